@@ -1,0 +1,33 @@
+# Compiler, linker and cache settings shared by every target.
+
+# Source paths in diagnostics and __FILE__ are relative to the source root, so
+# error reports read "core/os/memory.cpp" and a clone in another folder produces
+# the same objects (and hits the same compiler cache).
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+# The compiler cache rewrites include paths under the source root relative to
+# the build folder (build/<preset>), which must map to the root as well.
+add_compile_options("-ffile-prefix-map=../../=")
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+find_program(KELVO_CCACHE ccache)
+if(KELVO_CCACHE)
+  set(_launcher /usr/bin/env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_MAXSIZE=20G
+      CCACHE_SLOPPINESS=pch_defines,time_macros ${KELVO_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KELVO_HAVE_LLD)
+if(KELVO_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+if(KELVO_SANITIZE)
+  list(JOIN KELVO_SANITIZE "," _san)
+  add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${_san})
+  if("undefined" IN_LIST KELVO_SANITIZE)
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
