@@ -5,7 +5,7 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <mutex>
+#include "core/os/mutex.h"
 
 bool print_ready = false;
 
@@ -16,8 +16,8 @@ namespace {
 thread_local bool printing_error = false;
 
 // Constructed during static initialisation, destroyed at exit.
-std::recursive_mutex &global_lock() {
-	static std::recursive_mutex lock;
+Mutex &global_lock() {
+	static Mutex lock;
 	return lock;
 }
 
