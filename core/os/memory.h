@@ -120,3 +120,11 @@ void memdelete_arr(T *p_class) {
 	}
 	Memory::free_static(p_class, true);
 }
+
+// The allocator that node-based containers (List, RBMap, RBSet) take by
+// default: engine blocks without the size header.
+class DefaultAllocator {
+public:
+	static void *alloc(size_t p_memory) { return Memory::alloc_static(p_memory, false); }
+	static void free(void *p_ptr) { Memory::free_static(p_ptr, false); }
+};
