@@ -6,3 +6,15 @@
 
 extern bool print_line_enabled;
 extern bool print_error_enabled;
+
+class String;
+
+// Prints one line on the standard-output channel (through the OS logger once
+// printing is ready, else straight to standard output).
+void print_line(const String &p_string);
+// Prints one line on the error channel; before printing is ready it goes to
+// standard output like every other line.
+void print_error_line(const String &p_string);
+// Writes the text and a line break straight to a C stream; a re-entered call
+// first says that a print happened while printing.
+void print_fallback(const String &p_string, bool p_to_stderr, bool p_reentered);

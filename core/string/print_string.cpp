@@ -1,0 +1,77 @@
+#include "core/string/print_string.h"
+
+#include "core/os/os.h"
+#include "core/reporting/error_macros.h"
+#include "core/string/ustring.h"
+
+#include <cstdio>
+
+// True while this thread is inside print_line() or print_error_line(); a line
+// printed then (say, by a logger) goes straight to the C stream.
+static thread_local bool printing_line = false;
+
+void print_fallback(const String &p_string, bool p_to_stderr, bool p_reentered) {
+	FILE *stream = p_to_stderr ? stderr : stdout;
+	if (p_reentered) {
+		fprintf(stream, "While attempting to print an error, another error was printed:\n");
+	}
+	fprintf(stream, "%s\n", p_string.utf8().get_data());
+}
+
+void print_line(const String &p_string) {
+	if (!print_line_enabled) {
+		return;
+	}
+	if (!print_ready) {
+		print_fallback(p_string, false, false);
+		return;
+	}
+	if (printing_line) {
+		print_fallback(p_string, false, true);
+		return;
+	}
+	printing_line = true;
+	OS *os = OS::get_singleton();
+	if (os) {
+		os->print("%s\n", p_string.utf8().get_data());
+	}
+	global_lock_acquire();
+	global_lock_release();
+	printing_line = false;
+}
+
+void print_error_line(const String &p_string) {
+	if (!print_error_enabled) {
+		return;
+	}
+	if (!print_ready) {
+		print_fallback(p_string, false, false);
+		return;
+	}
+	if (printing_line) {
+		print_fallback(p_string, true, true);
+		return;
+	}
+	printing_line = true;
+	OS *os = OS::get_singleton();
+	if (os) {
+		os->printerr("%s\n", p_string.utf8().get_data());
+	}
+	global_lock_acquire();
+	global_lock_release();
+	printing_line = false;
+}
+
+// The error printer's forms with String texts: the text goes as UTF-8.
+
+void print_error_string(const char *p_function, const char *p_file, int p_line, const String &p_message, bool p_editor_notify, ErrorType p_type) {
+	print_error_full(p_function, p_file, p_line, p_message.utf8().get_data(), "", p_editor_notify, p_type);
+}
+
+void print_error_detail_string(const char *p_function, const char *p_file, int p_line, const char *p_message, const String &p_detail, bool p_editor_notify, ErrorType p_type) {
+	print_error_full(p_function, p_file, p_line, p_message, p_detail.utf8().get_data(), p_editor_notify, p_type);
+}
+
+void print_index_error_string(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size, const char *p_index_str, const char *p_size_str, const String &p_detail, bool p_fatal) {
+	print_index_error(p_function, p_file, p_line, p_index, p_size, p_index_str, p_size_str, p_detail.utf8().get_data(), p_fatal);
+}

@@ -1,0 +1,91 @@
+#include "core/string/ustring.h"
+
+#include "support/capture_logger.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using StringCoreTest = CaptureTest;
+
+const std::string kReplaced = "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD (U+FFFD): ";
+
+TEST(StringCore, EmptyStringsHoldNoBuffer) {
+	String a;
+	String b(static_cast<const char *>(nullptr));
+	String c("");
+	for (const String *s : { &a, &b, &c }) {
+		EXPECT_EQ(s->ptr(), nullptr);
+		EXPECT_EQ(s->size(), 0);
+		EXPECT_EQ(s->length(), 0);
+		EXPECT_TRUE(s->is_empty());
+		EXPECT_EQ(s->get_data()[0], U'\0');
+		EXPECT_EQ(s->hash(), 5381u);
+	}
+}
+
+TEST(StringCore, ConstructionFromCStringsAndCodePoints) {
+	String s("h\xE9llo");
+	ASSERT_EQ(s.length(), 5);
+	EXPECT_EQ(s.size(), 6);
+	EXPECT_EQ(s[1], U'\u00E9');
+	EXPECT_EQ(s[5], U'\0');
+	EXPECT_TRUE(s == String(U"h\u00E9llo"));
+	EXPECT_EQ(String(U"abc", 2), String("ab"));
+	EXPECT_EQ(String("a").hash(), 177670u);
+}
+
+TEST(StringCore, JoiningSharesIntoEmpty) {
+	String a("hello");
+	String e;
+	e += a;
+	EXPECT_EQ(e.ptr(), a.ptr());
+	String x = a + " " + String("world") + U'!';
+	EXPECT_EQ(x, "hello world!");
+	EXPECT_EQ("<" + a, "<hello");
+	EXPECT_EQ(U'>' + a, ">hello");
+}
+
+TEST_F(StringCoreTest, AppendLatin1ReportsNul) {
+	String s;
+	s.append_latin1("a\0b", 3);
+	EXPECT_EQ(s, String(U"a\uFFFDb"));
+	EXPECT_EQ(take_err(), kReplaced + "Unexpected NUL character\n");
+}
+
+TEST_F(StringCoreTest, AppendUtf32ChecksEachValue) {
+	String s;
+	const char32_t bad[] = { 0xD800, 0x110000, 0x10FFFF };
+	s.append_utf32(bad, 3);
+	ASSERT_EQ(s.length(), 3);
+	EXPECT_EQ(s[0], 0xFFFDu);
+	EXPECT_EQ(s[1], 0xFFFDu);
+	EXPECT_EQ(s[2], 0x10FFFFu);
+	EXPECT_EQ(take_err(), kReplaced + "Unpaired surrogate (d800)\n" + kReplaced + "Invalid unicode codepoint (110000)\n");
+}
+
+TEST(StringCore, SubstrLeftRight) {
+	String s("hello");
+	EXPECT_EQ(s.substr(2, 100), "llo");
+	EXPECT_TRUE(s.substr(-1, 2).is_empty());
+	EXPECT_TRUE(s.substr(5).is_empty());
+	EXPECT_EQ(s.substr(0).ptr(), s.ptr());
+	EXPECT_EQ(s.left(-2), "hel");
+	EXPECT_EQ(s.right(-2), "llo");
+	EXPECT_EQ(s.left(10).ptr(), s.ptr());
+	EXPECT_EQ(s.right(2), "lo");
+	EXPECT_TRUE(s.left(0).is_empty());
+}
+
+TEST(StringCore, Ordering) {
+	String e;
+	EXPECT_TRUE(e < String("a"));
+	EXPECT_FALSE(e < e);
+	EXPECT_FALSE(String("a") < e);
+	EXPECT_TRUE(String("B") < String("a"));
+	EXPECT_TRUE(String("ab") < String("abc"));
+	EXPECT_TRUE(String("abc") < String("abd"));
+	EXPECT_FALSE(String("abc") < String("abc"));
+}
+
+} // namespace
