@@ -18,8 +18,9 @@ void print_fallback(const String &p_string, bool p_to_stderr, bool p_reentered) 
 	fprintf(stream, "%s\n", p_string.utf8().get_data());
 }
 
-void print_line(const String &p_string) {
-	if (!print_line_enabled) {
+// The common body of the two line printers.
+static void print_string_line(const String &p_string, bool p_enabled, bool p_err) {
+	if (!p_enabled) {
 		return;
 	}
 	if (!print_ready) {
@@ -27,39 +28,29 @@ void print_line(const String &p_string) {
 		return;
 	}
 	if (printing_line) {
-		print_fallback(p_string, false, true);
+		print_fallback(p_string, p_err, true);
 		return;
 	}
 	printing_line = true;
 	OS *os = OS::get_singleton();
 	if (os) {
-		os->print("%s\n", p_string.utf8().get_data());
+		if (p_err) {
+			os->printerr("%s\n", p_string.utf8().get_data());
+		} else {
+			os->print("%s\n", p_string.utf8().get_data());
+		}
 	}
 	global_lock_acquire();
 	global_lock_release();
 	printing_line = false;
 }
 
+void print_line(const String &p_string) {
+	print_string_line(p_string, print_line_enabled, false);
+}
+
 void print_error_line(const String &p_string) {
-	if (!print_error_enabled) {
-		return;
-	}
-	if (!print_ready) {
-		print_fallback(p_string, false, false);
-		return;
-	}
-	if (printing_line) {
-		print_fallback(p_string, true, true);
-		return;
-	}
-	printing_line = true;
-	OS *os = OS::get_singleton();
-	if (os) {
-		os->printerr("%s\n", p_string.utf8().get_data());
-	}
-	global_lock_acquire();
-	global_lock_release();
-	printing_line = false;
+	print_string_line(p_string, print_error_enabled, true);
 }
 
 // The error printer's forms with String texts: the text goes as UTF-8.

@@ -373,15 +373,7 @@ String String::left(int p_len) const {
 	if (p_len < 0) {
 		p_len = length() + p_len;
 	}
-	if (p_len <= 0) {
-		return String();
-	}
-	if (p_len >= length()) {
-		return *this;
-	}
-	String res;
-	res.append_span_unchecked(ptr(), p_len);
-	return res;
+	return p_len <= 0 ? String() : substr(0, p_len);
 }
 
 String String::right(int p_len) const {
@@ -391,10 +383,5 @@ String String::right(int p_len) const {
 	if (p_len <= 0) {
 		return String();
 	}
-	if (p_len >= length()) {
-		return *this;
-	}
-	String res;
-	res.append_span_unchecked(ptr() + length() - p_len, p_len);
-	return res;
+	return p_len >= length() ? *this : substr(length() - p_len, p_len);
 }

@@ -19,6 +19,16 @@ static void report(bool p_replaced, const char *p_format, uint32_t p_a, uint32_t
 	report_unicode_error(String(buf), p_replaced);
 }
 
+// The bytes as lower-case hex numbers separated by spaces, after a prefix.
+static String hex_sequence(const uint8_t *p_bytes, int p_count, const char *p_prefix = "") {
+	char buf[64];
+	int n = snprintf(buf, sizeof(buf), "%s", p_prefix);
+	for (int i = 0; i < p_count; i++) {
+		n += snprintf(buf + n, sizeof(buf) - n, i ? " %x" : "%x", p_bytes[i]);
+	}
+	return String(buf);
+}
+
 static _FORCE_INLINE_ bool is_continuation(uint8_t p_byte) {
 	return (p_byte & 0xC0) == 0x80;
 }
@@ -97,73 +107,49 @@ Error String::append_utf8(const char *p_utf8, int p_len) {
 			continue;
 		}
 
-		if (b >= 0xE0 && b <= 0xEF) {
-			const uint8_t c = at(pos + 1);
-			int consumed = 1;
-			if (c == 0) {
-				report(true, "Missing %x UTF-8 continuation byte", b);
-			} else {
-				const uint8_t lo = b == 0xE0 ? 0xA0 : 0x80;
-				const uint8_t hi = b == 0xED ? 0x9F : 0xBF;
-				if (c < lo || c > hi) {
-					report(false, "Byte %x is not a correct continuation byte after %x", c, b);
-				} else {
-					const uint8_t d = at(pos + 2);
-					if (d == 0) {
-						report(true, "Missing %x %x UTF-8 continuation byte", b, c);
-					} else if (!is_continuation(d)) {
-						report(false, "Byte %x is not a correct continuation byte after %x %x", d, b, c);
-						consumed = 2;
-					} else {
-						*dst++ = ((b & 0x0F) << 12) | ((c & 0x3F) << 6) | (d & 0x3F);
-						pos += 3;
-						continue;
-					}
-				}
+		if (b >= 0xE0 && b <= 0xF7) {
+			// Three- and four-byte forms. The second byte's range excludes
+			// overlong forms, surrogates and values above U+10FFFF after F4.
+			const int need = b < 0xF0 ? 3 : 4;
+			uint8_t lo = 0x80;
+			uint8_t hi = 0xBF;
+			if (b == 0xE0) {
+				lo = 0xA0;
+			} else if (b == 0xED) {
+				hi = 0x9F;
+			} else if (b == 0xF0) {
+				lo = 0x90;
+			} else if (b == 0xF4) {
+				hi = 0x8F;
 			}
-			had_error = true;
-			*dst++ = 0xFFFD;
-			pos += consumed;
-			continue;
-		}
-
-		if (b >= 0xF0 && b <= 0xF7) {
-			const uint8_t c = at(pos + 1);
+			uint8_t seq[4] = { b, 0, 0, 0 };
+			uint32_t v = b & (need == 3 ? 0x0F : 0x07);
 			int consumed = 1;
-			if (c == 0) {
-				report(true, "Missing %x UTF-8 continuation byte", b);
-			} else {
-				const uint8_t lo = b == 0xF0 ? 0x90 : 0x80;
-				const uint8_t hi = b == 0xF4 ? 0x8F : 0xBF;
-				if (c < lo || c > hi) {
-					report(false, "Byte %x is not a correct continuation byte after %x", c, b);
+			bool ok = true;
+			for (int k = 1; k < need; k++) {
+				const uint8_t c = at(pos + k);
+				if (c == 0) {
+					report_unicode_error(String("Missing ") + hex_sequence(seq, k) + " UTF-8 continuation byte", true);
+				} else if (k == 1 ? (c < lo || c > hi) : !is_continuation(c)) {
+					report_unicode_error(hex_sequence(&c, 1, "Byte ") + " is not a correct continuation byte after " + hex_sequence(seq, k), false);
+					consumed = k;
 				} else {
-					const uint8_t d = at(pos + 2);
-					if (d == 0) {
-						report(true, "Missing %x %x UTF-8 continuation byte", b, c);
-					} else if (!is_continuation(d)) {
-						report(false, "Byte %x is not a correct continuation byte after %x %x", d, b, c);
-						consumed = 2;
-					} else {
-						const uint8_t e = at(pos + 3);
-						if (e == 0) {
-							report(true, "Missing %x %x %x UTF-8 continuation byte", b, c, d);
-						} else if (!is_continuation(e)) {
-							report(false, "Byte %x is not a correct continuation byte after %x %x %x", e, b, c, d);
-							consumed = 3;
-						} else {
-							const uint32_t v = ((b & 0x07) << 18) | ((c & 0x3F) << 12) | ((d & 0x3F) << 6) | (e & 0x3F);
-							if (v < 0x110000) {
-								*dst++ = v;
-								pos += 4;
-								continue;
-							}
-							char buf[64];
-							snprintf(buf, sizeof(buf), "Invalid unicode codepoint (%u)", v);
-							report_unicode_error(String(buf), true);
-						}
-					}
+					seq[k] = c;
+					v = (v << 6) | (c & 0x3F);
+					continue;
 				}
+				ok = false;
+				break;
+			}
+			if (ok && v < 0x110000) {
+				*dst++ = v;
+				pos += need;
+				continue;
+			}
+			if (ok) {
+				char buf[64];
+				snprintf(buf, sizeof(buf), "Invalid unicode codepoint (%u)", v);
+				report_unicode_error(String(buf), true);
 			}
 			had_error = true;
 			*dst++ = 0xFFFD;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_string_core {
 
 using StringCoreTest = CaptureTest;
 
@@ -88,4 +88,4 @@ TEST(StringCore, Ordering) {
 	EXPECT_FALSE(String("abc") < String("abc"));
 }
 
-} // namespace
+} // namespace test_string_core
