@@ -19,6 +19,13 @@
 #include <type_traits>
 #include <utility>
 
+// Declared only: converting to a Vector needs "core/templates/vector.h" at the
+// call site, which keeps this header light.
+template <typename T>
+class Span;
+template <typename T>
+class Vector;
+
 // The capacity a LocalVector grows to when it must hold p_required elements:
 // the largest of p_required, p_capacity plus half of it rounded up, and 2
 // (2, 3, 5, 8, 12, 18, 27, ...). Computed in 64 bits and kept within the
@@ -237,6 +244,13 @@ public:
 		CRASH_BAD_UNSIGNED_INDEX(p_index, count);
 		return data[p_index];
 	}
+
+	// A view of the live elements.
+	Span<T> span() const { return Span<T>(data, count); }
+
+	// A Vector holding copies of the elements in a block of exactly size()
+	// elements; an empty LocalVector gives a Vector without a block.
+	operator Vector<T>() const { return Vector<T>(span()); }
 
 	LocalVector() {}
 

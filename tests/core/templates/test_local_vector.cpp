@@ -1,4 +1,5 @@
 #include "core/templates/local_vector.h"
+#include "core/templates/vector.h"
 
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -235,6 +236,22 @@ TEST(LocalVectorLifecycle, CopiesOwnTheirBlock) {
 	one = std::move(moved);
 	EXPECT_EQ(one.size(), 1u);
 	EXPECT_EQ(moved.size(), 0u);
+}
+
+TEST(LocalVectorLifecycle, ConvertsToAnExactVector) {
+	LocalVector<int> empty;
+	Vector<int> from_empty = empty;
+	EXPECT_EQ(from_empty.size(), 0);
+	EXPECT_EQ(from_empty.ptr(), nullptr);
+
+	LocalVector<int> three;
+	three.push_back(4);
+	three.push_back(5);
+	three.push_back(6);
+	Vector<int> from_three = three;
+	EXPECT_EQ(from_three, (Vector<int>{ 4, 5, 6 }));
+	EXPECT_EQ(from_three.capacity(), 3u);
+	EXPECT_NE(from_three.ptr(), three.ptr());
 }
 
 TEST(LocalVectorLifecycle, PushBackOfOwnElementWhileGrowing) {
