@@ -1,0 +1,524 @@
+#pragma once
+
+// HashMap: the engine's unordered map, iterated in insertion order.
+//
+// Open addressing over the prime capacity ladder of hashfuncs.h with linear
+// probing, Robin Hood placement and backward-shift erasure (no tombstones).
+// Each slot holds the entry's 32-bit hash (0 = empty, so a key hashing to 0 is
+// stored as 1) beside a pointer to the entry's element. Elements are allocated
+// one by one and chained in a doubly linked list in insertion order (or at the
+// front on request): iteration follows that list, so it does not depend on
+// hashing or growth, and an element never moves while it lives.
+//
+// Invariants: `_elements` and `_hashes` are both null or both hold capacity
+// slots; exactly `_size` slots have a non-zero hash and the list from
+// `_head_element` visits exactly their elements; going forward from an entry's
+// home slot, every slot up to the entry's own slot is occupied.
+//
+// Nothing is allocated before the first insertion. No locking: owners that
+// share a map between threads serialise their own use.
+
+#include "core/os/memory.h"
+#include "core/templates/hashfuncs.h"
+#include "core/templates/pair.h"
+
+// Creates and destroys single objects of one type through the engine allocator
+// (no size header). PagedAllocator offers the same two calls.
+template <typename T>
+class DefaultTypedAllocator {
+public:
+	template <typename... Args>
+	_FORCE_INLINE_ T *alloc(Args &&...p_args) {
+		void *mem = Memory::alloc_static(sizeof(T), false);
+		if (unlikely(mem == nullptr)) {
+			return nullptr; // The allocator has reported it.
+		}
+		return new (mem) T(static_cast<Args &&>(p_args)...);
+	}
+	_FORCE_INLINE_ void free(T *p_allocation) {
+		p_allocation->~T();
+		Memory::free_static(p_allocation, false);
+	}
+};
+
+template <typename TKey, typename TValue>
+struct HashMapElement {
+	HashMapElement *next = nullptr;
+	HashMapElement *prev = nullptr;
+	KeyValue<TKey, TValue> data;
+
+	HashMapElement(const TKey &p_key, const TValue &p_value) :
+			data(p_key, p_value) {}
+};
+
+template <typename TKey, typename TValue,
+		typename Hasher = HashMapHasherDefault,
+		typename Comparator = HashMapComparatorDefault<TKey>,
+		typename Allocator = DefaultTypedAllocator<HashMapElement<TKey, TValue>>>
+class HashMap {
+public:
+	static constexpr uint32_t MIN_CAPACITY_INDEX = 2; // Capacity 23.
+	static constexpr float MAX_OCCUPANCY = 0.75;
+	static constexpr uint32_t EMPTY_HASH = 0;
+
+	using Element = HashMapElement<TKey, TValue>;
+
+private:
+	Element **_elements = nullptr;
+	uint32_t *_hashes = nullptr;
+	Element *_head_element = nullptr;
+	Element *_tail_element = nullptr;
+	uint32_t _capacity_idx = MIN_CAPACITY_INDEX;
+	uint32_t _size = 0;
+	[[no_unique_address]] Allocator _element_alloc;
+
+	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) {
+		const uint32_t hash = Hasher::hash(p_key);
+		return unlikely(hash == EMPTY_HASH) ? EMPTY_HASH + 1 : hash;
+	}
+
+	_FORCE_INLINE_ static uint32_t _home(uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
+		return fastmod(p_hash, p_capacity_inv, p_capacity);
+	}
+
+	_FORCE_INLINE_ static uint32_t _next(uint32_t p_pos, uint32_t p_capacity) {
+		p_pos++;
+		return p_pos == p_capacity ? 0 : p_pos;
+	}
+
+	// Distance of slot p_pos from the home slot of the hash stored there.
+	_FORCE_INLINE_ static uint32_t _probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
+		const uint32_t home = _home(p_hash, p_capacity, p_capacity_inv);
+		return p_pos >= home ? p_pos - home : p_pos + p_capacity - home;
+	}
+
+	// Allocates both arrays for the current capacity. False when out of memory
+	// (reported by the allocator); the map is then unchanged.
+	bool _allocate_arrays() {
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		uint32_t *hashes = (uint32_t *)Memory::alloc_static_zeroed(sizeof(uint32_t) * capacity);
+		if (unlikely(hashes == nullptr)) {
+			return false;
+		}
+		Element **elements = (Element **)Memory::alloc_static(sizeof(Element *) * capacity, false);
+		if (unlikely(elements == nullptr)) {
+			Memory::free_static(hashes, false);
+			return false;
+		}
+		_hashes = hashes;
+		_elements = elements;
+		return true;
+	}
+
+	// Places an entry with Robin Hood order: along a run the entries stand in
+	// the order of their home slots, a newcomer behind those of its own home.
+	void _insert_element(uint32_t p_hash, Element *p_value) {
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		uint32_t hash = p_hash;
+		Element *value = p_value;
+		uint32_t distance = 0;
+		uint32_t pos = _home(hash, capacity, capacity_inv);
+
+		while (true) {
+			if (_hashes[pos] == EMPTY_HASH) {
+				_hashes[pos] = hash;
+				_elements[pos] = value;
+				_size++;
+				return;
+			}
+			// The resident gives way when it sits nearer its home than the
+			// carried entry would sit here.
+			const uint32_t existing_distance = _probe_length(pos, _hashes[pos], capacity, capacity_inv);
+			if (existing_distance < distance) {
+				SWAP(hash, _hashes[pos]);
+				SWAP(value, _elements[pos]);
+				distance = existing_distance;
+			}
+			pos = _next(pos, capacity);
+			distance++;
+		}
+	}
+
+	// Moves every slot into new arrays of the capacity at max(p_new_idx, 2);
+	// stored hashes are reused and elements do not move. False when out of
+	// memory, with the map unchanged.
+	bool _resize_and_rehash(uint32_t p_new_idx) {
+		const uint32_t new_idx = p_new_idx > MIN_CAPACITY_INDEX ? p_new_idx : MIN_CAPACITY_INDEX;
+		const uint32_t old_capacity = hash_table_size_primes[_capacity_idx];
+		const uint32_t old_idx = _capacity_idx;
+		Element **old_elements = _elements;
+		uint32_t *old_hashes = _hashes;
+
+		_capacity_idx = new_idx;
+		if (unlikely(!_allocate_arrays())) {
+			_capacity_idx = old_idx;
+			return false;
+		}
+
+		_size = 0;
+		for (uint32_t i = 0; i < old_capacity; i++) {
+			if (old_hashes[i] != EMPTY_HASH) {
+				_insert_element(old_hashes[i], old_elements[i]);
+			}
+		}
+		Memory::free_static(old_elements, false);
+		Memory::free_static(old_hashes, false);
+		return true;
+	}
+
+	// Takes the entry at p_pos out of the table by shifting the following run
+	// back one slot; the element itself is left alone.
+	void _remove_slot(uint32_t p_pos) {
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		uint32_t pos = p_pos;
+		uint32_t next_pos = _next(pos, capacity);
+		while (_hashes[next_pos] != EMPTY_HASH && _probe_length(next_pos, _hashes[next_pos], capacity, capacity_inv) != 0) {
+			SWAP(_hashes[next_pos], _hashes[pos]);
+			SWAP(_elements[next_pos], _elements[pos]);
+			pos = next_pos;
+			next_pos = _next(pos, capacity);
+		}
+		_hashes[pos] = EMPTY_HASH;
+		_size--;
+	}
+
+	// Creates the element of a new key, links it into the iteration list and
+	// places it under p_hash. Room must have been made.
+	Element *_link_new_element(uint32_t p_hash, const TKey &p_key, const TValue &p_value, bool p_front_insert) {
+		Element *elem = _element_alloc.alloc(p_key, p_value);
+		if (unlikely(elem == nullptr)) {
+			return nullptr;
+		}
+		if (_tail_element == nullptr) {
+			_head_element = elem;
+			_tail_element = elem;
+		} else if (p_front_insert) {
+			_head_element->prev = elem;
+			elem->next = _head_element;
+			_head_element = elem;
+		} else {
+			_tail_element->next = elem;
+			elem->prev = _tail_element;
+			_tail_element = elem;
+		}
+		_insert_element(p_hash, elem);
+		return elem;
+	}
+
+	// Inserts a key known to be absent, under its hash p_hash: allocates the
+	// arrays on first use, grows the table when it would pass three quarters,
+	// then creates, links and places the element.
+	Element *_insert(uint32_t p_hash, const TKey &p_key, const TValue &p_value, bool p_front_insert) {
+		if (unlikely(_elements == nullptr)) {
+			if (unlikely(!_allocate_arrays())) {
+				return nullptr;
+			}
+		}
+		if (float(_size + 1) > MAX_OCCUPANCY * float(hash_table_size_primes[_capacity_idx])) {
+			ERR_FAIL_COND_V_MSG(_capacity_idx + 1 == HASH_TABLE_SIZE_MAX, nullptr, "Hash table maximum capacity reached, aborting insertion.");
+			if (unlikely(!_resize_and_rehash(_capacity_idx + 1))) {
+				return nullptr;
+			}
+		}
+		return _link_new_element(p_hash, p_key, p_value, p_front_insert);
+	}
+
+	void _free_elements() {
+		Element *e = _tail_element;
+		while (e) {
+			Element *prev = e->prev;
+			_element_alloc.free(e);
+			e = prev;
+		}
+		_head_element = nullptr;
+		_tail_element = nullptr;
+	}
+
+	void _copy_entries(const HashMap &p_other) {
+		reserve(hash_table_size_primes[p_other._capacity_idx]);
+		if (p_other._size == 0) {
+			return;
+		}
+		// The source's keys are distinct: no probe needed.
+		for (const Element *e = p_other._head_element; e; e = e->next) {
+			_insert(_hash(e->data.key), e->data.key, e->data.value, false);
+		}
+	}
+
+public:
+	// The probe for an already computed hash; the arrays must exist.
+	_FORCE_INLINE_ bool _lookup_idx_unchecked(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		uint32_t pos = _home(p_hash, capacity, capacity_inv);
+		uint32_t distance = 0;
+
+		while (true) {
+			const uint32_t hash = _hashes[pos];
+			if (hash == EMPTY_HASH) {
+				return false;
+			}
+			if (hash == p_hash && Comparator::compare(_elements[pos]->data.key, p_key)) {
+				r_pos = pos;
+				return true;
+			}
+			// A resident nearer its own home than the key would be here means
+			// the key would have displaced it: the key is absent.
+			if (distance > _probe_length(pos, hash, capacity, capacity_inv)) {
+				return false;
+			}
+			pos = _next(pos, capacity);
+			distance++;
+		}
+	}
+
+	_FORCE_INLINE_ bool _lookup_idx(const TKey &p_key, uint32_t &r_pos) const {
+		if (_elements == nullptr || _size == 0) {
+			return false; // Nothing to find, and no need to hash.
+		}
+		return _lookup_idx_unchecked(p_key, _hash(p_key), r_pos);
+	}
+
+	// Inserts the key or, when present, assigns the value to it (its place in
+	// the iteration order stays). New keys go at the tail, or at the head with
+	// p_front_insert. Null when the table cannot grow any further.
+	Element *_insert(const TKey &p_key, const TValue &p_value, bool p_front_insert = false) {
+		const uint32_t hash = _hash(p_key);
+		uint32_t pos = 0;
+		if (_elements != nullptr && _size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
+			_elements[pos]->data.value = p_value;
+			return _elements[pos];
+		}
+		return _insert(hash, p_key, p_value, p_front_insert);
+	}
+
+	// Iteration ---------------------------------------------------------------
+
+	struct Iterator {
+		Element *E = nullptr;
+
+		_FORCE_INLINE_ KeyValue<TKey, TValue> &operator*() const { return E->data; }
+		_FORCE_INLINE_ KeyValue<TKey, TValue> *operator->() const { return &E->data; }
+		_FORCE_INLINE_ Iterator &operator++() {
+			E = E->next;
+			return *this;
+		}
+		_FORCE_INLINE_ bool operator==(const Iterator &p_other) const { return E == p_other.E; }
+		_FORCE_INLINE_ bool operator!=(const Iterator &p_other) const { return E != p_other.E; }
+		explicit operator bool() const { return E != nullptr; }
+	};
+
+	struct ConstIterator {
+		const Element *E = nullptr;
+
+		_FORCE_INLINE_ const KeyValue<TKey, TValue> &operator*() const { return E->data; }
+		_FORCE_INLINE_ const KeyValue<TKey, TValue> *operator->() const { return &E->data; }
+		_FORCE_INLINE_ ConstIterator &operator++() {
+			E = E->next;
+			return *this;
+		}
+		_FORCE_INLINE_ bool operator==(const ConstIterator &p_other) const { return E == p_other.E; }
+		_FORCE_INLINE_ bool operator!=(const ConstIterator &p_other) const { return E != p_other.E; }
+		explicit operator bool() const { return E != nullptr; }
+	};
+
+	_FORCE_INLINE_ Iterator begin() { return Iterator{ _head_element }; }
+	_FORCE_INLINE_ Iterator end() { return Iterator{ nullptr }; }
+	_FORCE_INLINE_ ConstIterator begin() const { return ConstIterator{ _head_element }; }
+	_FORCE_INLINE_ ConstIterator end() const { return ConstIterator{ nullptr }; }
+
+	// Queries -----------------------------------------------------------------
+
+	_FORCE_INLINE_ uint32_t size() const { return _size; }
+	_FORCE_INLINE_ bool is_empty() const { return _size == 0; }
+	_FORCE_INLINE_ uint32_t get_capacity() const { return hash_table_size_primes[_capacity_idx]; }
+
+	_FORCE_INLINE_ bool has(const TKey &p_key) const {
+		uint32_t pos = 0;
+		return _lookup_idx(p_key, pos);
+	}
+
+	_FORCE_INLINE_ TValue *getptr(const TKey &p_key) {
+		uint32_t pos = 0;
+		if (_lookup_idx(p_key, pos)) {
+			return &_elements[pos]->data.value;
+		}
+		return nullptr;
+	}
+
+	_FORCE_INLINE_ const TValue *getptr(const TKey &p_key) const {
+		uint32_t pos = 0;
+		if (_lookup_idx(p_key, pos)) {
+			return &_elements[pos]->data.value;
+		}
+		return nullptr;
+	}
+
+	_FORCE_INLINE_ Iterator find(const TKey &p_key) {
+		uint32_t pos = 0;
+		if (_lookup_idx(p_key, pos)) {
+			return Iterator{ _elements[pos] };
+		}
+		return end();
+	}
+
+	_FORCE_INLINE_ ConstIterator find(const TKey &p_key) const {
+		uint32_t pos = 0;
+		if (_lookup_idx(p_key, pos)) {
+			return ConstIterator{ _elements[pos] };
+		}
+		return end();
+	}
+
+	// The value of a key that must be present; a missing key is fatal.
+	const TValue &get(const TKey &p_key) const {
+		uint32_t pos = 0;
+		const bool exists = _lookup_idx(p_key, pos);
+		CRASH_COND_MSG(!exists, "HashMap key not found.");
+		return _elements[pos]->data.value;
+	}
+
+	TValue &get(const TKey &p_key) {
+		uint32_t pos = 0;
+		const bool exists = _lookup_idx(p_key, pos);
+		CRASH_COND_MSG(!exists, "HashMap key not found.");
+		return _elements[pos]->data.value;
+	}
+
+	const TValue &operator[](const TKey &p_key) const {
+		uint32_t pos = 0;
+		const bool exists = _lookup_idx(p_key, pos);
+		CRASH_COND(!exists);
+		return _elements[pos]->data.value;
+	}
+
+	// The key's value, inserted at the tail with a default value when missing.
+	TValue &operator[](const TKey &p_key) {
+		const uint32_t hash = _hash(p_key);
+		uint32_t pos = 0;
+		if (_elements != nullptr && _size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
+			return _elements[pos]->data.value;
+		}
+		Element *e = _insert(hash, p_key, TValue(), false);
+		// The insertion has reported why it failed; there is no value to hand out.
+		CRASH_COND(e == nullptr);
+		return e->data.value;
+	}
+
+	// Changes ------------------------------------------------------------------
+
+	Iterator insert(const TKey &p_key, const TValue &p_value, bool p_front_insert = false) {
+		return Iterator{ _insert(p_key, p_value, p_front_insert) };
+	}
+
+	// Removes the key's entry; false when there was none. The other entries
+	// keep their iteration order.
+	bool erase(const TKey &p_key) {
+		uint32_t pos = 0;
+		if (!_lookup_idx(p_key, pos)) {
+			return false;
+		}
+		Element *e = _elements[pos];
+		_remove_slot(pos);
+
+		if (e == _head_element) {
+			_head_element = e->next;
+		}
+		if (e == _tail_element) {
+			_tail_element = e->prev;
+		}
+		if (e->prev) {
+			e->prev->next = e->next;
+		}
+		if (e->next) {
+			e->next->prev = e->prev;
+		}
+		_element_alloc.free(e);
+		return true;
+	}
+
+	// Gives an entry a new key in place: its element, value and place in the
+	// iteration order stay. Fails when the map is empty, the new key is
+	// already present or the old key is absent.
+	bool replace_key(const TKey &p_old_key, const TKey &p_new_key) {
+		ERR_FAIL_COND_V(_elements == nullptr || _size == 0, false);
+		if (Comparator::compare(p_old_key, p_new_key)) {
+			return true;
+		}
+		const uint32_t new_hash = _hash(p_new_key);
+		uint32_t idx = 0;
+		ERR_FAIL_COND_V(_lookup_idx_unchecked(p_new_key, new_hash, idx), false);
+		ERR_FAIL_COND_V(!_lookup_idx(p_old_key, idx), false);
+
+		Element *e = _elements[idx];
+		_remove_slot(idx);
+		// The key is const to users; replace the key object in its storage.
+		TKey *key = const_cast<TKey *>(&e->data.key);
+		key->~TKey();
+		new (key) TKey(p_new_key);
+		_insert_element(new_hash, e);
+		return true;
+	}
+
+	// Removes every entry; the capacity and the arrays stay for reuse.
+	void clear() {
+		if (_elements == nullptr || _size == 0) {
+			return;
+		}
+		_free_elements();
+		__builtin_memset(_hashes, 0, sizeof(uint32_t) * hash_table_size_primes[_capacity_idx]);
+		_size = 0;
+	}
+
+	// Raises the capacity to at least p_new_capacity; never lowers it. Before
+	// the first insertion only the capacity index changes.
+	void reserve(uint32_t p_new_capacity) {
+		uint32_t new_idx = _capacity_idx;
+		while (hash_table_size_primes[new_idx] < p_new_capacity) {
+			ERR_FAIL_COND(new_idx + 1 == (uint32_t)HASH_TABLE_SIZE_MAX);
+			new_idx++;
+		}
+		if (new_idx == _capacity_idx) {
+			if (p_new_capacity < _size) {
+				WARN_VERBOSE("reserve() called with a capacity smaller than the current size. This is likely a mistake.");
+			}
+			return;
+		}
+		if (_elements == nullptr) {
+			_capacity_idx = new_idx;
+			return;
+		}
+		_resize_and_rehash(new_idx);
+	}
+
+	// Construction -------------------------------------------------------------
+
+	HashMap() = default;
+
+	// Same capacity and iteration order as the source.
+	HashMap(const HashMap &p_other) :
+			_capacity_idx(0) {
+		_copy_entries(p_other);
+	}
+
+	HashMap &operator=(const HashMap &p_other) {
+		if (this == &p_other) {
+			return *this;
+		}
+		if (_size != 0) {
+			clear();
+		}
+		_copy_entries(p_other);
+		return *this;
+	}
+
+	~HashMap() {
+		_free_elements();
+		if (_elements != nullptr) {
+			Memory::free_static(_elements, false);
+			Memory::free_static(_hashes, false);
+		}
+	}
+};
