@@ -77,21 +77,6 @@ private:
 		return unlikely(hash == EMPTY_HASH) ? EMPTY_HASH + 1 : hash;
 	}
 
-	_FORCE_INLINE_ static uint32_t _home(uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		return fastmod(p_hash, p_capacity_inv, p_capacity);
-	}
-
-	_FORCE_INLINE_ static uint32_t _next(uint32_t p_pos, uint32_t p_capacity) {
-		p_pos++;
-		return p_pos == p_capacity ? 0 : p_pos;
-	}
-
-	// Distance of slot p_pos from the home slot of the hash stored there.
-	_FORCE_INLINE_ static uint32_t _probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		const uint32_t home = _home(p_hash, p_capacity, p_capacity_inv);
-		return p_pos >= home ? p_pos - home : p_pos + p_capacity - home;
-	}
-
 	// Allocates both arrays for the current capacity. False when out of memory
 	// (reported by the allocator); the map is then unchanged.
 	bool _allocate_arrays() {
@@ -118,7 +103,7 @@ private:
 		uint32_t hash = p_hash;
 		Element *value = p_value;
 		uint32_t distance = 0;
-		uint32_t pos = _home(hash, capacity, capacity_inv);
+		uint32_t pos = fastmod(hash, capacity_inv, capacity);
 
 		while (true) {
 			if (_hashes[pos] == EMPTY_HASH) {
@@ -129,13 +114,13 @@ private:
 			}
 			// The resident gives way when it sits nearer its home than the
 			// carried entry would sit here.
-			const uint32_t existing_distance = _probe_length(pos, _hashes[pos], capacity, capacity_inv);
+			const uint32_t existing_distance = hash_table_probe_length(pos, _hashes[pos], capacity, capacity_inv);
 			if (existing_distance < distance) {
 				SWAP(hash, _hashes[pos]);
 				SWAP(value, _elements[pos]);
 				distance = existing_distance;
 			}
-			pos = _next(pos, capacity);
+			pos = hash_table_next_slot(pos, capacity);
 			distance++;
 		}
 	}
@@ -173,12 +158,12 @@ private:
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		uint32_t pos = p_pos;
-		uint32_t next_pos = _next(pos, capacity);
-		while (_hashes[next_pos] != EMPTY_HASH && _probe_length(next_pos, _hashes[next_pos], capacity, capacity_inv) != 0) {
+		uint32_t next_pos = hash_table_next_slot(pos, capacity);
+		while (_hashes[next_pos] != EMPTY_HASH && hash_table_probe_length(next_pos, _hashes[next_pos], capacity, capacity_inv) != 0) {
 			SWAP(_hashes[next_pos], _hashes[pos]);
 			SWAP(_elements[next_pos], _elements[pos]);
 			pos = next_pos;
-			next_pos = _next(pos, capacity);
+			next_pos = hash_table_next_slot(pos, capacity);
 		}
 		_hashes[pos] = EMPTY_HASH;
 		_size--;
@@ -250,28 +235,8 @@ private:
 public:
 	// The probe for an already computed hash; the arrays must exist.
 	_FORCE_INLINE_ bool _lookup_idx_unchecked(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
-		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
-		uint32_t pos = _home(p_hash, capacity, capacity_inv);
-		uint32_t distance = 0;
-
-		while (true) {
-			const uint32_t hash = _hashes[pos];
-			if (hash == EMPTY_HASH) {
-				return false;
-			}
-			if (hash == p_hash && Comparator::compare(_elements[pos]->data.key, p_key)) {
-				r_pos = pos;
-				return true;
-			}
-			// A resident nearer its own home than the key would be here means
-			// the key would have displaced it: the key is absent.
-			if (distance > _probe_length(pos, hash, capacity, capacity_inv)) {
-				return false;
-			}
-			pos = _next(pos, capacity);
-			distance++;
-		}
+		return hash_table_find_slot(
+				_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_elements[p_pos]->data.key, p_key); }, r_pos);
 	}
 
 	_FORCE_INLINE_ bool _lookup_idx(const TKey &p_key, uint32_t &r_pos) const {

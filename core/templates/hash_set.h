@@ -40,17 +40,6 @@ private:
 		return unlikely(hash == EMPTY_HASH) ? EMPTY_HASH + 1 : hash;
 	}
 
-	_FORCE_INLINE_ static uint32_t _next(uint32_t p_pos, uint32_t p_capacity) {
-		p_pos++;
-		return p_pos == p_capacity ? 0 : p_pos;
-	}
-
-	// Distance of slot p_pos from the home slot of the hash stored there.
-	_FORCE_INLINE_ static uint32_t _probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		const uint32_t home = fastmod(p_hash, p_capacity_inv, p_capacity);
-		return p_pos >= home ? p_pos - home : p_pos + p_capacity - home;
-	}
-
 	// Places key index p_index under p_hash. A resident with a shorter probe
 	// length than the carried entry's distance gives up its slot and is carried
 	// on; residents at an equal distance stay.
@@ -63,14 +52,14 @@ private:
 		uint32_t pos = fastmod(hash, capacity_inv, capacity);
 
 		while (_hashes[pos] != EMPTY_HASH) {
-			const uint32_t existing_distance = _probe_length(pos, _hashes[pos], capacity, capacity_inv);
+			const uint32_t existing_distance = hash_table_probe_length(pos, _hashes[pos], capacity, capacity_inv);
 			if (existing_distance < distance) {
 				_key_to_hash[index] = pos;
 				SWAP(hash, _hashes[pos]);
 				SWAP(index, _hash_to_key[pos]);
 				distance = existing_distance;
 			}
-			pos = _next(pos, capacity);
+			pos = hash_table_next_slot(pos, capacity);
 			distance++;
 		}
 		_hashes[pos] = hash;
@@ -196,26 +185,13 @@ public:
 
 	// The probe for a computed hash; the arrays must exist.
 	_FORCE_INLINE_ bool _find_position(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
-		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
-		uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
-		uint32_t distance = 0;
-
-		while (true) {
-			const uint32_t hash = _hashes[pos];
-			if (hash == EMPTY_HASH) {
-				return false;
-			}
-			if (hash == p_hash && Comparator::compare(_keys[_hash_to_key[pos]], p_key)) {
-				r_pos = _hash_to_key[pos];
-				return true;
-			}
-			if (distance > _probe_length(pos, hash, capacity, capacity_inv)) {
-				return false;
-			}
-			pos = _next(pos, capacity);
-			distance++;
+		uint32_t slot = 0;
+		if (!hash_table_find_slot(
+					_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_keys[_hash_to_key[p_pos]], p_key); }, slot)) {
+			return false;
 		}
+		r_pos = _hash_to_key[slot];
+		return true;
 	}
 
 	// Iteration: the keys in index order.
@@ -299,13 +275,13 @@ public:
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 
 		uint32_t pos = _key_to_hash[key_pos];
-		uint32_t next_pos = _next(pos, capacity);
-		while (_hashes[next_pos] != EMPTY_HASH && _probe_length(next_pos, _hashes[next_pos], capacity, capacity_inv) != 0) {
+		uint32_t next_pos = hash_table_next_slot(pos, capacity);
+		while (_hashes[next_pos] != EMPTY_HASH && hash_table_probe_length(next_pos, _hashes[next_pos], capacity, capacity_inv) != 0) {
 			SWAP(_key_to_hash[_hash_to_key[pos]], _key_to_hash[_hash_to_key[next_pos]]);
 			SWAP(_hashes[next_pos], _hashes[pos]);
 			SWAP(_hash_to_key[next_pos], _hash_to_key[pos]);
 			pos = next_pos;
-			next_pos = _next(pos, capacity);
+			next_pos = hash_table_next_slot(pos, capacity);
 		}
 		_hashes[pos] = EMPTY_HASH;
 		_keys[key_pos].~TKey();

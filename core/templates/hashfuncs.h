@@ -239,3 +239,44 @@ _FORCE_INLINE_ uint32_t fastmod(uint32_t p_n, uint64_t p_c, uint32_t p_d) {
 	const uint64_t lowbits = p_c * p_n;
 	return uint32_t((static_cast<unsigned __int128>(lowbits) * p_d) >> 64);
 }
+
+// The slot after p_pos, wrapping to 0.
+_FORCE_INLINE_ uint32_t hash_table_next_slot(uint32_t p_pos, uint32_t p_capacity) {
+	p_pos++;
+	return p_pos == p_capacity ? 0 : p_pos;
+}
+
+// How far slot p_pos lies from the home slot of the hash stored in it.
+_FORCE_INLINE_ uint32_t hash_table_probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
+	const uint32_t home = fastmod(p_hash, p_capacity_inv, p_capacity);
+	return p_pos >= home ? p_pos - home : p_pos + p_capacity - home;
+}
+
+// The probe of a Robin Hood table over the ladder: finds the slot whose stored
+// hash is p_hash and whose key p_matches(slot) accepts. The stored hash is
+// compared before the key. The probe stops at an empty slot, or at a resident
+// nearer its own home than the key would be at that slot: the key would have
+// displaced it when inserted.
+template <typename Matches>
+_FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_capacity_idx, uint32_t p_hash, const Matches &p_matches, uint32_t &r_pos) {
+	const uint32_t capacity = hash_table_size_primes[p_capacity_idx];
+	const uint64_t capacity_inv = hash_table_size_primes_inv[p_capacity_idx];
+	uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
+	uint32_t distance = 0;
+
+	while (true) {
+		const uint32_t hash = p_hashes[pos];
+		if (hash == 0) {
+			return false;
+		}
+		if (hash == p_hash && p_matches(pos)) {
+			r_pos = pos;
+			return true;
+		}
+		if (distance > hash_table_probe_length(pos, hash, capacity, capacity_inv)) {
+			return false;
+		}
+		pos = hash_table_next_slot(pos, capacity);
+		distance++;
+	}
+}

@@ -1,5 +1,6 @@
 #include "core/templates/hash_map.h"
 
+#include "hash_test_support.h"
 #include "support/capture_logger.h"
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace test_hash_map {
+
+using hash_test_support::keys_of;
 
 // The fields of a HashMap, in their fixed order.
 struct Layout {
@@ -23,19 +26,7 @@ struct Layout {
 
 template <typename M>
 Layout layout_of(const M &p_map) {
-	static_assert(sizeof(M) == sizeof(Layout));
-	Layout layout;
-	memcpy((void *)&layout, (const void *)&p_map, sizeof(layout));
-	return layout;
-}
-
-template <typename M>
-auto keys_of(const M &p_map) {
-	std::vector<std::remove_const_t<decltype(p_map.begin()->key)>> keys;
-	for (const auto &kv : p_map) {
-		keys.push_back(kv.key);
-	}
-	return keys;
+	return hash_test_support::layout_of<Layout>(p_map);
 }
 
 // A hasher that collides a lot and maps every seventh key to 0.

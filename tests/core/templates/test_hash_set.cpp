@@ -1,5 +1,6 @@
 #include "core/templates/hash_set.h"
 
+#include "hash_test_support.h"
 #include "support/capture_logger.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace test_hash_set {
+
+using hash_test_support::keys_of;
 
 // The fields of a HashSet, in their fixed order.
 struct Layout {
@@ -22,19 +25,7 @@ struct Layout {
 
 template <typename S>
 Layout layout_of(const S &p_set) {
-	static_assert(sizeof(S) == sizeof(Layout));
-	Layout layout;
-	memcpy((void *)&layout, (const void *)&p_set, sizeof(layout));
-	return layout;
-}
-
-template <typename S>
-auto keys_of(const S &p_set) {
-	std::vector<std::remove_cvref_t<decltype(*p_set.begin())>> keys;
-	for (const auto &key : p_set) {
-		keys.push_back(key);
-	}
-	return keys;
+	return hash_test_support::layout_of<Layout>(p_set);
 }
 
 // A key that owns heap memory, moved as raw bytes by the set; leaks and double
