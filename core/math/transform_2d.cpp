@@ -32,12 +32,9 @@ real_t Transform2D::get_rotation() const {
 
 void Transform2D::set_rotation(real_t p_rot) {
 	Vector2 scale = get_scale();
-	real_t cr = Math::cos(p_rot);
-	real_t sr = Math::sin(p_rot);
-	columns[0][0] = cr;
-	columns[0][1] = sr;
-	columns[1][0] = -sr;
-	columns[1][1] = cr;
+	const Transform2D rotation(p_rot, Vector2());
+	columns[0] = rotation.columns[0];
+	columns[1] = rotation.columns[1];
 	set_scale(scale);
 }
 

@@ -1,6 +1,7 @@
 #include "core/math/vector3.h"
 
 #include "core/math/basis.h"
+#include "core/math/vector_ops.h"
 #include "core/reporting/error_macros.h"
 
 Vector3 Vector3::rotated(const Vector3 &p_axis, real_t p_angle) const {
@@ -8,21 +9,11 @@ Vector3 Vector3::rotated(const Vector3 &p_axis, real_t p_angle) const {
 }
 
 Vector3 Vector3::limit_length(real_t p_len) const {
-	const real_t l2 = length_squared();
-	const real_t l = Math::sqrt(l2);
-	Vector3 v = *this;
-	if (l2 > 0 && p_len < l) {
-		v /= l;
-		v *= p_len;
-	}
-	return v;
+	return VectorOps::limit_length(*this, p_len);
 }
 
 Vector3 Vector3::move_toward(const Vector3 &p_to, real_t p_delta) const {
-	Vector3 v = *this;
-	Vector3 vd = p_to - v;
-	real_t len = vd.length();
-	return len <= p_delta || len < APPROX_EPSILON ? p_to : v + vd / len * p_delta;
+	return VectorOps::move_toward(*this, p_to, p_delta);
 }
 
 Vector3 Vector3::get_any_perpendicular() const {
@@ -68,9 +59,5 @@ Vector2 Vector3::octahedron_tangent_encode(float p_sign) const {
 }
 
 Vector3 Vector3::cubic_interpolate_in_time(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b, real_t p_weight, real_t p_b_t, real_t p_pre_a_t, real_t p_post_b_t) const {
-	Vector3 res;
-	for (int i = 0; i < AXIS_COUNT; i++) {
-		res.coord[i] = Math::cubic_interpolate_in_time(coord[i], p_b.coord[i], p_pre_a.coord[i], p_post_b.coord[i], p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	}
-	return res;
+	return VectorOps::cubic_interpolate_in_time(*this, p_b, p_pre_a, p_post_b, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
 }

@@ -50,16 +50,20 @@ protected:
 // Component-wise closeness of two values that have operator[] over N reals.
 #define EXPECT_COMPONENTS_NEAR(m_a, m_b, m_count, m_tol)                         \
 	do {                                                                         \
+		const auto _ca = m_a;                                                    \
+		const auto _cb = m_b;                                                    \
 		for (int _i = 0; _i < (m_count); _i++) {                                 \
-			EXPECT_NEAR((m_a)[_i], (m_b)[_i], (m_tol)) << "component " << _i;     \
+			EXPECT_NEAR(_ca[_i], _cb[_i], (m_tol)) << "component " << _i;         \
 		}                                                                        \
 	} while (0)
 
 #define EXPECT_BASIS_NEAR(m_a, m_b, m_tol)                                                \
 	do {                                                                                  \
+		const Basis _ba = m_a;                                                            \
+		const Basis _bb = m_b;                                                            \
 		for (int _r = 0; _r < 3; _r++) {                                                  \
 			for (int _c = 0; _c < 3; _c++) {                                              \
-				EXPECT_NEAR((m_a).rows[_r][_c], (m_b).rows[_r][_c], (m_tol)) << "element " << _r << _c; \
+				EXPECT_NEAR(_ba.rows[_r][_c], _bb.rows[_r][_c], (m_tol)) << "element " << _r << _c; \
 			}                                                                             \
 		}                                                                                 \
 	} while (0)
