@@ -50,7 +50,22 @@ bool is_unicode_lower_case(char32_t c);
 bool is_unicode_identifier_start(char32_t c);
 bool is_unicode_identifier_continue(char32_t c);
 
-// Simple (one-to-one) case mappings; a code point without a mapping is
-// returned as it is.
-char32_t unicode_to_upper(char32_t c);
-char32_t unicode_to_lower(char32_t c);
+// Simple (one-to-one) case mappings through the generated tables; a code
+// point without a mapping is returned as it is.
+char32_t unicode_table_to_upper(char32_t c);
+char32_t unicode_table_to_lower(char32_t c);
+
+// The same maps with ASCII answered inline (the tables map nothing below
+// U+0080 but the 26 letters).
+_FORCE_INLINE_ char32_t unicode_to_upper(char32_t c) {
+	if (c < 0x80) {
+		return is_ascii_lower_case(c) ? c - ('a' - 'A') : c;
+	}
+	return unicode_table_to_upper(c);
+}
+_FORCE_INLINE_ char32_t unicode_to_lower(char32_t c) {
+	if (c < 0x80) {
+		return is_ascii_upper_case(c) ? c + ('a' - 'A') : c;
+	}
+	return unicode_table_to_lower(c);
+}

@@ -88,4 +88,47 @@ TEST(StringCore, Ordering) {
 	EXPECT_FALSE(String("abc") < String("abc"));
 }
 
+TEST_F(StringCoreTest, GrowthPastTheSizeLimitIsRefused) {
+	String s("ab");
+	// The length is checked before any byte is read.
+	s.append_latin1("x", INT32_MAX);
+	EXPECT_EQ(s, "ab");
+	std::string err = take_err();
+	EXPECT_EQ(err.substr(0, err.find('\n')), "ERROR: String size exceeds the 32-bit limit.");
+	s.append_span_unchecked(U"x", INT32_MAX - 2);
+	EXPECT_EQ(s, "ab");
+	EXPECT_NE(take_err(), "");
+	EXPECT_EQ(s.resize((int64_t)INT32_MAX + 1), ERR_OUT_OF_MEMORY);
+	EXPECT_EQ(s, "ab");
+	EXPECT_NE(take_err(), "");
+}
+
+TEST_F(StringCoreTest, SetOutOfRangeIsReported) {
+	String s("abc");
+	String shared = s;
+	s.set(1, U'x');
+	EXPECT_EQ(s, "axc");
+	EXPECT_EQ(shared, "abc");
+	s.set(7, U'y');
+	EXPECT_EQ(s, "axc");
+	std::string err = take_err();
+	EXPECT_EQ(err.substr(0, err.find('\n')), "ERROR: Index p_index = 7 is out of bounds (size() = 4).");
+}
+
+TEST(StringCore, IndexingPastTheTerminator) {
+	String s("ab");
+	EXPECT_EQ(s[2], U'\0');
+	EXPECT_EQ(s[3], U'\0');
+	String e;
+	EXPECT_EQ(e[0], U'\0');
+}
+
+TEST(StringCoreDeathTest, ReadingFarOutOfRangeIsFatal) {
+	String s("ab");
+	EXPECT_DEATH((void)s[4], "Index p_index = 4 is out of bounds");
+	EXPECT_DEATH((void)s[-1], "");
+	String e;
+	EXPECT_DEATH((void)e[1], "");
+}
+
 } // namespace test_string_core
