@@ -3,51 +3,36 @@
 // String orderings (exact, case-insensitive, natural and file-name orders)
 // and case conversion.
 
-signed char String::casecmp_to(const String &p_str) const {
-	if (is_empty()) {
-		return p_str.is_empty() ? 0 : -1;
+namespace ustring_compare {
+
+// Exact order (unsigned code points) or, with `p_nocase`, the order of the
+// code points through the upper-case map, compared as signed values.
+static signed char plain(const String &p_a, const String &p_b, bool p_nocase) {
+	if (p_a.is_empty()) {
+		return p_b.is_empty() ? 0 : -1;
 	}
-	if (p_str.is_empty()) {
+	if (p_b.is_empty()) {
 		return 1;
 	}
-	const char32_t *l = ptr();
-	const char32_t *r = p_str.ptr();
+	const char32_t *l = p_a.ptr();
+	const char32_t *r = p_b.ptr();
 	while (true) {
 		if (*l == 0 || *r == 0) {
 			return *l == *r ? 0 : (*l == 0 ? -1 : 1);
 		}
-		if (*l != *r) {
+		if (p_nocase) {
+			const int32_t lu = (int32_t)unicode_to_upper(*l);
+			const int32_t ru = (int32_t)unicode_to_upper(*r);
+			if (lu != ru) {
+				return lu < ru ? -1 : 1;
+			}
+		} else if (*l != *r) {
 			return (uint32_t)*l < (uint32_t)*r ? -1 : 1;
 		}
 		l++;
 		r++;
 	}
 }
-
-signed char String::nocasecmp_to(const String &p_str) const {
-	if (is_empty()) {
-		return p_str.is_empty() ? 0 : -1;
-	}
-	if (p_str.is_empty()) {
-		return 1;
-	}
-	const char32_t *l = ptr();
-	const char32_t *r = p_str.ptr();
-	while (true) {
-		if (*l == 0 || *r == 0) {
-			return *l == *r ? 0 : (*l == 0 ? -1 : 1);
-		}
-		const int32_t lu = (int32_t)unicode_to_upper(*l);
-		const int32_t ru = (int32_t)unicode_to_upper(*r);
-		if (lu != ru) {
-			return lu < ru ? -1 : 1;
-		}
-		l++;
-		r++;
-	}
-}
-
-namespace ustring_compare {
 
 // Natural order from the given positions: leading periods first, then runs of
 // digits compared as numbers and other code points one by one.
@@ -162,6 +147,14 @@ static String map_code_points(const String &p_str) {
 }
 
 } // namespace ustring_compare
+
+signed char String::casecmp_to(const String &p_str) const {
+	return ustring_compare::plain(*this, p_str, false);
+}
+
+signed char String::nocasecmp_to(const String &p_str) const {
+	return ustring_compare::plain(*this, p_str, true);
+}
 
 signed char String::naturalcasecmp_to(const String &p_str) const {
 	return ustring_compare::natural(get_data(), p_str.get_data(), false);
