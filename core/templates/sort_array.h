@@ -10,6 +10,7 @@
 // holding NaN is such a comparator.
 
 #include "core/reporting/error_macros.h"
+#include "core/typedefs.h"
 
 #include <cstdint>
 
