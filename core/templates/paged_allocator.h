@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -89,6 +90,9 @@ class PagedAllocator {
 		return true;
 	}
 
+	// Whether every slot is free, so a further free would write past the stack.
+	bool _all_free() const { return (uint64_t)allocs_available >= (uint64_t)pages_allocated * page_size; }
+
 	void _reset(bool p_allow_unfreed_memory) {
 		if (!p_allow_unfreed_memory) {
 			ERR_FAIL_COND(allocs_available < pages_allocated * page_size);
@@ -126,10 +130,17 @@ public:
 	// Destroys an object from this pool and makes its slot the next one handed out.
 	void free(T *p_mem) {
 		ERR_FAIL_NULL(p_mem);
-		p_mem->~T();
+		if constexpr (!std::is_trivially_destructible_v<T>) {
+			{
+				// Refuse before destroying anything. The destructor runs
+				// unlocked: it may free other objects into this pool.
+				ScopedLock lock(*this);
+				ERR_FAIL_COND_MSG(_all_free(), "More objects freed than allocated.");
+			}
+			p_mem->~T();
+		}
 		ScopedLock lock(*this);
-		// More frees than allocations would write past the stack.
-		ERR_FAIL_COND_MSG((uint64_t)allocs_available >= (uint64_t)pages_allocated * page_size, "More objects freed than allocated.");
+		ERR_FAIL_COND_MSG(_all_free(), "More objects freed than allocated.");
 		available_pool[allocs_available >> page_shift][allocs_available & page_mask] = p_mem;
 		allocs_available++;
 	}

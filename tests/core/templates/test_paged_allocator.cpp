@@ -114,6 +114,15 @@ TEST_F(PagedAllocatorTest, BadFreesAreRefused) {
 	EXPECT_EQ(single_report(take_err(), "free", PA_FILE), "ERROR: Parameter \"p_mem\" is null.");
 	EXPECT_EQ(pool.alloc(2), p);
 	pool.free(p);
+
+	// An object with a destructor is not destroyed a second time.
+	PagedAllocator<PagedItem> items(4);
+	PagedItem *item = items.alloc();
+	items.free(item);
+	EXPECT_EQ(PagedItem::live, 0);
+	items.free(item);
+	EXPECT_EQ(single_report(take_err(), "free", PA_FILE), "ERROR: More objects freed than allocated.");
+	EXPECT_EQ(PagedItem::live, 0);
 }
 
 TEST_F(PagedAllocatorTest, DestroyingWithObjectsInUseReportsAndLeaksThePages) {
