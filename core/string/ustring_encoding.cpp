@@ -83,6 +83,21 @@ Error String::append_utf8(const char *p_utf8, int p_len) {
 			}
 			*dst++ = b;
 			pos++;
+			// After an ASCII byte, take runs of ASCII eight bytes at a time:
+			// no byte with the high bit set and no zero byte (which ends the text).
+			while (end - pos >= 8) {
+				uint64_t v;
+				memcpy(&v, src + pos, 8);
+				const uint64_t has_zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+				if ((v & 0x8080808080808080ULL) | has_zero) {
+					break;
+				}
+				for (int k = 0; k < 8; k++) {
+					dst[k] = src[pos + k];
+				}
+				dst += 8;
+				pos += 8;
+			}
 			continue;
 		}
 

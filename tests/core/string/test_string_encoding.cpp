@@ -75,6 +75,21 @@ TEST(StringEncoding, Utf8EdgeLengths) {
 	EXPECT_EQ(s, String(U"h\u00E9xy"));
 }
 
+TEST(StringEncoding, Utf8LongAsciiRuns) {
+	// Runs longer than eight bytes, a zero byte inside a run, multi-byte forms
+	// between runs, and a run that ends exactly at the end of the input.
+	const std::string zero_inside("abcdefghijklm\0opqrstuvwxyz", 26);
+	String a;
+	EXPECT_EQ(a.append_utf8(zero_inside.data(), (int)zero_inside.size()), OK);
+	EXPECT_EQ(a, "abcdefghijklm");
+	String b;
+	EXPECT_EQ(b.append_utf8("abcdefghij\xC3\xA9klmnopqrstuvwxyz0123456789"), OK);
+	EXPECT_EQ(code_points(b), U"abcdefghij\u00E9klmnopqrstuvwxyz0123456789");
+	String c;
+	EXPECT_EQ(c.append_utf8("x1234567\xF0\x9F\x98\x80y1234567", 20), OK);
+	EXPECT_EQ(code_points(c), U"x1234567\U0001F600y1234567");
+}
+
 TEST_F(StringEncodingTest, Utf8Encoding) {
 	auto enc = [](std::u32string p_cps) {
 		String s;
