@@ -8,7 +8,7 @@
 
 // True while this thread is inside print_line() or print_error_line(); a line
 // printed then (say, by a logger) goes straight to the C stream.
-static thread_local bool printing_line = false;
+static thread_local bool print_string_printing_line = false;
 
 void print_fallback(const String &p_string, bool p_to_stderr, bool p_reentered) {
 	FILE *stream = p_to_stderr ? stderr : stdout;
@@ -27,11 +27,11 @@ static void print_string_line(const String &p_string, bool p_enabled, bool p_err
 		print_fallback(p_string, false, false);
 		return;
 	}
-	if (printing_line) {
+	if (print_string_printing_line) {
 		print_fallback(p_string, p_err, true);
 		return;
 	}
-	printing_line = true;
+	print_string_printing_line = true;
 	OS *os = OS::get_singleton();
 	if (os) {
 		if (p_err) {
@@ -42,7 +42,7 @@ static void print_string_line(const String &p_string, bool p_enabled, bool p_err
 	}
 	global_lock_acquire();
 	global_lock_release();
-	printing_line = false;
+	print_string_printing_line = false;
 }
 
 void print_line(const String &p_string) {

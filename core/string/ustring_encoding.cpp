@@ -490,7 +490,9 @@ Vector<uint8_t> String::hex_decode() const {
 	if (n == 0) {
 		return out;
 	}
-	out.resize(n);
+	if (out.resize(n) != OK) {
+		return Vector<uint8_t>();
+	}
 	uint8_t *w = out.ptrw();
 	const char32_t *s = ptr();
 	for (int i = 0; i < length(); i++) {
