@@ -1,0 +1,221 @@
+// HashMap, AHashMap and HashSet against std::unordered_map/set and
+// absl::flat_hash_map/set, with random int64 keys at 1e3, 1e5 and 1e6 entries:
+// inserting into an empty container, lookups of present keys (in an order
+// unrelated to insertion), lookups of absent keys, erasing every key, and
+// walking all entries. Each benchmark is one template run with every
+// container; throughput is reported per key.
+#include "core/templates/a_hash_map.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The keys of one size: present keys in insertion order, the same keys
+// shuffled for lookups and erasure, and as many keys known to be absent.
+struct BenchHashKeys {
+	std::vector<int64_t> present;
+	std::vector<int64_t> shuffled;
+	std::vector<int64_t> absent;
+};
+
+static const BenchHashKeys &bench_hash_keys(size_t p_count) {
+	static std::map<size_t, BenchHashKeys> cache;
+	auto found = cache.find(p_count);
+	if (found != cache.end()) {
+		return found->second;
+	}
+	BenchHashKeys &keys = cache[p_count];
+	std::mt19937_64 rng(p_count);
+	std::unordered_set<int64_t> used;
+	while (keys.present.size() < p_count) {
+		const int64_t k = int64_t(rng());
+		if (used.insert(k).second) {
+			keys.present.push_back(k);
+		}
+	}
+	while (keys.absent.size() < p_count) {
+		const int64_t k = int64_t(rng());
+		if (used.insert(k).second) {
+			keys.absent.push_back(k);
+		}
+	}
+	keys.shuffled = keys.present;
+	std::shuffle(keys.shuffled.begin(), keys.shuffled.end(), rng);
+	return keys;
+}
+
+// The few operations whose names differ between the containers.
+template <typename C>
+inline constexpr bool bench_is_engine_container = false;
+template <typename K, typename V>
+inline constexpr bool bench_is_engine_container<HashMap<K, V>> = true;
+template <typename K, typename V>
+inline constexpr bool bench_is_engine_container<AHashMap<K, V>> = true;
+template <typename K>
+inline constexpr bool bench_is_engine_container<HashSet<K>> = true;
+
+template <typename C>
+static void bench_hash_insert(C &p_c, int64_t p_key) {
+	if constexpr (requires { typename C::mapped_type; }) {
+		p_c.insert({ p_key, p_key });
+	} else if constexpr (requires { typename C::key_type; }) {
+		p_c.insert(p_key);
+	} else if constexpr (requires { p_c.insert(p_key, p_key); }) {
+		p_c.insert(p_key, p_key);
+	} else {
+		p_c.insert(p_key);
+	}
+}
+
+// The value found for a key (the key itself for sets), or 0 when absent.
+template <typename C>
+static int64_t bench_hash_find(const C &p_c, int64_t p_key) {
+	if constexpr (bench_is_engine_container<C>) {
+		if constexpr (requires { p_c.getptr(p_key); }) {
+			const int64_t *value = p_c.getptr(p_key);
+			return value ? *value : 0;
+		} else {
+			return p_c.has(p_key) ? p_key : 0;
+		}
+	} else {
+		auto it = p_c.find(p_key);
+		if (it == p_c.end()) {
+			return 0;
+		}
+		if constexpr (requires { typename C::mapped_type; }) {
+			return it->second;
+		} else {
+			return *it;
+		}
+	}
+}
+
+template <typename C>
+static int64_t bench_hash_item_value(const C &, const auto &p_item) {
+	if constexpr (bench_is_engine_container<C>) {
+		if constexpr (requires { p_item.value; }) {
+			return p_item.value;
+		} else {
+			return p_item;
+		}
+	} else if constexpr (requires { typename C::mapped_type; }) {
+		return p_item.second;
+	} else {
+		return p_item;
+	}
+}
+
+template <typename C>
+static void bench_hash_fill(C &p_c, const BenchHashKeys &p_keys) {
+	for (int64_t k : p_keys.present) {
+		bench_hash_insert(p_c, k);
+	}
+}
+
+template <typename C>
+static void BM_Insert(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	for (auto _ : state) {
+		C c;
+		bench_hash_fill(c, keys);
+		benchmark::DoNotOptimize(c);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <typename C>
+static void BM_LookupHit(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	C c;
+	bench_hash_fill(c, keys);
+	for (auto _ : state) {
+		int64_t sum = 0;
+		for (int64_t k : keys.shuffled) {
+			sum += bench_hash_find(c, k);
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <typename C>
+static void BM_LookupMiss(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	C c;
+	bench_hash_fill(c, keys);
+	for (auto _ : state) {
+		int64_t sum = 0;
+		for (int64_t k : keys.absent) {
+			sum += bench_hash_find(c, k);
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Erases every key in shuffled order; building the container is not timed.
+template <typename C>
+static void BM_Erase(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	for (auto _ : state) {
+		state.PauseTiming();
+		C *c = new C;
+		bench_hash_fill(*c, keys);
+		state.ResumeTiming();
+		for (int64_t k : keys.shuffled) {
+			c->erase(k);
+		}
+		benchmark::DoNotOptimize(*c);
+		state.PauseTiming();
+		delete c;
+		state.ResumeTiming();
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <typename C>
+static void BM_Iterate(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	C c;
+	bench_hash_fill(c, keys);
+	for (auto _ : state) {
+		int64_t sum = 0;
+		for (const auto &item : c) {
+			sum += bench_hash_item_value(c, item);
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+using BenchHashMap = HashMap<int64_t, int64_t>;
+using BenchAHashMap = AHashMap<int64_t, int64_t>;
+using BenchStdMap = std::unordered_map<int64_t, int64_t>;
+using BenchAbslMap = absl::flat_hash_map<int64_t, int64_t>;
+using BenchHashSet = HashSet<int64_t>;
+using BenchStdSet = std::unordered_set<int64_t>;
+using BenchAbslSet = absl::flat_hash_set<int64_t>;
+
+#define BENCH_HASH_ALL(m_bench)                                                         \
+	BENCHMARK_TEMPLATE(m_bench, BenchHashMap)->Arg(1000)->Arg(100000)->Arg(1000000);  \
+	BENCHMARK_TEMPLATE(m_bench, BenchAHashMap)->Arg(1000)->Arg(100000)->Arg(1000000); \
+	BENCHMARK_TEMPLATE(m_bench, BenchStdMap)->Arg(1000)->Arg(100000)->Arg(1000000);   \
+	BENCHMARK_TEMPLATE(m_bench, BenchAbslMap)->Arg(1000)->Arg(100000)->Arg(1000000);  \
+	BENCHMARK_TEMPLATE(m_bench, BenchHashSet)->Arg(1000)->Arg(100000)->Arg(1000000);  \
+	BENCHMARK_TEMPLATE(m_bench, BenchStdSet)->Arg(1000)->Arg(100000)->Arg(1000000);   \
+	BENCHMARK_TEMPLATE(m_bench, BenchAbslSet)->Arg(1000)->Arg(100000)->Arg(1000000)
+
+BENCH_HASH_ALL(BM_Insert);
+BENCH_HASH_ALL(BM_LookupHit);
+BENCH_HASH_ALL(BM_LookupMiss);
+BENCH_HASH_ALL(BM_Erase);
+BENCH_HASH_ALL(BM_Iterate);
