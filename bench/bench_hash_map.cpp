@@ -64,7 +64,7 @@ template <typename K>
 inline constexpr bool bench_is_engine_container<HashSet<K>> = true;
 
 template <typename C>
-static void bench_hash_insert(C &p_c, int64_t p_key) {
+static _FORCE_INLINE_ void bench_hash_insert(C &p_c, int64_t p_key) {
 	if constexpr (requires { typename C::mapped_type; }) {
 		p_c.insert({ p_key, p_key });
 	} else if constexpr (requires { typename C::key_type; }) {
@@ -78,7 +78,7 @@ static void bench_hash_insert(C &p_c, int64_t p_key) {
 
 // The value found for a key (the key itself for sets), or 0 when absent.
 template <typename C>
-static int64_t bench_hash_find(const C &p_c, int64_t p_key) {
+static _FORCE_INLINE_ int64_t bench_hash_find(const C &p_c, int64_t p_key) {
 	if constexpr (bench_is_engine_container<C>) {
 		if constexpr (requires { p_c.getptr(p_key); }) {
 			const int64_t *value = p_c.getptr(p_key);
@@ -100,7 +100,7 @@ static int64_t bench_hash_find(const C &p_c, int64_t p_key) {
 }
 
 template <typename C>
-static int64_t bench_hash_item_value(const C &, const auto &p_item) {
+static _FORCE_INLINE_ int64_t bench_hash_item_value(const C &, const auto &p_item) {
 	if constexpr (bench_is_engine_container<C>) {
 		if constexpr (requires { p_item.value; }) {
 			return p_item.value;

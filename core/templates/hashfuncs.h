@@ -262,10 +262,22 @@ _FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_ca
 	const uint32_t capacity = hash_table_size_primes[p_capacity_idx];
 	const uint64_t capacity_inv = hash_table_size_primes_inv[p_capacity_idx];
 	uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
-	uint32_t distance = 0;
 
+	// The home slot: any resident there is at distance 0, so only emptiness
+	// and a match decide.
+	uint32_t hash = p_hashes[pos];
+	if (hash == p_hash && p_matches(pos)) {
+		r_pos = pos;
+		return true;
+	}
+	if (hash == 0) {
+		return false;
+	}
+	uint32_t distance = 0;
 	while (true) {
-		const uint32_t hash = p_hashes[pos];
+		pos = hash_table_next_slot(pos, capacity);
+		distance++;
+		hash = p_hashes[pos];
 		if (hash == 0) {
 			return false;
 		}
@@ -276,7 +288,5 @@ _FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_ca
 		if (distance > hash_table_probe_length(pos, hash, capacity, capacity_inv)) {
 			return false;
 		}
-		pos = hash_table_next_slot(pos, capacity);
-		distance++;
 	}
 }
