@@ -1,5 +1,7 @@
 #include "core/templates/hash_map.h"
 
+#include "core/string/ustring.h"
+
 #include "hash_test_support.h"
 #include "support/capture_logger.h"
 
@@ -394,6 +396,26 @@ TEST(HashMapTest, KeyTypes) {
 	EXPECT_EQ(pointers.get(&a), 1);
 	EXPECT_EQ(pointers.get(&b), 2);
 	EXPECT_FALSE(pointers.has(nullptr));
+}
+
+TEST(HashMapTest, StringKeys) {
+	// This text hashes to 0 (djb2 over the code points), so it is stored as 1.
+	const String zero_hash(U"gkkdr\U0010FFE8");
+	ASSERT_EQ(zero_hash.hash(), 0u);
+
+	HashMap<String, int> map;
+	map[zero_hash] = 1;
+	map["abc"] = 2;
+	map[String()] = 3;
+	EXPECT_EQ(map.get(String(U"gkkdr\U0010FFE8")), 1);
+	EXPECT_EQ(map.get(String("abc")), 2);
+	EXPECT_EQ(map.get(String("")), 3);
+	EXPECT_FALSE(map.has(String("abd")));
+	const Layout l = layout_of(map);
+	const uint32_t home = fastmod(1, hash_table_size_primes_inv[2], 23);
+	EXPECT_EQ(l.hashes[home], 1u);
+	EXPECT_TRUE(map.replace_key(String("abc"), String("xyz")));
+	EXPECT_EQ(keys_of(map), (std::vector<String>{ zero_hash, String("xyz"), String() }));
 }
 
 TEST(HashMapTest, RandomOperationsMatchAReference) {
