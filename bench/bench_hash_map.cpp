@@ -132,14 +132,15 @@ static void BM_Insert(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Looks up every key of one list (present keys shuffled, or absent keys).
 template <typename C>
-static void BM_LookupHit(benchmark::State &state) {
+static void bench_hash_lookups(benchmark::State &state, std::vector<int64_t> BenchHashKeys::*p_list) {
 	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
 	C c;
 	bench_hash_fill(c, keys);
 	for (auto _ : state) {
 		int64_t sum = 0;
-		for (int64_t k : keys.shuffled) {
+		for (int64_t k : keys.*p_list) {
 			sum += bench_hash_find(c, k);
 		}
 		benchmark::DoNotOptimize(sum);
@@ -148,18 +149,13 @@ static void BM_LookupHit(benchmark::State &state) {
 }
 
 template <typename C>
+static void BM_LookupHit(benchmark::State &state) {
+	bench_hash_lookups<C>(state, &BenchHashKeys::shuffled);
+}
+
+template <typename C>
 static void BM_LookupMiss(benchmark::State &state) {
-	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
-	C c;
-	bench_hash_fill(c, keys);
-	for (auto _ : state) {
-		int64_t sum = 0;
-		for (int64_t k : keys.absent) {
-			sum += bench_hash_find(c, k);
-		}
-		benchmark::DoNotOptimize(sum);
-	}
-	state.SetItemsProcessed(state.iterations() * state.range(0));
+	bench_hash_lookups<C>(state, &BenchHashKeys::absent);
 }
 
 // Erases every key in shuffled order; building the container is not timed.
