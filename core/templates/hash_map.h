@@ -240,8 +240,10 @@ public:
 	}
 
 	_FORCE_INLINE_ bool _lookup_idx(const TKey &p_key, uint32_t &r_pos) const {
-		if (_elements == nullptr || _size == 0) {
-			return false; // Nothing to find, and no need to hash.
+		// A map with entries has its arrays, so the count alone says whether
+		// there is anything to find (and to hash for).
+		if (_size == 0) {
+			return false;
 		}
 		return _lookup_idx_unchecked(p_key, _hash(p_key), r_pos);
 	}
@@ -252,7 +254,7 @@ public:
 	Element *_insert(const TKey &p_key, const TValue &p_value, bool p_front_insert = false) {
 		const uint32_t hash = _hash(p_key);
 		uint32_t pos = 0;
-		if (_elements != nullptr && _size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
+		if (_size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
 			_elements[pos]->data.value = p_value;
 			return _elements[pos];
 		}
@@ -363,7 +365,7 @@ public:
 	TValue &operator[](const TKey &p_key) {
 		const uint32_t hash = _hash(p_key);
 		uint32_t pos = 0;
-		if (_elements != nullptr && _size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
+		if (_size != 0 && _lookup_idx_unchecked(p_key, hash, pos)) {
 			return _elements[pos]->data.value;
 		}
 		Element *e = _insert(hash, p_key, TValue(), false);

@@ -175,9 +175,10 @@ private:
 	}
 
 public:
-	// The key's index in `_keys`, or false. Hashes only when there are keys.
+	// The key's index in `_keys`, or false. Hashes only when there are keys
+	// (a set with keys has its arrays).
 	_FORCE_INLINE_ bool find_position(const TKey &p_key, uint32_t &r_pos) const {
-		if (_keys == nullptr || _size == 0) {
+		if (_size == 0) {
 			return false;
 		}
 		return _find_position(p_key, _hash(p_key), r_pos);
