@@ -51,15 +51,14 @@ void NodePath::_clear_names_cache() {
 	data->hash_cache.store(0, std::memory_order_release);
 }
 
-NodePath &NodePath::operator=(const NodePath &p_path) {
+void NodePath::assign(const NodePath &p_path) {
 	if (this == &p_path || data == p_path.data) {
-		return *this;
+		return;
 	}
 	unref();
 	if (p_path.data && refcount_conditional_increment(p_path.data->refcount)) {
 		data = p_path.data;
 	}
-	return *this;
 }
 
 NodePath::NodePath(const NodePath &p_path) {
@@ -218,28 +217,32 @@ StringName NodePath::get_concatenated_subnames() const {
 	return _get_concatenated(data->concatenated_subpath, data->subpath, ':');
 }
 
-uint32_t NodePath::_compute_hash() const {
+void NodePath::update_hash() const {
+	ERR_FAIL_NULL(data);
 	const uint32_t names_hash = get_concatenated_names().hash();
 	const uint32_t subnames_hash = get_concatenated_subnames().hash();
-	const uint32_t h = hash_one_uint64((uint64_t(names_hash) << 32) | subnames_hash);
-	return data->absolute ? h : ~h;
+	uint32_t h = hash_one_uint64((uint64_t(names_hash) << 32) | subnames_hash);
+	if (!data->absolute) {
+		h = ~h;
+	}
+	// Hash and valid flag go out in one store; every thread computes the same
+	// value, so racing stores agree.
+	data->hash_cache.store(HASH_CACHE_VALID | h, std::memory_order_release);
 }
 
 uint32_t NodePath::hash() const {
 	if (!data) {
 		return 0;
 	}
-	const uint64_t cached = data->hash_cache.load(std::memory_order_acquire);
-	if (cached & HASH_CACHE_VALID) {
-		return uint32_t(cached);
+	uint64_t cached = data->hash_cache.load(std::memory_order_acquire);
+	if (!(cached & HASH_CACHE_VALID)) {
+		update_hash();
+		cached = data->hash_cache.load(std::memory_order_acquire);
 	}
-	// Every thread computes the same value, so a racing store is harmless.
-	const uint32_t h = _compute_hash();
-	data->hash_cache.store(HASH_CACHE_VALID | h, std::memory_order_release);
-	return h;
+	return uint32_t(cached);
 }
 
-NodePath::operator String() const {
+String NodePath::to_string() const {
 	if (!data) {
 		return String();
 	}

@@ -44,7 +44,6 @@ class NodePath {
 	void make_unique();
 	// Forgets the cached joined names (and the hash that depends on them).
 	void _clear_names_cache();
-	uint32_t _compute_hash() const;
 	// The cached name in p_cache, building it from p_names joined by
 	// p_separator and publishing it when there is none yet.
 	static StringName _get_concatenated(std::atomic<StringName::_Data *> &p_cache, const Vector<StringName> &p_names, char32_t p_separator);
@@ -79,12 +78,22 @@ public:
 	NodePath simplify() const;
 
 	bool is_empty() const { return data == nullptr; }
+	// The cached hash, computed first when it is not valid; 0 for the empty path.
 	uint32_t hash() const;
-	operator String() const;
+	// Computes the hash of a non-empty path and caches it in the block.
+	void update_hash() const;
+	// "/" when absolute, the names joined by "/", then each sub-name after ":".
+	String to_string() const;
+	operator String() const { return to_string(); }
 
 	bool operator==(const NodePath &p_path) const;
 	bool operator!=(const NodePath &p_path) const { return !(*this == p_path); }
-	NodePath &operator=(const NodePath &p_path);
+	// Makes this path share p_path's block, releasing its own.
+	void assign(const NodePath &p_path);
+	NodePath &operator=(const NodePath &p_path) {
+		assign(p_path);
+		return *this;
+	}
 
 	NodePath() {}
 	NodePath(const NodePath &p_path);
