@@ -145,21 +145,25 @@ public:
 	}
 
 	_FORCE_INLINE_ void push_back(const T &p_elem) {
-		if (unlikely(count == capacity)) {
+		// count is read once: the element store may alias it (an int element
+		// and a uint32_t count), which would force a reload before count++.
+		uint32_t c = count;
+		if (unlikely(c == capacity)) {
 			_push_back_grow(p_elem);
 			return;
 		}
-		new (&data[count]) T(p_elem);
-		count++;
+		new (&data[c]) T(p_elem);
+		count = c + 1;
 	}
 
 	_FORCE_INLINE_ void push_back(T &&p_elem) {
-		if (unlikely(count == capacity)) {
+		uint32_t c = count;
+		if (unlikely(c == capacity)) {
 			_push_back_grow(std::move(p_elem));
 			return;
 		}
-		new (&data[count]) T(std::move(p_elem));
-		count++;
+		new (&data[c]) T(std::move(p_elem));
+		count = c + 1;
 	}
 
 	// Inserts before p_pos; p_pos equal to size() appends. The value is taken
