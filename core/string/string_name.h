@@ -20,7 +20,7 @@
 //   exit after cleanup() are harmless.
 
 #include "core/string/ustring.h"
-#include "core/templates/sort_array.h"
+#include "core/templates/vector.h"
 
 #include <atomic>
 #include <cstdint>
