@@ -127,6 +127,15 @@ char32_t *String::_prepare_append(int p_count) {
 	return w + old_len;
 }
 
+String String::_keep_if_inside(const char32_t *p_src) const {
+	const uintptr_t src = (uintptr_t)p_src;
+	const uintptr_t begin = (uintptr_t)ptr();
+	if (begin && src >= begin && src < begin + (uintptr_t)size() * sizeof(char32_t)) {
+		return *this;
+	}
+	return String();
+}
+
 // ---------------------------------------------------------------------------
 // Construction and appending
 
@@ -170,6 +179,7 @@ void String::append_utf32(const char32_t *p_cstr, int p_length) {
 	if (!p_cstr || p_length <= 0) {
 		return;
 	}
+	const String keep = _keep_if_inside(p_cstr);
 	char32_t *dst = _prepare_append(p_length);
 	if (!dst) {
 		return;
@@ -195,6 +205,7 @@ void String::append_span_unchecked(const char32_t *p_cstr, int p_length) {
 	if (!p_cstr || p_length <= 0) {
 		return;
 	}
+	const String keep = _keep_if_inside(p_cstr);
 	char32_t *dst = _prepare_append(p_length);
 	if (!dst) {
 		return;

@@ -120,6 +120,9 @@ class String {
 	// ones (plus the terminator) and returns the position to write them at,
 	// or null when nothing may be appended (size limit, out of memory).
 	char32_t *_prepare_append(int p_count);
+	// A second reference to this String when `p_src` points into its buffer,
+	// so that the buffer outlives a resize that reads from it; else empty.
+	String _keep_if_inside(const char32_t *p_src) const;
 
 public:
 	// Storage and access -----------------------------------------------------

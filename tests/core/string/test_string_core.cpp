@@ -46,6 +46,22 @@ TEST(StringCore, JoiningSharesIntoEmpty) {
 	EXPECT_EQ(U'>' + a, ">hello");
 }
 
+TEST(StringCore, AppendingFromItself) {
+	String s("abc");
+	s += s;
+	EXPECT_EQ(s, "abcabc");
+	s.append_span_unchecked(s.ptr() + 1, 2);
+	EXPECT_EQ(s, "abcabcbc");
+	s.append_utf32(s.ptr(), s.length());
+	EXPECT_EQ(s, "abcabcbcabcabcbc");
+	String grown;
+	for (int i = 0; i < 6; i++) {
+		grown += U'x';
+		grown += grown;
+	}
+	EXPECT_EQ(grown.length(), 126);
+}
+
 TEST_F(StringCoreTest, AppendLatin1ReportsNul) {
 	String s;
 	s.append_latin1("a\0b", 3);
