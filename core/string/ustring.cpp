@@ -148,13 +148,17 @@ void String::append_latin1(const char *p_cstr, int p_length) {
 		return;
 	}
 	const uint8_t *src = (const uint8_t *)p_cstr;
+	// Widen first (a loop the compiler vectorises), then replace zero bytes,
+	// which C strings never contain.
 	for (int i = 0; i < p_length; i++) {
-		const uint8_t b = src[i];
-		if (unlikely(b == 0)) {
-			report_unicode_error("Unexpected NUL character", true);
-			dst[i] = 0xFFFD;
-		} else {
-			dst[i] = b;
+		dst[i] = src[i];
+	}
+	if (unlikely(memchr(src, 0, p_length) != nullptr)) {
+		for (int i = 0; i < p_length; i++) {
+			if (src[i] == 0) {
+				report_unicode_error("Unexpected NUL character", true);
+				dst[i] = 0xFFFD;
+			}
 		}
 	}
 }
