@@ -82,19 +82,14 @@ void scan_matches(const char32_t *p_src, int p_from, int p_last, const C *p_what
 		}
 		return;
 	}
-	const char32_t first = code_point(p_what[0]);
-	if (p_len == 1) {
-		for (int i = p_from; (i = scan_char(p_src, i, p_last, first)) != -1; i++) {
-			if (!p_on_match(i)) {
-				return;
-			}
-		}
-		return;
-	}
 	// Candidates are the positions whose first and last code points both
-	// match. Blocks of 16 positions are tested with vector compares first, and
-	// only a block holding a candidate is looked at position by position.
+	// match (one test when they are the same code point). Blocks of 16
+	// positions are tested with vector compares first, and only a block
+	// holding a candidate is looked at position by position. Inline, this
+	// beats a library scan per occurrence when occurrences are frequent.
+	const char32_t first = code_point(p_what[0]);
 	const char32_t last = code_point(p_what[p_len - 1]);
+	const int inner = p_len >= 2 ? p_len - 2 : 0; // Code points between first and last.
 	const char32_t *tail = p_src + p_len - 1;
 	const SearchLanes first_lanes = { first, first, first, first };
 	const SearchLanes last_lanes = { last, last, last, last };
@@ -109,7 +104,7 @@ void scan_matches(const char32_t *p_src, int p_from, int p_last, const C *p_what
 			continue;
 		}
 		for (int pos = i > next ? i : next; pos < i + 16; pos++) {
-			if (p_src[pos] == first && tail[pos] == last && equal_at(p_src + pos + 1, p_what + 1, p_len - 2)) {
+			if (p_src[pos] == first && tail[pos] == last && equal_at(p_src + pos + 1, p_what + 1, inner)) {
 				if (!p_on_match(pos)) {
 					return;
 				}
@@ -122,7 +117,7 @@ void scan_matches(const char32_t *p_src, int p_from, int p_last, const C *p_what
 		}
 	}
 	for (i = i > next ? i : next; i <= p_last; i++) {
-		if (p_src[i] == first && tail[i] == last && equal_at(p_src + i + 1, p_what + 1, p_len - 2)) {
+		if (p_src[i] == first && tail[i] == last && equal_at(p_src + i + 1, p_what + 1, inner)) {
 			if (!p_on_match(i)) {
 				return;
 			}
@@ -417,28 +412,36 @@ Vector<String> split_common(const String &p_this, const C *p_splitter, int p_spl
 		}
 		return ret;
 	}
-	int from = 0;
-	while (true) {
-		int end;
-		if (p_splitter_len == 0) {
-			end = from + 1;
-		} else {
-			end = find_from<false>(p_this, p_splitter, p_splitter_len, from);
-			if (end == -1) {
-				end = len;
-			}
-		}
-		if (p_allow_empty || end > from) {
+	if (p_splitter_len == 0) {
+		// Every code point is a piece of its own.
+		for (int from = 0; from < len; from++) {
 			if (p_maxsplit > 0 && ret.size() == p_maxsplit) {
 				ret.push_back(p_this.substr(from));
 				break;
 			}
-			ret.push_back(p_this.substr(from, end - from));
+			ret.push_back(p_this.substr(from, 1));
 		}
-		if (end >= len) {
-			break;
+		return ret;
+	}
+	// Pieces end at each delimiter found in one scan, and the last at the end.
+	const char32_t *src = p_this.get_data();
+	int from = 0;
+	bool done = false;
+	const auto add_piece = [&](int p_end) {
+		if (p_allow_empty || p_end > from) {
+			if (p_maxsplit > 0 && ret.size() == p_maxsplit) {
+				ret.push_back(p_this.substr(from));
+				done = true;
+				return false;
+			}
+			ret.push_back(p_this.substr(from, p_end - from));
 		}
-		from = end + p_splitter_len;
+		from = p_end + p_splitter_len;
+		return true;
+	};
+	scan_matches<false>(src, 0, len - p_splitter_len, p_splitter, p_splitter_len, add_piece);
+	if (!done) {
+		add_piece(len);
 	}
 	return ret;
 }

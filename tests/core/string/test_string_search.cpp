@@ -418,6 +418,15 @@ TEST(StringSearchTest, LongTextAgreesWithPlainScan) {
 				read = at + what.size();
 			}
 			replaced += ascii.substr(read);
+			std::vector<std::string> pieces;
+			read = 0;
+			for (size_t at : matches) {
+				pieces.push_back(ascii.substr(read, at - read));
+				read = at + what.size();
+			}
+			pieces.push_back(ascii.substr(read));
+			EXPECT_EQ(U8(s.split(w)), pieces);
+			EXPECT_EQ(U8(s.split(needle)), pieces);
 			EXPECT_EQ(U8(s.replace(w, S("<>"))), replaced);
 			EXPECT_EQ(U8(s.replacen(w, S("<>"))), replaced);
 		}
