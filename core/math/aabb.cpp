@@ -2,33 +2,23 @@
 
 #include "core/math/box_segment.h"
 #include "core/math/plane.h"
+#include "core/math/rect_ops.h"
 #include "core/reporting/error_macros.h"
 
 AABB AABB::intersection(const AABB &p_aabb) const {
-	const Vector3 src_min = position;
-	const Vector3 src_max = position + size;
-	const Vector3 dst_min = p_aabb.position;
-	const Vector3 dst_max = p_aabb.position + p_aabb.size;
-
+	// Strict tests: touching boxes give a flat box, not the empty value.
+	const Vector3 end = position + size;
+	const Vector3 other_end = p_aabb.position + p_aabb.size;
 	for (int i = 0; i < 3; i++) {
-		if (src_min[i] > dst_max[i] || src_max[i] < dst_min[i]) {
+		if (position[i] > other_end[i] || p_aabb.position[i] > end[i]) {
 			return AABB();
 		}
 	}
-	Vector3 min = src_min.max(dst_min);
-	Vector3 max = src_max.min(dst_max);
-	return AABB(min, max - min);
+	return RectOps::clip(*this, p_aabb);
 }
 
 void AABB::merge_with(const AABB &p_aabb) {
-	Vector3 beg_1 = position;
-	Vector3 beg_2 = p_aabb.position;
-	Vector3 end_1 = size + beg_1;
-	Vector3 end_2 = p_aabb.size + beg_2;
-	Vector3 min = beg_1.min(beg_2);
-	Vector3 max = end_1.max(end_2);
-	position = min;
-	size = max - min;
+	*this = RectOps::merge(*this, p_aabb);
 }
 
 AABB AABB::merge(const AABB &p_aabb) const {
@@ -38,10 +28,7 @@ AABB AABB::merge(const AABB &p_aabb) const {
 }
 
 void AABB::expand_to(const Vector3 &p_vector) {
-	Vector3 begin = position.min(p_vector);
-	Vector3 end = (position + size).max(p_vector);
-	position = begin;
-	size = end - begin;
+	*this = RectOps::expand(*this, p_vector);
 }
 
 AABB AABB::expand(const Vector3 &p_vector) const {

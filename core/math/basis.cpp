@@ -2,23 +2,6 @@
 
 #include "core/reporting/error_macros.h"
 
-#define BASIS_cofac(m_row1, m_col1, m_row2, m_col2) \
-	(rows[m_row1][m_col1] * rows[m_row2][m_col2] - rows[m_row1][m_col2] * rows[m_row2][m_col1])
-
-void Basis::invert() {
-	// No singularity check: a zero determinant gives non-finite elements.
-	real_t co[3] = {
-		BASIS_cofac(1, 1, 2, 2), BASIS_cofac(1, 2, 2, 0), BASIS_cofac(1, 0, 2, 1)
-	};
-	real_t det = rows[0][0] * co[0] + rows[0][1] * co[1] + rows[0][2] * co[2];
-	real_t s = 1.0f / det;
-	set(co[0] * s, BASIS_cofac(0, 2, 2, 1) * s, BASIS_cofac(0, 1, 1, 2) * s,
-			co[1] * s, BASIS_cofac(0, 0, 2, 2) * s, BASIS_cofac(0, 2, 1, 0) * s,
-			co[2] * s, BASIS_cofac(0, 1, 2, 0) * s, BASIS_cofac(0, 0, 1, 1) * s);
-}
-
-#undef BASIS_cofac
-
 void Basis::transpose() {
 	SWAP(rows[0][1], rows[1][0]);
 	SWAP(rows[0][2], rows[2][0]);

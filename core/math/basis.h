@@ -8,6 +8,12 @@
 #include "core/math/vector3.h"
 
 struct [[nodiscard]] Basis {
+private:
+	_FORCE_INLINE_ real_t _cofac(int p_row1, int p_col1, int p_row2, int p_col2) const {
+		return rows[p_row1][p_col1] * rows[p_row2][p_col2] - rows[p_row1][p_col2] * rows[p_row2][p_col1];
+	}
+
+public:
 	Vector3 rows[3] = {
 		Vector3(1, 0, 0),
 		Vector3(0, 1, 0),
@@ -29,12 +35,19 @@ struct [[nodiscard]] Basis {
 		set_column(2, p_z);
 	}
 
-	void invert();
+	// Cofactor inversion; no singularity check: a zero determinant gives
+	// non-finite elements. Inline: it is on hot paths (affine inverses).
 	_FORCE_INLINE_ Basis inverse() const {
-		Basis b = *this;
-		b.invert();
-		return b;
+		const real_t co0 = _cofac(1, 1, 2, 2);
+		const real_t co1 = _cofac(1, 2, 2, 0);
+		const real_t co2 = _cofac(1, 0, 2, 1);
+		const real_t det = rows[0][0] * co0 + rows[0][1] * co1 + rows[0][2] * co2;
+		const real_t s = 1.0f / det;
+		return Basis(co0 * s, _cofac(0, 2, 2, 1) * s, _cofac(0, 1, 1, 2) * s,
+				co1 * s, _cofac(0, 0, 2, 2) * s, _cofac(0, 2, 1, 0) * s,
+				co2 * s, _cofac(0, 1, 2, 0) * s, _cofac(0, 0, 1, 1) * s);
 	}
+	_FORCE_INLINE_ void invert() { *this = inverse(); }
 	void transpose();
 	_FORCE_INLINE_ Basis transposed() const {
 		return Basis(rows[0].x, rows[1].x, rows[2].x, rows[0].y, rows[1].y, rows[2].y, rows[0].z, rows[1].z, rows[2].z);

@@ -1,35 +1,22 @@
 #include "core/math/rect2.h"
 
 #include "core/math/box_segment.h"
+#include "core/math/rect_ops.h"
 #include "core/math/transform_2d.h"
 
 Rect2 Rect2::intersection(const Rect2 &p_rect) const {
-	Rect2 new_rect = p_rect;
-	if (!intersects(new_rect)) {
+	if (!intersects(p_rect)) {
 		return Rect2();
 	}
-	new_rect.position = p_rect.position.max(position);
-	Vector2 p_rect_end = p_rect.position + p_rect.size;
-	Vector2 end = position + size;
-	new_rect.size = p_rect_end.min(end) - new_rect.position;
-	return new_rect;
+	return RectOps::clip(*this, p_rect);
 }
 
 Rect2 Rect2::merge(const Rect2 &p_rect) const {
-	Rect2 new_rect;
-	new_rect.position = p_rect.position.min(position);
-	new_rect.size = (p_rect.position + p_rect.size).max(position + size);
-	new_rect.size = new_rect.size - new_rect.position;
-	return new_rect;
+	return RectOps::merge(*this, p_rect);
 }
 
 void Rect2::expand_to(const Vector2 &p_vector) {
-	Vector2 begin = position;
-	Vector2 end = position + size;
-	begin = begin.min(p_vector);
-	end = end.max(p_vector);
-	position = begin;
-	size = end - begin;
+	*this = RectOps::expand(*this, p_vector);
 }
 
 Rect2 Rect2::expand(const Vector2 &p_vector) const {
@@ -43,17 +30,11 @@ Rect2 Rect2::grow(real_t p_amount) const {
 }
 
 Rect2 Rect2::grow_side(Side p_side, real_t p_amount) const {
-	return grow_individual(p_side == SIDE_LEFT ? p_amount : 0, p_side == SIDE_TOP ? p_amount : 0,
-			p_side == SIDE_RIGHT ? p_amount : 0, p_side == SIDE_BOTTOM ? p_amount : 0);
+	return RectOps::grow_side(*this, p_side, p_amount);
 }
 
 Rect2 Rect2::grow_individual(real_t p_left, real_t p_top, real_t p_right, real_t p_bottom) const {
-	Rect2 g = *this;
-	g.position.x -= p_left;
-	g.position.y -= p_top;
-	g.size.width += p_left + p_right;
-	g.size.height += p_top + p_bottom;
-	return g;
+	return RectOps::grow_individual(*this, p_left, p_top, p_right, p_bottom);
 }
 
 Rect2 Rect2::abs() const {
