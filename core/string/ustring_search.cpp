@@ -96,20 +96,30 @@ void scan_matches(const char32_t *p_src, int p_from, int p_last, const C *p_what
 	int next = p_from; // Where the next occurrence may begin without overlapping.
 	int i = p_from;
 	for (; i + 15 <= p_last; i += 16) {
-		SearchLanes hits = { 0, 0, 0, 0 };
-		for (int k = 0; k < 16; k += 4) {
-			hits |= (load_lanes(p_src + i + k) == first_lanes) & (load_lanes(tail + i + k) == last_lanes);
+		SearchLanes hits[4];
+		SearchLanes any = { 0, 0, 0, 0 };
+		for (int k = 0; k < 4; k++) {
+			hits[k] = (load_lanes(p_src + i + 4 * k) == first_lanes) & (load_lanes(tail + i + 4 * k) == last_lanes);
+			any |= hits[k];
 		}
-		if ((hits[0] | hits[1] | hits[2] | hits[3]) == 0) {
+		if ((any[0] | any[1] | any[2] | any[3]) == 0) {
 			continue;
 		}
-		for (int pos = i > next ? i : next; pos < i + 16; pos++) {
-			if (p_src[pos] == first && tail[pos] == last && equal_at(p_src + pos + 1, p_what + 1, inner)) {
+		// One bit per position: lane masks weighted 1, 2, 4, 8 and folded.
+		const SearchLanes weights = { 1, 2, 4, 8 };
+		SearchLanes bits = { 0, 0, 0, 0 };
+		for (int k = 0; k < 4; k++) {
+			bits |= (hits[k] & weights) << (uint32_t)(4 * k);
+		}
+		uint32_t mask = bits[0] | bits[1] | bits[2] | bits[3];
+		while (mask) {
+			const int pos = i + __builtin_ctz(mask);
+			mask &= mask - 1;
+			if (pos >= next && equal_at(p_src + pos + 1, p_what + 1, inner)) {
 				if (!p_on_match(pos)) {
 					return;
 				}
 				next = pos + p_len;
-				pos = next - 1;
 			}
 		}
 		if (next > i + 16) {
