@@ -252,6 +252,26 @@ _FORCE_INLINE_ uint32_t hash_table_probe_length(uint32_t p_pos, uint32_t p_hash,
 	return p_pos >= home ? p_pos - home : p_pos + p_capacity - home;
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+// Slots compared at once by the probe's fast path.
+inline constexpr uint32_t HASH_TABLE_GROUP_SIZE = 8;
+
+// Bit i of r_match is set when slot i of the group holds p_hash, bit i of
+// r_empty when slot i is empty.
+_FORCE_INLINE_ void hash_table_group_masks(const uint32_t *p_group, uint32_t p_hash, uint32_t &r_match, uint32_t &r_empty) {
+	const __m128i needle = _mm_set1_epi32(int32_t(p_hash));
+	const __m128i zero = _mm_setzero_si128();
+	const __m128i lo = _mm_loadu_si128((const __m128i *)p_group);
+	const __m128i hi = _mm_loadu_si128((const __m128i *)(p_group + 4));
+	r_match = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, needle)))) |
+			(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hi, needle)))) << 4);
+	r_empty = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, zero)))) |
+			(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hi, zero)))) << 4);
+}
+#endif
+
 // The probe of a Robin Hood table over the ladder: finds the slot whose stored
 // hash is p_hash and whose key p_matches(slot) accepts. The stored hash is
 // compared before the key. The probe stops at an empty slot, or at a resident
@@ -262,22 +282,54 @@ _FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_ca
 	const uint32_t capacity = hash_table_size_primes[p_capacity_idx];
 	const uint64_t capacity_inv = hash_table_size_primes_inv[p_capacity_idx];
 	uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
+	uint32_t distance = 0;
 
-	// The home slot: any resident there is at distance 0, so only emptiness
-	// and a match decide.
-	uint32_t hash = p_hashes[pos];
-	if (hash == p_hash && p_matches(pos)) {
+	// The home slot first: a key found there needs no other slot, and its
+	// element can be read while its stored hash is still being compared.
+	const uint32_t home_hash = p_hashes[pos];
+	if (home_hash == p_hash && p_matches(pos)) {
 		r_pos = pos;
 		return true;
 	}
-	if (hash == 0) {
+
+	bool skip_home = true; // Whether the slot-by-slot probe starts after home.
+#if defined(__SSE2__)
+	// Then the group of slots from home: the slots up to the first empty one
+	// hold every key with this home slot, so comparing the stored hashes of a
+	// whole group at once decides most lookups, hits and misses alike, with
+	// one predictable branch. The result is that of the slot-by-slot probe.
+	if (likely(pos + HASH_TABLE_GROUP_SIZE <= capacity)) {
+		uint32_t match;
+		uint32_t empty;
+		hash_table_group_masks(p_hashes + pos, p_hash, match, empty);
+		match &= ~1u; // The home slot is done.
+		if (empty) {
+			match &= (empty & (0 - empty)) - 1; // Only slots before the first empty one.
+		}
+		while (match) {
+			const uint32_t slot = pos + uint32_t(__builtin_ctz(match));
+			if (p_matches(slot)) {
+				r_pos = slot;
+				return true;
+			}
+			match &= match - 1;
+		}
+		if (empty) {
+			return false;
+		}
+		// A full group: go on slot by slot after it.
+		pos += HASH_TABLE_GROUP_SIZE - 1;
+		distance = HASH_TABLE_GROUP_SIZE - 1;
+		skip_home = false;
+	}
+#endif
+	if (skip_home && home_hash == 0) {
 		return false;
 	}
-	uint32_t distance = 0;
 	while (true) {
 		pos = hash_table_next_slot(pos, capacity);
 		distance++;
-		hash = p_hashes[pos];
+		const uint32_t hash = p_hashes[pos];
 		if (hash == 0) {
 			return false;
 		}
