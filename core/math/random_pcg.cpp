@@ -2,6 +2,7 @@
 
 #include "core/math/math_funcs.h"
 #include "core/reporting/error_macros.h"
+#include "core/templates/vector.h"
 
 #include <cstdio>
 #include <ctime>
@@ -92,7 +93,7 @@ int32_t RandomPCG::random_int_range(int32_t p_from, int32_t p_to) {
 	return (int32_t)(low + r);
 }
 
-int64_t RandomPCG::rand_weighted(const RandomWeights &p_weights) {
+int64_t RandomPCG::rand_weighted(const Vector<float> &p_weights) {
 	ERR_FAIL_COND_V_MSG(p_weights.is_empty(), -1, "Weights array is empty.");
 	const float *weights = p_weights.ptr();
 	const int64_t weights_size = p_weights.size();

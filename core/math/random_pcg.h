@@ -8,15 +8,8 @@
 #include "core/math/math_defs.h"
 #include "core/typedefs.h"
 
-// Read-only view of an array of weights (the data of a packed float array).
-struct RandomWeights {
-	const float *data = nullptr;
-	int64_t count = 0;
-
-	bool is_empty() const { return count == 0; }
-	int64_t size() const { return count; }
-	const float *ptr() const { return data; }
-};
+template <typename T>
+class Vector;
 
 class RandomPCG {
 public:
@@ -70,5 +63,5 @@ public:
 	// Both bounds included; reversed bounds give the same distribution.
 	int32_t random_int_range(int32_t p_from, int32_t p_to);
 	// An index drawn with probability proportional to its weight, or -1.
-	int64_t rand_weighted(const RandomWeights &p_weights);
+	int64_t rand_weighted(const Vector<float> &p_weights);
 };

@@ -1,10 +1,21 @@
 #include "core/math/math_funcs.h"
 #include "core/math/random_pcg.h"
+#include "core/templates/vector.h"
 #include "math_test_support.h"
 
 #include <set>
 
 using RandomPCGTest = math_test::ReportTest;
+
+namespace random_pcg_test {
+Vector<float> weights(std::initializer_list<float> p_values) {
+	Vector<float> v;
+	for (float f : p_values) {
+		v.push_back(f);
+	}
+	return v;
+}
+} // namespace random_pcg_test
 
 TEST(RandomPCG, DefaultStateMatchesTheReferenceSeeding) {
 	RandomPCG rng;
@@ -128,19 +139,18 @@ TEST(RandomPCG, EngineWideHelpers) {
 
 TEST_F(RandomPCGTest, WeightedChoice) {
 	RandomPCG rng(5);
-	const float zeros[] = { 0, 0, 0 };
-	EXPECT_EQ(rng.rand_weighted({ zeros, 3 }), -1);
+	EXPECT_EQ(rng.rand_weighted(random_pcg_test::weights({ 0, 0, 0 })), -1);
 	EXPECT_TRUE(take_reports().empty());
 
-	const float middle[] = { 0, 1, 0 };
+	const Vector<float> middle = random_pcg_test::weights({ 0, 1, 0 });
 	for (int i = 0; i < 100; i++) {
-		ASSERT_EQ(rng.rand_weighted({ middle, 3 }), 1);
+		ASSERT_EQ(rng.rand_weighted(middle), 1);
 	}
 
-	const float skewed[] = { 1, 3 };
+	const Vector<float> skewed = random_pcg_test::weights({ 1, 3 });
 	int ones = 0;
 	for (int i = 0; i < 4000; i++) {
-		ones += rng.rand_weighted({ skewed, 2 }) == 1;
+		ones += rng.rand_weighted(skewed) == 1;
 	}
 	EXPECT_NEAR(ones / 4000.0, 0.75, 0.05);
 	EXPECT_TRUE(take_reports().empty());
@@ -148,14 +158,13 @@ TEST_F(RandomPCGTest, WeightedChoice) {
 
 TEST_F(RandomPCGTest, WeightedChoiceRejectsBadWeights) {
 	RandomPCG rng;
-	EXPECT_EQ(rng.rand_weighted({ nullptr, 0 }), -1);
+	EXPECT_EQ(rng.rand_weighted(Vector<float>()), -1);
 	std::vector<math_test::Report> r = take_reports();
 	ASSERT_EQ(r.size(), 1u);
 	EXPECT_EQ(r[0].message, "Condition \"p_weights.is_empty()\" is true. Returning: -1");
 	EXPECT_EQ(r[0].detail, "Weights array is empty.");
 
-	const float negative[] = { 1, -1 };
-	EXPECT_EQ(rng.rand_weighted({ negative, 2 }), -1);
+	EXPECT_EQ(rng.rand_weighted(random_pcg_test::weights({ 1, -1 })), -1);
 	r = take_reports();
 	ASSERT_EQ(r.size(), 1u);
 	EXPECT_EQ(r[0].message, "Condition \"weights[i] < 0.0\" is true. Returning: -1");
