@@ -121,6 +121,15 @@ TEST(AABB, PlainOperations) {
 	EXPECT_FALSE(AABB(Vector3(NAN, 0, 0), Vector3()).is_equal_approx(AABB(Vector3(NAN, 0, 0), Vector3())));
 }
 
+using AABBReportTest = math_test::ReportTest;
+
+TEST_F(AABBReportTest, EndpointIndexOutOfRange) {
+	EXPECT_EQ(AABB(Vector3(1, 1, 1), Vector3(1, 1, 1)).get_endpoint(8), Vector3());
+	std::vector<math_test::Report> r = take_reports();
+	ASSERT_EQ(r.size(), 1u);
+	EXPECT_EQ(r[0].message, "Index p_point = 8 is out of bounds (corner_count = 8).");
+}
+
 TEST(AABB, SegmentRayAndPlane) {
 	const AABB box(Vector3(0, 0, 0), Vector3(10, 10, 10));
 	Vector3 point, normal;
