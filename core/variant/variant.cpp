@@ -1,0 +1,263 @@
+#include "core/variant/variant.h"
+
+const bool Variant::needs_release[VARIANT_MAX] = {
+	false, // NIL
+	false, // BOOL
+	false, // INT
+	false, // FLOAT
+	true, // STRING
+	false, // VECTOR2
+	false, // VECTOR2I
+	false, // RECT2
+	false, // RECT2I
+	false, // VECTOR3
+	false, // VECTOR3I
+	true, // TRANSFORM2D
+	false, // VECTOR4
+	false, // VECTOR4I
+	false, // PLANE
+	false, // QUATERNION
+	true, // AABB
+	true, // BASIS
+	true, // TRANSFORM3D
+	true, // PROJECTION
+	false, // COLOR
+	true, // STRING_NAME
+	true, // NODE_PATH
+	false, // RID
+	true, // OBJECT
+	true, // CALLABLE
+	true, // SIGNAL
+	true, // DICTIONARY
+	true, // ARRAY
+	true, // PACKED_BYTE_ARRAY
+	true, // PACKED_INT32_ARRAY
+	true, // PACKED_INT64_ARRAY
+	true, // PACKED_FLOAT32_ARRAY
+	true, // PACKED_FLOAT64_ARRAY
+	true, // PACKED_STRING_ARRAY
+	true, // PACKED_VECTOR2_ARRAY
+	true, // PACKED_VECTOR3_ARRAY
+	true, // PACKED_COLOR_ARRAY
+	true, // PACKED_VECTOR4_ARRAY
+};
+
+String Variant::get_type_name(Type p_type) {
+	static const char *const names[VARIANT_MAX] = {
+		"Nil",
+		"bool",
+		"int",
+		"float",
+		"String",
+		"Vector2",
+		"Vector2i",
+		"Rect2",
+		"Rect2i",
+		"Vector3",
+		"Vector3i",
+		"Transform2D",
+		"Vector4",
+		"Vector4i",
+		"Plane",
+		"Quaternion",
+		"AABB",
+		"Basis",
+		"Transform3D",
+		"Projection",
+		"Color",
+		"StringName",
+		"NodePath",
+		"RID",
+		"Object",
+		"Callable",
+		"Signal",
+		"Dictionary",
+		"Array",
+		"PackedByteArray",
+		"PackedInt32Array",
+		"PackedInt64Array",
+		"PackedFloat32Array",
+		"PackedFloat64Array",
+		"PackedStringArray",
+		"PackedVector2Array",
+		"PackedVector3Array",
+		"PackedColorArray",
+		"PackedVector4Array",
+	};
+	if (p_type < 0 || p_type >= VARIANT_MAX) {
+		return String();
+	}
+	return String(names[p_type]);
+}
+
+void Variant::_clear_internal() {
+	switch (type) {
+		case STRING:
+			_string_ptr()->~String();
+			break;
+		default:
+			break;
+	}
+}
+
+void Variant::copy_from(const Variant &p_other) {
+	if (this == &p_other) {
+		return;
+	}
+	clear();
+	type = p_other.type;
+	switch (type) {
+		case BOOL:
+			_data._bool = p_other._data._bool;
+			break;
+		case INT:
+			_data._int = p_other._data._int;
+			break;
+		case FLOAT:
+			_data._float = p_other._data._float;
+			break;
+		case STRING:
+			memnew_placement(_data._mem, String(*p_other._string_ptr()));
+			break;
+		default:
+			break;
+	}
+}
+
+Variant &Variant::operator=(const Variant &p_other) {
+	if (this == &p_other) {
+		return *this;
+	}
+	if (type == STRING && p_other.type == STRING) {
+		*_string_ptr() = *p_other._string_ptr();
+		return *this;
+	}
+	copy_from(p_other);
+	return *this;
+}
+
+Variant &Variant::operator=(Variant &&p_other) {
+	if (this == &p_other) {
+		return *this;
+	}
+	clear();
+	type = p_other.type;
+	_data = p_other._data;
+	p_other.type = NIL;
+	return *this;
+}
+
+bool Variant::is_zero() const {
+	switch (type) {
+		case NIL:
+			return true;
+		case BOOL:
+			return !_data._bool;
+		case INT:
+			return _data._int == 0;
+		case FLOAT:
+			return _data._float == 0.0;
+		case STRING:
+			return _string_ptr()->is_empty();
+		default:
+			return false;
+	}
+}
+
+int Variant::get_vector_components(float r_components[4]) const {
+	r_components[0] = r_components[1] = r_components[2] = r_components[3] = 0.0f;
+	const float *floats = reinterpret_cast<const float *>(_data._mem);
+	const int32_t *ints = reinterpret_cast<const int32_t *>(_data._mem);
+	int count = 0;
+	bool integer = false;
+	switch (type) {
+		case VECTOR2:
+			count = 2;
+			break;
+		case VECTOR2I:
+			count = 2;
+			integer = true;
+			break;
+		case VECTOR3:
+			count = 3;
+			break;
+		case VECTOR3I:
+			count = 3;
+			integer = true;
+			break;
+		case VECTOR4:
+			count = 4;
+			break;
+		case VECTOR4I:
+			count = 4;
+			integer = true;
+			break;
+		default:
+			return 0;
+	}
+	for (int i = 0; i < count; i++) {
+		r_components[i] = integer ? (float)ints[i] : floats[i];
+	}
+	return count;
+}
+
+int64_t Variant::_to_int64() const {
+	switch (type) {
+		case BOOL:
+			return _data._bool ? 1 : 0;
+		case INT:
+			return _data._int;
+		case FLOAT: {
+			// Truncate toward zero; values outside the 64-bit range saturate
+			// instead of being undefined.
+			const double d = _data._float;
+			if (!(d == d)) {
+				return 0;
+			}
+			if (d >= 9223372036854775807.0) {
+				return INT64_MAX;
+			}
+			if (d <= -9223372036854775808.0) {
+				return INT64_MIN;
+			}
+			return (int64_t)d;
+		}
+		case STRING:
+			return _string_ptr()->to_int();
+		default:
+			return 0;
+	}
+}
+
+double Variant::_to_double() const {
+	switch (type) {
+		case BOOL:
+			return _data._bool ? 1.0 : 0.0;
+		case INT:
+			return (double)_data._int;
+		case FLOAT:
+			return _data._float;
+		case STRING:
+			return _string_ptr()->to_float();
+		default:
+			return 0.0;
+	}
+}
+
+String Variant::stringify(int p_recursion_count) const {
+	(void)p_recursion_count;
+	switch (type) {
+		case NIL:
+			return "<null>";
+		case BOOL:
+			return _data._bool ? "true" : "false";
+		case INT:
+			return String::num_int64(_data._int);
+		case FLOAT:
+			return String::num_real(_data._float, true);
+		case STRING:
+			return *_string_ptr();
+		default:
+			return "<" + get_type_name(type) + ">";
+	}
+}

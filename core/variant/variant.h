@@ -1,0 +1,195 @@
+#pragma once
+
+// Variant: the engine's universal value, a 24-byte record of a 32-bit type
+// tag and a 16-byte payload aligned to 8 bytes.
+//
+// This is the core of the type: the full list of tags and the record layout,
+// with the kinds the core foundation stores today (nil, bool, integer, float
+// and String). Further kinds add their payloads and their cases to the
+// per-tag operations below without changing the layout.
+//
+// Invariants:
+// - A record whose bytes are all zero is a valid NIL value, so arrays of
+//   Variants may be default-initialised with zeros.
+// - A record may be relocated by copying its bytes (every payload is either
+//   plain bits or one owning pointer).
+// - Only the tags flagged in the release table own something; destroying or
+//   overwriting any other tag needs no call.
+
+#include "core/string/ustring.h"
+#include "core/templates/span.h"
+
+#include <cstdint>
+
+class Variant {
+public:
+	enum Type : int32_t {
+		NIL,
+		BOOL,
+		INT,
+		FLOAT,
+		STRING,
+		VECTOR2,
+		VECTOR2I,
+		RECT2,
+		RECT2I,
+		VECTOR3,
+		VECTOR3I,
+		TRANSFORM2D,
+		VECTOR4,
+		VECTOR4I,
+		PLANE,
+		QUATERNION,
+		AABB,
+		BASIS,
+		TRANSFORM3D,
+		PROJECTION,
+		COLOR,
+		STRING_NAME,
+		NODE_PATH,
+		RID,
+		OBJECT,
+		CALLABLE,
+		SIGNAL,
+		DICTIONARY,
+		ARRAY,
+		PACKED_BYTE_ARRAY,
+		PACKED_INT32_ARRAY,
+		PACKED_INT64_ARRAY,
+		PACKED_FLOAT32_ARRAY,
+		PACKED_FLOAT64_ARRAY,
+		PACKED_STRING_ARRAY,
+		PACKED_VECTOR2_ARRAY,
+		PACKED_VECTOR3_ARRAY,
+		PACKED_COLOR_ARRAY,
+		PACKED_VECTOR4_ARRAY,
+		VARIANT_MAX
+	};
+
+private:
+	Type type = NIL;
+
+	union Payload {
+		bool _bool;
+		int64_t _int;
+		double _float;
+		alignas(8) uint8_t _mem[16];
+	};
+	Payload _data{};
+
+	// Which tags own something that must be released when the value goes.
+	static const bool needs_release[VARIANT_MAX];
+
+	// The per-tag release; callers test needs_release first.
+	void _clear_internal();
+
+	_FORCE_INLINE_ String *_string_ptr() { return reinterpret_cast<String *>(_data._mem); }
+	_FORCE_INLINE_ const String *_string_ptr() const { return reinterpret_cast<const String *>(_data._mem); }
+
+	int64_t _to_int64() const;
+	double _to_double() const;
+
+public:
+	_FORCE_INLINE_ Type get_type() const { return type; }
+
+	// The type's name ("Nil", "bool", "int", ...), empty for an unknown tag.
+	static String get_type_name(Type p_type);
+
+	_FORCE_INLINE_ void clear() {
+		if (needs_release[type]) {
+			_clear_internal();
+		}
+		type = NIL;
+	}
+
+	// Whether the value is the zero or empty value of its type.
+	bool is_zero() const;
+
+	// The components of a vector kind (Vector2 to Vector4i) as 32-bit
+	// floats, integer components converted and missing ones 0; returns the
+	// component count, or 0 for every other kind.
+	int get_vector_components(float r_components[4]) const;
+
+	// The value's text form; containers pass their depth as the recursion count.
+	String stringify(int p_recursion_count = 0) const;
+
+	void copy_from(const Variant &p_other);
+
+	// Conversions; none fails or prints. Kinds without a meaning for the
+	// target give 0 (or the empty String's text form rules of stringify).
+	operator bool() const { return !is_zero(); }
+	operator int64_t() const { return _to_int64(); }
+	operator int32_t() const { return (int32_t)_to_int64(); }
+	operator uint32_t() const { return (uint32_t)_to_int64(); }
+	operator uint64_t() const { return (uint64_t)_to_int64(); }
+	operator double() const { return _to_double(); }
+	operator float() const { return (float)_to_double(); }
+	operator String() const { return stringify(); }
+
+	Variant() {}
+	Variant(bool p_bool) :
+			type(BOOL) { _data._bool = p_bool; }
+	Variant(int32_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(uint32_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(int64_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(uint64_t p_int) :
+			type(INT) { _data._int = (int64_t)p_int; }
+	Variant(long long p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(unsigned long long p_int) :
+			type(INT) { _data._int = (int64_t)p_int; }
+	Variant(int16_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(uint16_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(int8_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(uint8_t p_int) :
+			type(INT) { _data._int = p_int; }
+	Variant(char32_t p_char) :
+			type(INT) { _data._int = p_char; }
+	Variant(float p_float) :
+			type(FLOAT) { _data._float = p_float; }
+	Variant(double p_float) :
+			type(FLOAT) { _data._float = p_float; }
+	Variant(const String &p_string) :
+			type(STRING) { memnew_placement(_data._mem, String(p_string)); }
+	Variant(const char *p_cstring) :
+			type(STRING) { memnew_placement(_data._mem, String(p_cstring)); }
+
+	Variant(const Variant &p_other) { copy_from(p_other); }
+	// Takes the other's tag and payload bytes as they are and leaves it NIL.
+	Variant(Variant &&p_other) :
+			type(p_other.type), _data(p_other._data) {
+		p_other.type = NIL;
+	}
+	Variant &operator=(const Variant &p_other);
+	Variant &operator=(Variant &&p_other);
+
+	~Variant() {
+		if (needs_release[type]) {
+			_clear_internal();
+		}
+	}
+};
+
+static_assert(sizeof(Variant) == 24, "Variant is a 4-byte tag and a 16-byte payload aligned to 8");
+
+template <>
+struct is_zero_constructible<Variant> : std::true_type {};
+
+// Formats a message: `p_text` with printf-style conversions over the values.
+// A formatting failure prints an error that quotes the format and gives the
+// empty String.
+template <typename... VarArgs>
+String vformat(const String &p_text, const VarArgs... p_args) {
+	// One extra slot keeps the array valid when there are no values.
+	const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+	bool error = false;
+	String formatted = p_text.sprintf(Span<Variant>(args, sizeof...(p_args)), &error);
+	ERR_FAIL_COND_V_MSG(error, String(), String("Formatting error in string \"") + p_text + "\": " + formatted + ".");
+	return formatted;
+}

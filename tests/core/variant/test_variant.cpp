@@ -1,0 +1,182 @@
+#include "support/capture_logger.h"
+#include "support/string_text.h"
+
+#include "core/templates/vector.h"
+#include "core/variant/variant.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using VariantTest = CaptureTest;
+
+TEST(VariantLayout, TagThenAlignedPayload) {
+	EXPECT_EQ(sizeof(Variant), 24u);
+	EXPECT_EQ(alignof(Variant), 8u);
+	EXPECT_EQ(sizeof(Variant::Type), 4u);
+
+	// All-zero bytes are a valid NIL value.
+	alignas(Variant) unsigned char bytes[sizeof(Variant)] = {};
+	const Variant *zeroed = reinterpret_cast<const Variant *>(bytes);
+	EXPECT_EQ(zeroed->get_type(), Variant::NIL);
+	EXPECT_TRUE(zeroed->is_zero());
+}
+
+TEST(VariantLayout, TypeTagsAndNames) {
+	EXPECT_EQ(Variant::STRING, 4);
+	EXPECT_EQ(Variant::VECTOR2I, 6);
+	EXPECT_EQ(Variant::VECTOR4I, 13);
+	EXPECT_EQ(Variant::STRING_NAME, 21);
+	EXPECT_EQ(Variant::OBJECT, 24);
+	EXPECT_EQ(Variant::DICTIONARY, 27);
+	EXPECT_EQ(Variant::ARRAY, 28);
+	EXPECT_EQ(Variant::PACKED_STRING_ARRAY, 34);
+	EXPECT_EQ(Variant::VARIANT_MAX, 39);
+
+	struct Case {
+		Variant::Type type;
+		const char *name;
+	};
+	const Case cases[] = {
+		{ Variant::NIL, "Nil" },
+		{ Variant::BOOL, "bool" },
+		{ Variant::INT, "int" },
+		{ Variant::FLOAT, "float" },
+		{ Variant::STRING, "String" },
+		{ Variant::TRANSFORM3D, "Transform3D" },
+		{ Variant::AABB, "AABB" },
+		{ Variant::DICTIONARY, "Dictionary" },
+		{ Variant::ARRAY, "Array" },
+		{ Variant::PACKED_VECTOR4_ARRAY, "PackedVector4Array" },
+		{ Variant::VARIANT_MAX, "" },
+		{ (Variant::Type)-1, "" },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(utf8_text(Variant::get_type_name(c.type)), c.name);
+	}
+}
+
+TEST(VariantValues, ConstructionPicksTheKind) {
+	EXPECT_EQ(Variant().get_type(), Variant::NIL);
+	EXPECT_EQ(Variant(true).get_type(), Variant::BOOL);
+	EXPECT_EQ(Variant(5).get_type(), Variant::INT);
+	EXPECT_EQ(Variant((uint8_t)200).get_type(), Variant::INT);
+	EXPECT_EQ(Variant(U'x').get_type(), Variant::INT);
+	EXPECT_EQ(Variant(1.5f).get_type(), Variant::FLOAT);
+	EXPECT_EQ(Variant(1.5).get_type(), Variant::FLOAT);
+	EXPECT_EQ(Variant("a").get_type(), Variant::STRING);
+	EXPECT_EQ(Variant(String("a")).get_type(), Variant::STRING);
+
+	// Unsigned values are zero-extended, signed ones sign-extended.
+	EXPECT_EQ((int64_t)Variant((uint32_t)0xFFFFFFFF), 4294967295LL);
+	EXPECT_EQ((int64_t)Variant((int8_t)-1), -1);
+}
+
+TEST(VariantValues, Conversions) {
+	struct Case {
+		Variant value;
+		int64_t as_int;
+		double as_double;
+	};
+	const Case cases[] = {
+		{ Variant(), 0, 0.0 },
+		{ Variant(true), 1, 1.0 },
+		{ Variant(-7), -7, -7.0 },
+		{ Variant(-2.9), -2, -2.9 },
+		{ Variant(2.9), 2, 2.9 },
+		{ Variant("12.5"), 12, 12.5 },
+		{ Variant("x"), 0, 0.0 },
+		{ Variant(""), 0, 0.0 },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ((int64_t)c.value, c.as_int);
+		EXPECT_EQ((double)c.value, c.as_double);
+	}
+	// 32-bit forms keep the low 32 bits.
+	EXPECT_EQ((int32_t)Variant(0x100000041LL), 0x41);
+	EXPECT_EQ((uint32_t)Variant(-1), 0xFFFFFFFFu);
+	EXPECT_EQ((float)Variant(0.1), 0.1f);
+	// Floats beyond the integer range saturate; NaN gives 0.
+	EXPECT_EQ((int64_t)Variant(1e300), INT64_MAX);
+	EXPECT_EQ((int64_t)Variant(-1e300), INT64_MIN);
+	EXPECT_EQ((int64_t)Variant(std::nan("")), 0);
+
+	EXPECT_FALSE((bool)Variant());
+	EXPECT_FALSE((bool)Variant(0.0));
+	EXPECT_FALSE((bool)Variant(-0.0));
+	EXPECT_FALSE((bool)Variant(""));
+	EXPECT_TRUE((bool)Variant("0"));
+	EXPECT_TRUE((bool)Variant(-1));
+}
+
+TEST(VariantValues, TextForms) {
+	struct Case {
+		Variant value;
+		const char *text;
+	};
+	const Case cases[] = {
+		{ Variant(), "<null>" },
+		{ Variant(true), "true" },
+		{ Variant(false), "false" },
+		{ Variant(-42), "-42" },
+		{ Variant(INT64_MIN), "-9223372036854775808" },
+		{ Variant(2.0), "2.0" },
+		{ Variant(-0.0), "0.0" },
+		{ Variant(0.1), "0.1" },
+		{ Variant(1e20), "100000000000000000000.0" },
+		{ Variant(std::numeric_limits<double>::infinity()), "inf" },
+		{ Variant("plain \"text\""), "plain \"text\"" },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(utf8_text(c.value.stringify()), c.text);
+		EXPECT_EQ(utf8_text((String)c.value), c.text);
+	}
+}
+
+TEST(VariantValues, CopyMoveAndAssignShareStrings) {
+	const String text("shared");
+	Variant a(text);
+	Variant b(a);
+	EXPECT_EQ(utf8_text(b.stringify()), "shared");
+	// The String buffer is shared, not copied.
+	EXPECT_EQ(((String)b).ptr(), text.ptr());
+
+	Variant moved(std::move(b));
+	EXPECT_EQ(b.get_type(), Variant::NIL);
+	EXPECT_EQ(moved.get_type(), Variant::STRING);
+
+	Variant c = 5;
+	c = a;
+	EXPECT_EQ(c.get_type(), Variant::STRING);
+	c = Variant(1.5);
+	EXPECT_EQ(c.get_type(), Variant::FLOAT);
+	EXPECT_EQ((double)c, 1.5);
+	c = c;
+	EXPECT_EQ((double)c, 1.5);
+
+	Variant d("x");
+	d = a;
+	EXPECT_EQ(utf8_text(d.stringify()), "shared");
+	d.clear();
+	EXPECT_EQ(d.get_type(), Variant::NIL);
+}
+
+TEST(VariantValues, StoredInVectors) {
+	Vector<Variant> values;
+	values.resize(3);
+	EXPECT_EQ(values[0].get_type(), Variant::NIL);
+	values.write[1] = "one";
+	values.write[2] = 2;
+	values.push_back(String("three"));
+	Vector<Variant> copy = values;
+	copy.write[1] = 1.0;
+	EXPECT_EQ(utf8_text(values[1].stringify()), "one");
+	EXPECT_EQ(utf8_text(copy[1].stringify()), "1.0");
+	values.remove_at(1);
+	EXPECT_EQ(utf8_text(values[2].stringify()), "three");
+}
+
+} // namespace
