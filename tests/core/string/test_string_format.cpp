@@ -1,0 +1,153 @@
+#include "support/capture_logger.h"
+#include "support/report_text.h"
+#include "support/string_text.h"
+
+#include "core/variant/variant.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+using StringFormatTest = CaptureTest;
+
+constexpr const char *FORMAT_FILE = "core/string/ustring_format.cpp";
+
+// Runs String::sprintf and returns its text; r_error receives the flag.
+std::string sprintf_text(const char *p_format, std::initializer_list<Variant> p_values, bool &r_error) {
+	r_error = false;
+	return utf8_text(String::from_utf8(p_format).sprintf(Span<Variant>(p_values.begin(), p_values.size()), &r_error));
+}
+
+struct SprintfCase {
+	const char *format;
+	std::initializer_list<Variant> values;
+	const char *text;
+};
+
+TEST_F(StringFormatTest, ConversionsAndFlags) {
+	const double inf = std::numeric_limits<double>::infinity();
+	const SprintfCase cases[] = {
+		{ "", {}, "" },
+		{ "plain", {}, "plain" },
+		{ "100%%", {}, "100%" },
+		{ "%5%", {}, "%" },
+		{ "%d", { 42 }, "42" },
+		{ "%05d", { -42 }, "-0042" },
+		{ "%5d", { -42 }, "  -42" },
+		{ "%-5d|", { -42 }, "-42  |" },
+		{ "%+d", { 7 }, "+7" },
+		{ "%+05d", { 42 }, "+0042" },
+		{ "%+5d", { 42 }, "  +42" },
+		{ "%-+5d|", { 42 }, "+42  |" },
+		{ "%0-5d|", { 3 }, "3    |" },
+		{ "%d", { 3.9 }, "3" },
+		{ "%d", { -3.9 }, "-3" },
+		{ "%d", { INT64_MIN }, "-9223372036854775808" },
+		{ "%x", { 255 }, "ff" },
+		{ "%X", { 255 }, "FF" },
+		{ "%x", { -255 }, "-ff" },
+		{ "%03x", { 10 }, "00a" },
+		{ "%o", { 8 }, "10" },
+		{ "%ux", { -1 }, "ffffffff" },
+		{ "%uX", { -2147483648LL }, "80000000" },
+		{ "%ux", { -2147483649LL }, "ffffffff7fffffff" },
+		{ "%ud", { -1 }, "18446744073709551615" },
+		{ "%+ud", { 5 }, "+5" },
+		{ "%ud %d", { -1, -1 }, "18446744073709551615 -1" },
+		{ "%f", { 1.5 }, "1.500000" },
+		{ "%5.2f", { 3.14159 }, " 3.14" },
+		{ "%-8.3f|", { -2.5 }, "-2.500  |" },
+		{ "%08.3f", { -2.5 }, "-002.500" },
+		{ "%f", { -0.0 }, "-0.000000" },
+		{ "%+.1f", { 2 }, "+2.0" },
+		{ "%.3f", { 1e-9 }, "0.000" },
+		{ "%05f", { inf }, "  inf" },
+		{ "%f", { -inf }, "-inf" },
+		{ "%f", { std::nan("") }, "nan" },
+		{ "%s", { "text" }, "text" },
+		{ "%5s|%-5s|", { "ab", "cd" }, "   ab|cd   |" },
+		{ "%05s", { "ab" }, "   ab" },
+		{ "%s %s %s %s", { Variant(), true, 5, 2.0 }, "<null> true 5 2.0" },
+		{ "%c", { 65 }, "A" },
+		{ "%c", { 233.7 }, "\xc3\xa9" },
+		{ "%3c", { "x" }, "  x" },
+		{ "%2$s %1$s", { "a", "b" }, "b a" },
+		{ "%1$s %1$s", { "a" }, "a a" },
+		{ "%2$s %s %s", { "a", "b" }, "b a b" },
+		{ "%*d", { 4, 7 }, "   7" },
+		{ "%.*f", { 1, 2.25 }, "2.2" },
+		{ "%-*d|", { 3, 7 }, "7  |" },
+	};
+	for (const SprintfCase &c : cases) {
+		bool error = true;
+		EXPECT_EQ(sprintf_text(c.format, c.values, error), c.text) << c.format;
+		EXPECT_FALSE(error) << c.format;
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(StringFormatTest, FailuresReturnTheMessage) {
+	const SprintfCase cases[] = {
+		{ "%d", {}, "not enough arguments for format string" },
+		{ "%2$d", { 1 }, "not enough arguments for format string" },
+		{ "abc", { 1 }, "not all arguments converted during string formatting" },
+		{ "", { 1 }, "not all arguments converted during string formatting" },
+		{ "%2$d", { 1, 2 }, "not all arguments converted during string formatting" },
+		{ "%d", { "x" }, "a number is required" },
+		{ "%f", { Variant() }, "a number is required" },
+		{ "%*d", { "x", 1 }, "* wants number or vector" },
+		{ "%1.2.3f", { 1.0 }, "too many decimal points in format" },
+		{ "%y", { 1 }, "unsupported format character" },
+		{ "%c", { -1 }, "unsigned integer is lower than minimum" },
+		{ "%c", { 0xD800 }, "unsigned integer is invalid Unicode character" },
+		{ "%c", { 0x110000 }, "unsigned integer is greater than maximum" },
+		{ "%c", { "xy" }, "%c requires number or single-character string" },
+		{ "%c", { "" }, "%c requires number or single-character string" },
+		{ "%c", { true }, "%c requires number or single-character string" },
+		{ "%v", { 1 }, "%v requires a vector type (Vector2/3/4/2i/3i/4i)" },
+		{ "%", {}, "incomplete format" },
+		{ "%5", {}, "incomplete format" },
+		{ "%u", {}, "incomplete format" },
+		{ "%99999999999d", { 1 }, "width or precision is too large" },
+		// The first failure ends the call.
+		{ "%y%d", {}, "unsupported format character" },
+	};
+	for (const SprintfCase &c : cases) {
+		bool error = false;
+		EXPECT_EQ(sprintf_text(c.format, c.values, error), c.text) << c.format;
+		EXPECT_TRUE(error) << c.format;
+	}
+	EXPECT_EQ(take_err(), "");
+
+	// The flag pointer may be null.
+	const Variant value = 3;
+	EXPECT_EQ(utf8_text(String("%d").sprintf(Span<Variant>(&value, 1), nullptr)), "3");
+}
+
+TEST_F(StringFormatTest, ZeroFlagAfterMinusWarns) {
+	bool error = true;
+	EXPECT_EQ(sprintf_text("%-05d|", { 3 }, error), "3    |");
+	EXPECT_FALSE(error);
+	EXPECT_EQ(single_report(take_err(), "sprintf", FORMAT_FILE), "WARNING: '0' flag ignored with '-' flag in string format");
+}
+
+TEST_F(StringFormatTest, ZeroCharacterIsReportedAndReplaced) {
+	bool error = true;
+	EXPECT_EQ(sprintf_text("%c", { 0 }, error), "\xef\xbf\xbd");
+	EXPECT_FALSE(error);
+	EXPECT_EQ(take_err(), "Unicode parsing error, some characters were replaced with \xef\xbf\xbd (U+FFFD): Unexpected NUL character\n");
+}
+
+TEST_F(StringFormatTest, VformatFormatsOrReportsAndGivesEmpty) {
+	EXPECT_EQ(utf8_text(vformat("%s has %d items (%.1f%%)", "list", 3, 12.5)), "list has 3 items (12.5%)");
+	EXPECT_EQ(utf8_text(vformat("no values")), "no values");
+	EXPECT_EQ(take_err(), "");
+
+	EXPECT_TRUE(vformat("%d and %d", 1).is_empty());
+	EXPECT_EQ(single_report(take_err(), "vformat", "core/variant/variant.h"),
+			"ERROR: Formatting error in string \"%d and %d\": not enough arguments for format string.");
+}
+
+} // namespace
