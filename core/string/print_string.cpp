@@ -3,6 +3,7 @@
 #include "core/os/os.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
+#include "core/variant/variant.h"
 
 #include <cstdio>
 
@@ -47,6 +48,14 @@ static void print_string_line(const String &p_string, bool p_enabled, bool p_err
 
 void print_line(const String &p_string) {
 	print_string_line(p_string, print_line_enabled, false);
+}
+
+void print_line_c_string(const char *p_string) {
+	print_line(Variant(p_string).stringify());
+}
+
+void print_line_string(const String &p_string) {
+	print_line(Variant(p_string).stringify());
 }
 
 void print_error_line(const String &p_string) {

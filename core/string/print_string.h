@@ -12,6 +12,10 @@ class String;
 // Prints one line on the standard-output channel (through the OS logger once
 // printing is ready, else straight to standard output).
 void print_line(const String &p_string);
+// The one-argument forms used by engine code: the text form of the argument
+// held as a Variant, printed with print_line().
+void print_line_c_string(const char *p_string);
+void print_line_string(const String &p_string);
 // Prints one line on the error channel; before printing is ready it goes to
 // standard output like every other line.
 void print_error_line(const String &p_string);
