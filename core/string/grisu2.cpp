@@ -183,6 +183,34 @@ int find_largest_pow10(uint32_t p_n, uint32_t &r_pow10) {
 	return digits;
 }
 
+// Divides by 10^(p_n - 1), leaving the remainder in r_value. Constant
+// divisors let the compiler multiply instead of dividing.
+uint32_t div_pow10(uint32_t &r_value, int p_n) {
+	uint32_t d;
+	switch (p_n) {
+#define GRISU2_DIV_CASE(m_n, m_pow)      \
+	case m_n:                            \
+		d = r_value / m_pow;             \
+		r_value %= m_pow;                \
+		break;
+		GRISU2_DIV_CASE(10, 1000000000u)
+		GRISU2_DIV_CASE(9, 100000000u)
+		GRISU2_DIV_CASE(8, 10000000u)
+		GRISU2_DIV_CASE(7, 1000000u)
+		GRISU2_DIV_CASE(6, 100000u)
+		GRISU2_DIV_CASE(5, 10000u)
+		GRISU2_DIV_CASE(4, 1000u)
+		GRISU2_DIV_CASE(3, 100u)
+		GRISU2_DIV_CASE(2, 10u)
+#undef GRISU2_DIV_CASE
+		default:
+			d = r_value;
+			r_value = 0;
+			break;
+	}
+	return d;
+}
+
 // Moves the last digit down while that brings the result closer to the value
 // and keeps it inside the rounding interval.
 void round_last_digit(char *p_buf, int p_len, uint64_t p_dist, uint64_t p_delta, uint64_t p_rest, uint64_t p_ten_k) {
@@ -206,8 +234,7 @@ void generate_digits(char *r_buf, int &r_len, int &r_exp, DiyFp p_minus, DiyFp p
 	uint32_t pow10 = 0;
 	int n = find_largest_pow10(p1, pow10);
 	while (n > 0) {
-		const uint32_t d = p1 / pow10;
-		p1 %= pow10;
+		const uint32_t d = div_pow10(p1, n);
 		r_buf[r_len++] = (char)('0' + d);
 		n--;
 		const uint64_t rest = (uint64_t(p1) << shift) + p2;
