@@ -338,3 +338,33 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 	}
 	return formatted;
 }
+
+String String::format(const Variant &p_values, const String &p_placeholder) const {
+	String new_string = *this;
+	const bool numbered = p_placeholder.find_char('_') != -1;
+
+	if (p_values.get_type() == Variant::ARRAY) {
+		const Array values = p_values;
+		for (int i = 0; i < values.size(); i++) {
+			const Variant &value = values[i];
+			if (value.get_type() == Variant::ARRAY) {
+				WARN_DEPRECATED_MSG("In String.format(), Arrays inside another Array are treated as key-value pairs. This behavior is deprecated. Consider using a Dictionary instead.");
+				const Array pair = value;
+				if (pair.size() == 2) {
+					const String key = pair[0].stringify();
+					new_string = new_string.replace(p_placeholder.replace("_", key), pair[1].stringify());
+				} else {
+					ERR_PRINT(vformat("Invalid format: the inner Array at index %d needs to contain only 2 elements, as a key-value pair.", i));
+				}
+			} else if (numbered) {
+				new_string = new_string.replace(p_placeholder.replace("_", num_int64(i)), value.stringify());
+			} else {
+				// Without "_" successive values fill successive placeholders.
+				new_string = new_string.replace_first(p_placeholder, value.stringify());
+			}
+		}
+	} else {
+		ERR_PRINT("Invalid type: use Array, Dictionary or Object.");
+	}
+	return new_string;
+}

@@ -95,6 +95,9 @@ void Variant::_clear_internal() {
 		case STRING:
 			_string_ptr()->~String();
 			break;
+		case ARRAY:
+			_array_ptr()->~Array();
+			break;
 		default:
 			break;
 	}
@@ -119,6 +122,9 @@ void Variant::copy_from(const Variant &p_other) {
 		case STRING:
 			memnew_placement(_data._mem, String(*p_other._string_ptr()));
 			break;
+		case ARRAY:
+			memnew_placement(_data._mem, Array(*p_other._array_ptr()));
+			break;
 		default:
 			break;
 	}
@@ -128,9 +134,18 @@ Variant &Variant::operator=(const Variant &p_other) {
 	if (this == &p_other) {
 		return *this;
 	}
-	if (type == STRING && p_other.type == STRING) {
-		*_string_ptr() = *p_other._string_ptr();
-		return *this;
+	if (type == p_other.type) {
+		// Same kind: assign in place.
+		switch (type) {
+			case STRING:
+				*_string_ptr() = *p_other._string_ptr();
+				return *this;
+			case ARRAY:
+				*_array_ptr() = *p_other._array_ptr();
+				return *this;
+			default:
+				break;
+		}
 	}
 	copy_from(p_other);
 	return *this;
@@ -159,6 +174,8 @@ bool Variant::is_zero() const {
 			return _data._float == 0.0;
 		case STRING:
 			return _string_ptr()->is_empty();
+		case ARRAY:
+			return _array_ptr()->is_empty();
 		default:
 			return false;
 	}
@@ -245,7 +262,6 @@ double Variant::_to_double() const {
 }
 
 String Variant::stringify(int p_recursion_count) const {
-	(void)p_recursion_count;
 	switch (type) {
 		case NIL:
 			return "<null>";
@@ -257,7 +273,35 @@ String Variant::stringify(int p_recursion_count) const {
 			return String::num_real(_data._float, true);
 		case STRING:
 			return *_string_ptr();
+		case ARRAY: {
+			ERR_FAIL_COND_V_MSG(p_recursion_count > 100, "[...]", "Maximum array recursion reached!");
+			const Array &array = *_array_ptr();
+			String text = "[";
+			for (int i = 0; i < array.size(); i++) {
+				if (i > 0) {
+					text += ", ";
+				}
+				text += stringify_element(array[i], p_recursion_count + 1);
+			}
+			text += "]";
+			return text;
+		}
 		default:
 			return "<" + get_type_name(type) + ">";
 	}
+}
+
+Variant::operator Array() const {
+	if (type == ARRAY) {
+		return *_array_ptr();
+	}
+	return Array();
+}
+
+String stringify_element(const Variant &p_value, int p_recursion_count) {
+	const String text = p_value.stringify(p_recursion_count);
+	if (p_value.get_type() == Variant::STRING) {
+		return text.c_escape().quote();
+	}
+	return text;
 }

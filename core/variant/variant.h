@@ -4,8 +4,8 @@
 // tag and a 16-byte payload aligned to 8 bytes.
 //
 // This is the core of the type: the full list of tags and the record layout,
-// with the kinds the core foundation stores today (nil, bool, integer, float
-// and String). Further kinds add their payloads and their cases to the
+// with the kinds the core foundation stores today (nil, bool, integer, float,
+// String and Array). Further kinds add their payloads and their cases to the
 // per-tag operations below without changing the layout.
 //
 // Invariants:
@@ -17,6 +17,7 @@
 //   overwriting any other tag needs no call.
 
 #include "core/string/ustring.h"
+#include "core/variant/array.h"
 #include "core/templates/span.h"
 
 #include <cstdint>
@@ -85,6 +86,8 @@ private:
 
 	_FORCE_INLINE_ String *_string_ptr() { return reinterpret_cast<String *>(_data._mem); }
 	_FORCE_INLINE_ const String *_string_ptr() const { return reinterpret_cast<const String *>(_data._mem); }
+	_FORCE_INLINE_ Array *_array_ptr() { return reinterpret_cast<Array *>(_data._mem); }
+	_FORCE_INLINE_ const Array *_array_ptr() const { return reinterpret_cast<const Array *>(_data._mem); }
 
 	int64_t _to_int64() const;
 	double _to_double() const;
@@ -125,6 +128,8 @@ public:
 	operator double() const { return _to_double(); }
 	operator float() const { return (float)_to_double(); }
 	operator String() const { return stringify(); }
+	// An Array value is shared; any other kind gives a new empty Array.
+	operator Array() const;
 
 	Variant() {}
 	Variant(bool p_bool) :
@@ -159,6 +164,8 @@ public:
 			type(STRING) { memnew_placement(_data._mem, String(p_string)); }
 	Variant(const char *p_cstring) :
 			type(STRING) { memnew_placement(_data._mem, String(p_cstring)); }
+	Variant(const Array &p_array) :
+			type(ARRAY) { memnew_placement(_data._mem, Array(p_array)); }
 
 	Variant(const Variant &p_other) { copy_from(p_other); }
 	// Takes the other's tag and payload bytes as they are and leaves it NIL.
@@ -175,6 +182,10 @@ public:
 		}
 	}
 };
+
+// The text of a container element: strings quoted and escaped, anything
+// else as its text form.
+String stringify_element(const Variant &p_value, int p_recursion_count);
 
 static_assert(sizeof(Variant) == 24, "Variant is a 4-byte tag and a 16-byte payload aligned to 8");
 

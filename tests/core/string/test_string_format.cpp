@@ -151,3 +151,44 @@ TEST_F(StringFormatTest, VformatFormatsOrReportsAndGivesEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+using StringPlaceholderTest = CaptureTest;
+
+TEST_F(StringPlaceholderTest, ArrayValuesFillNumberedOrSuccessivePlaceholders) {
+	EXPECT_EQ(utf8_text(String("{0} and {1}").format(Array({ "a", "b" }))), "a and b");
+	EXPECT_EQ(utf8_text(String("{1}{0}{1}").format(Array({ 1, 2.5 }))), "2.512.5");
+	EXPECT_EQ(utf8_text(String("% + %").format(Array({ 1, 2 }), "%")), "1 + 2");
+	EXPECT_EQ(utf8_text(String("$x$").format(Array({ true }), "$x$")), "true");
+	// A value holding a later placeholder is replaced again by the later value.
+	EXPECT_EQ(utf8_text(String("{0}").format(Array({ "{1}", "x" }))), "x");
+	// The String itself is not changed.
+	const String text("{0}");
+	EXPECT_EQ(utf8_text(text.format(Array({ 7 }))), "7");
+	EXPECT_EQ(utf8_text(text), "{0}");
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(StringPlaceholderTest, KeyValuePairsWarnOnceAndCheckTheirSize) {
+	const Array values({ Array({ "who", "world" }), Array({ "x", 1, 2 }), "!" });
+	EXPECT_EQ(utf8_text(String("hello {who}{2}").format(values)), "hello world!");
+	const std::string err = take_err();
+	const std::vector<std::string> lines = report_lines(err);
+	ASSERT_EQ(lines.size(), 4u) << err;
+	EXPECT_EQ(lines[0], "WARNING: In String.format(), Arrays inside another Array are treated as key-value pairs. This behavior is deprecated. Consider using a Dictionary instead.");
+	EXPECT_EQ(lines[1].rfind(std::string("   at: format (") + FORMAT_FILE, 0), 0u);
+	EXPECT_EQ(lines[2], "ERROR: Invalid format: the inner Array at index 1 needs to contain only 2 elements, as a key-value pair.");
+	EXPECT_EQ(lines[3].rfind(std::string("   at: format (") + FORMAT_FILE, 0), 0u);
+
+	// The deprecation warning is printed once per process.
+	EXPECT_EQ(utf8_text(String("{a}").format(Array({ Array({ "a", 1 }) }))), "1");
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(StringPlaceholderTest, OtherValueKindsAreRefused) {
+	EXPECT_EQ(utf8_text(String("{0}").format(5)), "{0}");
+	EXPECT_EQ(single_report(take_err(), "format", FORMAT_FILE), "ERROR: Invalid type: use Array, Dictionary or Object.");
+}
+
+} // namespace

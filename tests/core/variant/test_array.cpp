@@ -1,0 +1,73 @@
+#include "support/capture_logger.h"
+#include "support/report_text.h"
+#include "support/string_text.h"
+
+#include "core/variant/array.h"
+#include "core/variant/variant.h"
+
+namespace {
+
+using ArrayTest = CaptureTest;
+
+TEST(ArrayHandles, CopiesShareOneBlock) {
+	Array a;
+	EXPECT_TRUE(a.is_empty());
+	Array b = a;
+	b.push_back(1);
+	b.push_back("two");
+	EXPECT_EQ(a.size(), 2);
+	EXPECT_EQ((int64_t)a[0], 1);
+	a.set(0, 5);
+	EXPECT_EQ((int64_t)b.get(0), 5);
+
+	Array c({ 1, 2.5, "x" });
+	EXPECT_EQ(c.size(), 3);
+	c = a;
+	EXPECT_EQ(c.size(), 2);
+	EXPECT_EQ(c.resize(4), OK);
+	EXPECT_EQ(a[3].get_type(), Variant::NIL);
+	a.clear();
+	EXPECT_TRUE(c.is_empty());
+}
+
+TEST(ArrayHandles, VariantsHoldArraysByReference) {
+	Array a({ 1 });
+	Variant v = a;
+	EXPECT_EQ(v.get_type(), Variant::ARRAY);
+	Array through = v;
+	through.push_back(2);
+	EXPECT_EQ(a.size(), 2);
+	EXPECT_FALSE(v.is_zero());
+	EXPECT_TRUE(Variant(Array()).is_zero());
+	EXPECT_TRUE(((Array)Variant(5)).is_empty());
+
+	Variant w = Array({ 3 });
+	w = v;
+	EXPECT_EQ(((Array)w).size(), 2);
+	w = 1;
+	EXPECT_EQ(w.get_type(), Variant::INT);
+}
+
+TEST_F(ArrayTest, TextFormQuotesStringElements) {
+	EXPECT_EQ(utf8_text(Variant(Array()).stringify()), "[]");
+	const Array a({ 1, 2.0, "a \"b\"", Array({ Variant(), true }) });
+	EXPECT_EQ(utf8_text(Variant(a).stringify()), "[1, 2.0, \"a \\\"b\\\"\", [<null>, true]]");
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(ArrayTest, SelfContainingArrayStopsAtTheRecursionLimit) {
+	Array a;
+	a.push_back(a);
+	const std::string text = utf8_text(Variant(a).stringify());
+	EXPECT_EQ(text, std::string(101, '[') + "[...]" + std::string(101, ']'));
+	EXPECT_EQ(single_report(take_err(), "stringify", "core/variant/variant.cpp"), "ERROR: Maximum array recursion reached!");
+	// Break the cycle so the block is freed.
+	a.clear();
+}
+
+TEST(ArrayDeathTest, ReadingOutOfRangeIsFatal) {
+	const Array a({ 1 });
+	EXPECT_DEATH((void)a[1], "Index p_index = 1 is out of bounds");
+}
+
+} // namespace
