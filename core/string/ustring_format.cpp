@@ -4,6 +4,7 @@
 
 #include "core/string/ustring.h"
 
+#include "core/math/vector4.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/variant.h"
 
@@ -191,11 +192,12 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 				if (!take_value(value)) {
 					return "not enough arguments for format string";
 				}
-				float components[4];
-				const int count = value->get_vector_components(components);
+				const int count = variant_vector_size(value->get_type());
 				if (count == 0) {
 					return "%v requires a vector type (Vector2/3/4/2i/3i/4i)";
 				}
+				const Vector4 vector = *value;
+				const float components[4] = { vector.x, vector.y, vector.z, vector.w };
 				String str = "(";
 				for (int k = 0; k < count; k++) {
 					const double number = components[k];
@@ -298,8 +300,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 				if (!take_value(value)) {
 					return "not enough arguments for format string";
 				}
-				float unused[4];
-				if (!is_number(*value) && value->get_vector_components(unused) == 0) {
+				if (!is_number(*value) && variant_vector_size(value->get_type()) == 0) {
 					return "* wants number or vector";
 				}
 				// A vector counts as 0.

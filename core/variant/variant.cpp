@@ -1,5 +1,14 @@
 #include "core/variant/variant.h"
 
+#include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
+#include "core/math/vector3i.h"
+#include "core/math/vector4.h"
+#include "core/math/vector4i.h"
+
+#include <cstring>
+
 const bool Variant::needs_release[VARIANT_MAX] = {
 	false, // NIL
 	false, // BOOL
@@ -109,16 +118,15 @@ void Variant::copy_from(const Variant &p_other) {
 	}
 	clear();
 	type = p_other.type;
+	if (type < 0 || type >= VARIANT_MAX) {
+		return;
+	}
+	if (!needs_release[type]) {
+		// Plain bits: the payload as it is.
+		_data = p_other._data;
+		return;
+	}
 	switch (type) {
-		case BOOL:
-			_data._bool = p_other._data._bool;
-			break;
-		case INT:
-			_data._int = p_other._data._int;
-			break;
-		case FLOAT:
-			_data._float = p_other._data._float;
-			break;
 		case STRING:
 			memnew_placement(_data._mem, String(*p_other._string_ptr()));
 			break;
@@ -164,6 +172,16 @@ Variant &Variant::operator=(Variant &&p_other) {
 
 bool Variant::is_zero() const {
 	switch (type) {
+		case VECTOR2:
+		case VECTOR2I:
+		case VECTOR3:
+		case VECTOR3I:
+		case VECTOR4:
+		case VECTOR4I: {
+			// Exact comparisons: a NaN component is not zero.
+			const Vector4 v = *this;
+			return v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0;
+		}
 		case NIL:
 			return true;
 		case BOOL:
@@ -181,41 +199,74 @@ bool Variant::is_zero() const {
 	}
 }
 
-int Variant::get_vector_components(float r_components[4]) const {
-	r_components[0] = r_components[1] = r_components[2] = r_components[3] = 0.0f;
-	const float *floats = reinterpret_cast<const float *>(_data._mem);
-	const int32_t *ints = reinterpret_cast<const int32_t *>(_data._mem);
-	int count = 0;
-	bool integer = false;
-	switch (type) {
-		case VECTOR2:
-			count = 2;
-			break;
-		case VECTOR2I:
-			count = 2;
-			integer = true;
-			break;
-		case VECTOR3:
-			count = 3;
-			break;
-		case VECTOR3I:
-			count = 3;
-			integer = true;
-			break;
-		case VECTOR4:
-			count = 4;
-			break;
-		case VECTOR4I:
-			count = 4;
-			integer = true;
-			break;
+int variant_vector_size(Variant::Type p_type) {
+	switch (p_type) {
+		case Variant::VECTOR2:
+		case Variant::VECTOR2I:
+			return 2;
+		case Variant::VECTOR3:
+		case Variant::VECTOR3I:
+			return 3;
+		case Variant::VECTOR4:
+		case Variant::VECTOR4I:
+			return 4;
 		default:
 			return 0;
 	}
+}
+
+namespace variant_vectors {
+
+bool is_integer_vector(Variant::Type p_type) {
+	return p_type == Variant::VECTOR2I || p_type == Variant::VECTOR3I || p_type == Variant::VECTOR4I;
+}
+
+} // namespace variant_vectors
+
+Variant::Variant(const Vector2 &p_vector) :
+		type(VECTOR2) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::Variant(const Vector2i &p_vector) :
+		type(VECTOR2I) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::Variant(const Vector3 &p_vector) :
+		type(VECTOR3) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::Variant(const Vector3i &p_vector) :
+		type(VECTOR3I) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::Variant(const Vector4 &p_vector) :
+		type(VECTOR4) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::Variant(const Vector4i &p_vector) :
+		type(VECTOR4I) {
+	memcpy(_data._mem, &p_vector, sizeof(p_vector));
+}
+
+Variant::operator Vector4() const {
+	const bool integer = variant_vectors::is_integer_vector(type);
+	const int count = variant_vector_size(type);
+	real_t c[4] = { 0, 0, 0, 0 };
 	for (int i = 0; i < count; i++) {
-		r_components[i] = integer ? (float)ints[i] : floats[i];
+		if (integer) {
+			int32_t v;
+			memcpy(&v, _data._mem + i * sizeof(int32_t), sizeof(v));
+			c[i] = (real_t)v;
+		} else {
+			memcpy(&c[i], _data._mem + i * sizeof(real_t), sizeof(real_t));
+		}
 	}
-	return count;
+	return Vector4(c[0], c[1], c[2], c[3]);
 }
 
 int64_t Variant::_to_int64() const {
@@ -273,6 +324,34 @@ String Variant::stringify(int p_recursion_count) const {
 			return String::num_real(_data._float, true);
 		case STRING:
 			return *_string_ptr();
+		case VECTOR2:
+		case VECTOR2I:
+		case VECTOR3:
+		case VECTOR3I:
+		case VECTOR4:
+		case VECTOR4I: {
+			// "(x, y)": float components in their shortest integral-aware form
+			// with ".0", integer components in decimal.
+			const bool integer = variant_vectors::is_integer_vector(type);
+			const int count = variant_vector_size(type);
+			String text = "(";
+			for (int i = 0; i < count; i++) {
+				if (i > 0) {
+					text += ", ";
+				}
+				if (integer) {
+					int32_t v;
+					memcpy(&v, _data._mem + i * sizeof(int32_t), sizeof(v));
+					text += String::num_int64(v);
+				} else {
+					real_t v;
+					memcpy(&v, _data._mem + i * sizeof(real_t), sizeof(v));
+					text += String::num_real(v, true);
+				}
+			}
+			text += ")";
+			return text;
+		}
 		case ARRAY: {
 			ERR_FAIL_COND_V_MSG(p_recursion_count > 100, "[...]", "Maximum array recursion reached!");
 			const Array &array = *_array_ptr();

@@ -5,7 +5,7 @@
 //
 // This is the core of the type: the full list of tags and the record layout,
 // with the kinds the core foundation stores today (nil, bool, integer, float,
-// String and Array). Further kinds add their payloads and their cases to the
+// String, the 2D, 3D and 4D vectors and Array). Further kinds add their payloads and their cases to the
 // per-tag operations below without changing the layout.
 //
 // Invariants:
@@ -21,6 +21,13 @@
 #include "core/templates/span.h"
 
 #include <cstdint>
+
+struct Vector2;
+struct Vector2i;
+struct Vector3;
+struct Vector3i;
+struct Vector4;
+struct Vector4i;
 
 class Variant {
 public:
@@ -108,11 +115,6 @@ public:
 	// Whether the value is the zero or empty value of its type.
 	bool is_zero() const;
 
-	// The components of a vector kind (Vector2 to Vector4i) as 32-bit
-	// floats, integer components converted and missing ones 0; returns the
-	// component count, or 0 for every other kind.
-	int get_vector_components(float r_components[4]) const;
-
 	// The value's text form; containers pass their depth as the recursion count.
 	String stringify(int p_recursion_count = 0) const;
 
@@ -130,6 +132,9 @@ public:
 	operator String() const { return stringify(); }
 	// An Array value is shared; any other kind gives a new empty Array.
 	operator Array() const;
+	// The components of any 2D, 3D or 4D vector kind (integer components
+	// converted, missing ones 0); other kinds give the zero vector.
+	operator Vector4() const;
 
 	Variant() {}
 	Variant(bool p_bool) :
@@ -164,6 +169,12 @@ public:
 			type(STRING) { memnew_placement(_data._mem, String(p_string)); }
 	Variant(const char *p_cstring) :
 			type(STRING) { memnew_placement(_data._mem, String(p_cstring)); }
+	Variant(const Vector2 &p_vector);
+	Variant(const Vector2i &p_vector);
+	Variant(const Vector3 &p_vector);
+	Variant(const Vector3i &p_vector);
+	Variant(const Vector4 &p_vector);
+	Variant(const Vector4i &p_vector);
 	Variant(const Array &p_array) :
 			type(ARRAY) { memnew_placement(_data._mem, Array(p_array)); }
 
@@ -182,6 +193,10 @@ public:
 		}
 	}
 };
+
+// The component count of the vector kinds (Vector2 to Vector4i); 0 for
+// every other kind.
+int variant_vector_size(Variant::Type p_type);
 
 // The text of a container element: strings quoted and escaped, anything
 // else as its text form.

@@ -2,6 +2,10 @@
 #include "support/report_text.h"
 #include "support/string_text.h"
 
+#include "core/math/vector2.h"
+#include "core/math/vector3i.h"
+#include "core/math/vector4.h"
+#include "core/math/vector4i.h"
 #include "core/variant/variant.h"
 
 #include <cmath>
@@ -79,6 +83,14 @@ TEST_F(StringFormatTest, ConversionsAndFlags) {
 		{ "%*d", { 4, 7 }, "   7" },
 		{ "%.*f", { 1, 2.25 }, "2.2" },
 		{ "%-*d|", { 3, 7 }, "7  |" },
+		{ "%*d", { Vector2(9, 9), 5 }, "5" },
+		{ "%v", { Vector2(1, -2) }, "(1.000000, -2.000000)" },
+		{ "%.1v", { Vector3i(1, 2, 3) }, "(1.0, 2.0, 3.0)" },
+		{ "%+v", { Vector2(1, 2) }, "(1.000000, 2.000000)" },
+		{ "%.0v", { Vector2(-0.0f, 1) }, "(0, 1)" },
+		{ "%05.1v", { Vector2(-1.5, 2) }, "(-01.5, 002.0)" },
+		{ "%-6.2v|", { Vector4(0.5, -1, 0, 2) }, "(0.50  , -1.00 , 0.00  , 2.00  )|" },
+		{ "%.0v", { Vector4i(1, -2, 3, -4) }, "(1, -2, 3, -4)" },
 	};
 	for (const SprintfCase &c : cases) {
 		bool error = true;

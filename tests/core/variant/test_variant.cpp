@@ -1,6 +1,12 @@
 #include "support/capture_logger.h"
 #include "support/string_text.h"
 
+#include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
+#include "core/math/vector3i.h"
+#include "core/math/vector4.h"
+#include "core/math/vector4i.h"
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
 
@@ -112,6 +118,36 @@ TEST(VariantValues, Conversions) {
 	EXPECT_TRUE((bool)Variant(-1));
 }
 
+TEST(VariantValues, VectorKinds) {
+	EXPECT_EQ(Variant(Vector2()).get_type(), Variant::VECTOR2);
+	EXPECT_EQ(Variant(Vector2i()).get_type(), Variant::VECTOR2I);
+	EXPECT_EQ(Variant(Vector3()).get_type(), Variant::VECTOR3);
+	EXPECT_EQ(Variant(Vector3i()).get_type(), Variant::VECTOR3I);
+	EXPECT_EQ(Variant(Vector4()).get_type(), Variant::VECTOR4);
+	EXPECT_EQ(Variant(Vector4i()).get_type(), Variant::VECTOR4I);
+
+	EXPECT_TRUE(Variant(Vector3()).is_zero());
+	EXPECT_TRUE(Variant(Vector2(-0.0f, 0)).is_zero());
+	EXPECT_FALSE(Variant(Vector4i(0, 0, 0, 1)).is_zero());
+	EXPECT_FALSE(Variant(Vector2(std::nanf(""), 0)).is_zero());
+
+	// Every vector kind converts to a Vector4; missing components are 0.
+	const Vector4 from_2i = Variant(Vector2i(3, -4));
+	EXPECT_EQ(from_2i, Vector4(3, -4, 0, 0));
+	const Vector4 from_3 = Variant(Vector3(0.5, 1, 2));
+	EXPECT_EQ(from_3, Vector4(0.5, 1, 2, 0));
+	const Vector4 from_int = Variant(5);
+	EXPECT_EQ(from_int, Vector4());
+
+	// Vectors are plain bits: copies are independent values.
+	Variant a = Vector3i(1, 2, 3);
+	Variant b = a;
+	a = Vector3i(7, 7, 7);
+	EXPECT_EQ(utf8_text(b.stringify()), "(1, 2, 3)");
+	// Integer conversions of vectors give 0.
+	EXPECT_EQ((int32_t)b, 0);
+}
+
 TEST(VariantValues, TextForms) {
 	struct Case {
 		Variant value;
@@ -138,6 +174,13 @@ TEST(VariantValues, TextForms) {
 		{ Variant(std::nan("")), "nan" },
 		{ Variant(std::numeric_limits<double>::infinity()), "inf" },
 		{ Variant("plain \"text\""), "plain \"text\"" },
+		{ Variant(Vector2(1, 2.5)), "(1.0, 2.5)" },
+		{ Variant(Vector2(0.1f, 0)), "(0.1, 0.0)" },
+		{ Variant(Vector2i(1, -2)), "(1, -2)" },
+		{ Variant(Vector3(-1, 0.25, 3)), "(-1.0, 0.25, 3.0)" },
+		{ Variant(Vector3i(0, 0, 7)), "(0, 0, 7)" },
+		{ Variant(Vector4(0, 0, 0, 1)), "(0.0, 0.0, 0.0, 1.0)" },
+		{ Variant(Vector4i(4, 3, 2, 1)), "(4, 3, 2, 1)" },
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(utf8_text(c.value.stringify()), c.text);
