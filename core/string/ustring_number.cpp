@@ -58,25 +58,148 @@ int64_t _to_int(const String &p_string, int p_to) {
 	return apply_sign(integer, positive);
 }
 
-// Shared body of hex_to_int and bin_to_int: skips the sign and the prefix
-// ("0x"/"0b" in either case) and returns where the digits start.
-const char32_t *skip_sign_and_prefix(const String &p_string, char32_t p_prefix, bool &r_positive) {
+// Where the digits of a validity test start: after a leading "+" or "-",
+// which is skipped only when something follows it.
+int digits_start(const String &p_string) {
+	const char32_t first = p_string[0];
+	return (p_string.length() > 1 && (first == '+' || first == '-')) ? 1 : 0;
+}
+
+// The outcome of reading a hexadecimal or binary String.
+struct RadixParse {
+	int64_t value = 0;
+	bool positive = true;
+	bool overflow = false;
+	// The first code point that is no digit of the radix, or 0.
+	char32_t bad_digit = 0;
+};
+
+// Reads an optional "-", an optional "0x" or "0b" prefix (either case, only
+// when the String has at least three code points) and digits of radix
+// 2^p_bits, stopping at the first bad digit or at overflow.
+RadixParse parse_radix(const String &p_string, int p_bits) {
+	RadixParse result;
+	if (p_string.is_empty()) {
+		return result;
+	}
+	const char32_t prefix = p_bits == 4 ? 'x' : 'b';
+	// 2^63 divided by the radix: the one magnitude a negative number may
+	// reach it from is this limit followed by a "0".
+	const uint64_t limit = uint64_t(1) << (63 - p_bits);
 	const char32_t *s = p_string.get_data();
-	r_positive = true;
 	if (*s == '-') {
-		r_positive = false;
+		result.positive = false;
 		s++;
 	}
-	if (p_string.length() > 2 && s[0] == '0' && ascii_lower(s[1]) == p_prefix) {
+	if (p_string.length() > 2 && s[0] == '0' && ascii_lower(s[1]) == prefix) {
 		s += 2;
 	}
-	return s;
+	uint64_t v = 0;
+	for (; *s; s++) {
+		const char32_t c = ascii_lower(*s);
+		uint64_t digit;
+		if (is_dec_digit(c) && (p_bits == 4 || c <= '1')) {
+			digit = c - '0';
+		} else if (p_bits == 4 && c >= 'a' && c <= 'f') {
+			digit = c - 'a' + 10;
+		} else {
+			result.bad_digit = *s;
+			return result;
+		}
+		const bool overflow = (!result.positive && v == limit) ? c != '0' : v >= limit;
+		if (overflow) {
+			result.overflow = true;
+			return result;
+		}
+		v = (v << p_bits) + digit;
+	}
+	result.value = apply_sign(v, result.positive);
+	return result;
 }
 
 // Rounding boundaries of String::num's automatic decimals: 14 (6 for
 // single precision) less the decimal magnitude above 10.
 int auto_decimals(double p_abs, int p_digits) {
 	return p_abs > 10 ? p_digits - (int)std::floor(std::log10(p_abs)) : p_digits;
+}
+
+// The text of a finite value from one of the Grisu2 writers.
+template <typename T>
+String scientific_text(T p_num, int (*p_format)(T, char *)) {
+	char buf[GRISU2_BUFFER_SIZE];
+	const int len = p_format(p_num, buf);
+	String s;
+	s.append_ascii(buf, len);
+	return s;
+}
+
+// Walks the pieces of a number split: cut at each occurrence of the
+// delimiter (an empty one is never found), empty pieces only when allowed.
+// Calls p_piece(from, end) for each piece.
+template <typename F>
+void for_each_number_piece(const String &p_string, const String &p_splitter, bool p_allow_empty, F p_piece) {
+	const int len = p_string.length();
+	int from = 0;
+	while (true) {
+		int end = p_splitter.is_empty() ? -1 : p_string.find(p_splitter, from);
+		if (end < 0) {
+			end = len;
+		}
+		if (p_allow_empty || end > from) {
+			p_piece(from, end);
+		}
+		if (end == len) {
+			break;
+		}
+		from = end + p_splitter.length();
+	}
+}
+
+// The digits of `p_magnitude` in base `p_base` (2 to 36), after a "-" when
+// negative; allocated once at the final length.
+String integer_text(uint64_t p_magnitude, int p_base, bool p_capitalize, bool p_negative) {
+	const uint64_t base = (uint64_t)p_base;
+	int digits = 1;
+	for (uint64_t n = p_magnitude / base; n != 0; n /= base) {
+		digits++;
+	}
+	const int chars = digits + (p_negative ? 1 : 0);
+	String s;
+	s.resize(chars + 1);
+	char32_t *c = s.ptrw();
+	c[chars] = 0;
+	const char32_t letter = p_capitalize ? 'A' : 'a';
+	uint64_t n = p_magnitude;
+	for (int i = chars - 1; i >= chars - digits; i--) {
+		const int k = (int)(n % base);
+		c[i] = k < 10 ? (char32_t)('0' + k) : (char32_t)(letter + k - 10);
+		n /= base;
+	}
+	if (p_negative) {
+		c[0] = '-';
+	}
+	return s;
+}
+
+// The text of a real value: integral values within the 64-bit range as
+// integers (with ".0" when trailing), others with the automatic decimals
+// for `p_digits` significant digits (14 for doubles, 6 for floats, the
+// magnitude computed in the value's own precision).
+template <typename T>
+String real_text(T p_num, bool p_trailing, int p_digits) {
+	if (!std::isfinite(p_num)) {
+		return String::num((double)p_num, 0);
+	}
+	const T abs_num = std::fabs(p_num);
+	if (p_num == std::trunc(p_num) && abs_num < (T)9223372036854775808.0) {
+		String s = String::num_int64((int64_t)p_num);
+		if (p_trailing) {
+			s += ".0";
+		}
+		return s;
+	}
+	const int decimals = abs_num > 10 ? p_digits - (int)std::floor(std::log10(abs_num)) : p_digits;
+	return String::num((double)p_num, decimals);
 }
 
 } // namespace ustring_number
@@ -146,57 +269,25 @@ double String::to_float() const {
 }
 
 int64_t String::hex_to_int() const {
-	if (is_empty()) {
-		return 0;
+	const RadixParse parse = parse_radix(*this, 4);
+	if (parse.bad_digit) {
+		ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".", parse.bad_digit, static_cast<int32_t>(parse.bad_digit), *this));
 	}
-	bool positive;
-	const char32_t *s = skip_sign_and_prefix(*this, 'x', positive);
-	const int sign = positive ? 1 : -1;
-	uint64_t hex = 0;
-	while (*s) {
-		const char32_t c = ascii_lower(*s);
-		uint64_t n;
-		if (is_dec_digit(c)) {
-			n = c - '0';
-		} else if (c >= 'a' && c <= 'f') {
-			n = c - 'a' + 10;
-		} else {
-			ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".", *s, static_cast<int32_t>(*s), *this));
-		}
-		// -0x8000000000000000 is the one value whose magnitude passes INT64_MAX.
-		bool overflow = hex > 0x07FFFFFFFFFFFFFFULL;
-		if (sign == -1 && hex == 0x0800000000000000ULL) {
-			overflow = c != '0';
-		}
-		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL-1), "Cannot represent " + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
-		hex = hex * 16 + n;
-		s++;
-	}
-	return apply_sign(hex, positive);
+	const bool overflow = parse.overflow;
+	const int sign = parse.positive ? 1 : -1;
+	ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL-1), "Cannot represent " + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
+	return parse.value;
 }
 
 int64_t String::bin_to_int() const {
-	if (is_empty()) {
+	const RadixParse parse = parse_radix(*this, 1);
+	if (parse.bad_digit) {
 		return 0;
 	}
-	bool positive;
-	const char32_t *s = skip_sign_and_prefix(*this, 'b', positive);
-	const int sign = positive ? 1 : -1;
-	uint64_t binary = 0;
-	while (*s) {
-		const char32_t c = *s;
-		if (c != '0' && c != '1') {
-			return 0;
-		}
-		bool overflow = binary > 0x3FFFFFFFFFFFFFFFULL;
-		if (sign == -1 && binary == 0x4000000000000000ULL) {
-			overflow = c != '0';
-		}
-		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL-1), "Cannot represent " + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
-		binary = binary * 2 + (c - '0');
-		s++;
-	}
-	return apply_sign(binary, positive);
+	const bool overflow = parse.overflow;
+	const int sign = parse.positive ? 1 : -1;
+	ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL-1), "Cannot represent " + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
+	return parse.value;
 }
 
 bool String::is_valid_int() const {
@@ -205,11 +296,7 @@ bool String::is_valid_int() const {
 		return false;
 	}
 	const char32_t *s = get_data();
-	int from = 0;
-	if (len != 1 && (s[0] == '+' || s[0] == '-')) {
-		from++;
-	}
-	for (int i = from; i < len; i++) {
+	for (int i = digits_start(*this); i < len; i++) {
 		if (!is_dec_digit(s[i])) {
 			return false;
 		}
@@ -259,10 +346,7 @@ bool String::is_valid_hex_number(bool p_with_prefix) const {
 		return false;
 	}
 	const char32_t *s = get_data();
-	int from = 0;
-	if (len != 1 && (s[0] == '+' || s[0] == '-')) {
-		from++;
-	}
+	int from = digits_start(*this);
 	if (p_with_prefix) {
 		if (len < 3 || s[from] != '0' || s[from + 1] != 'x') {
 			return false;
@@ -452,113 +536,42 @@ String String::num(double p_num, int p_decimals) {
 }
 
 String String::num_real(double p_num, bool p_trailing) {
-	if (std::isfinite(p_num)) {
-		// Integral values within the 64-bit range print as integers.
-		if (p_num == std::trunc(p_num) && std::fabs(p_num) < 9223372036854775808.0) {
-			String s = num_int64((int64_t)p_num);
-			if (p_trailing) {
-				s += ".0";
-			}
-			return s;
-		}
-		return num(p_num, auto_decimals(std::fabs(p_num), 14));
-	}
-	return num(p_num, 0);
+	return real_text(p_num, p_trailing, 14);
 }
 
 String String::num_real(float p_num, bool p_trailing) {
-	if (std::isfinite(p_num)) {
-		if (p_num == std::trunc(p_num) && std::fabs(p_num) < 9223372036854775808.0f) {
-			String s = num_int64((int64_t)p_num);
-			if (p_trailing) {
-				s += ".0";
-			}
-			return s;
-		}
-		const float abs_num = std::fabs(p_num);
-		const int decimals = abs_num > 10 ? 6 - (int)std::floor(std::log10(abs_num)) : 6;
-		return num((double)p_num, decimals);
-	}
-	return num((double)p_num, 0);
+	return real_text(p_num, p_trailing, 6);
 }
 
 String String::num_int64(int64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V_MSG(p_base < 2 || p_base > 36, "", "Cannot convert to base " + num_int64(p_base) + ", since the value is " + (p_base < 2 ? "less than 2." : "greater than 36."));
-
-	int digits = 1;
-	for (int64_t n = p_num / p_base; n != 0; n /= p_base) {
-		digits++;
-	}
+	// The magnitude as unsigned: INT64_MIN needs no special case.
 	const bool negative = p_num < 0;
-	const int chars = digits + (negative ? 1 : 0);
-
-	String s;
-	s.resize(chars + 1);
-	char32_t *c = s.ptrw();
-	c[chars] = 0;
-	const char32_t letter = p_capitalize_hex ? 'A' : 'a';
-	int64_t n = p_num;
-	for (int i = chars - 1; i >= (negative ? 1 : 0); i--) {
-		// The remainder's magnitude: no special case for INT64_MIN.
-		const int mod = (int)(n % p_base);
-		const int k = mod < 0 ? -mod : mod;
-		c[i] = k < 10 ? (char32_t)('0' + k) : (char32_t)(letter + k - 10);
-		n /= p_base;
-	}
-	if (negative) {
-		c[0] = '-';
-	}
-	return s;
+	return integer_text(negative ? 0 - (uint64_t)p_num : (uint64_t)p_num, p_base, p_capitalize_hex, negative);
 }
 
 String String::num_uint64(uint64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V_MSG(p_base < 2 || p_base > 36, "", "Cannot convert to base " + num_int64(p_base) + ", since the value is " + (p_base < 2 ? "less than 2." : "greater than 36."));
-
-	const uint64_t base = (uint64_t)p_base;
-	int digits = 1;
-	for (uint64_t n = p_num / base; n != 0; n /= base) {
-		digits++;
-	}
-	String s;
-	s.resize(digits + 1);
-	char32_t *c = s.ptrw();
-	c[digits] = 0;
-	const char32_t letter = p_capitalize_hex ? 'A' : 'a';
-	uint64_t n = p_num;
-	for (int i = digits - 1; i >= 0; i--) {
-		const int k = (int)(n % base);
-		c[i] = k < 10 ? (char32_t)('0' + k) : (char32_t)(letter + k - 10);
-		n /= base;
-	}
-	return s;
+	return integer_text(p_num, p_base, p_capitalize_hex, false);
 }
 
 String String::num_scientific(double p_num) {
 	if (!std::isfinite(p_num)) {
 		return num(p_num, 0);
 	}
-	char buf[GRISU2_BUFFER_SIZE];
-	const int len = grisu2_format_double(p_num, buf);
-	String s;
-	s.append_ascii(buf, len);
-	return s;
+	return scientific_text(p_num, grisu2_format_double);
 }
 
 String String::num_scientific(float p_num) {
 	if (!std::isfinite(p_num)) {
 		return num((double)p_num, 0);
 	}
-	char buf[GRISU2_BUFFER_SIZE];
-	const int len = grisu2_format_float(p_num, buf);
-	String s;
-	s.append_ascii(buf, len);
-	return s;
+	return scientific_text(p_num, grisu2_format_float);
 }
 
 Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
 	Vector<double> ret;
-	const int len = length();
-	if (len == 0) {
+	if (is_empty()) {
 		return ret;
 	}
 	const char32_t *s = get_data();
@@ -566,46 +579,23 @@ Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty
 	// end is zeroed for the parse.
 	String scratch = *this;
 	char32_t *w = scratch.ptrw();
-	int from = 0;
-	while (true) {
-		int end = p_splitter.is_empty() ? -1 : find(p_splitter, from);
-		if (end < 0) {
-			end = len;
-		}
-		if (p_allow_empty || end > from) {
-			w[end] = 0;
-			ret.push_back(built_in_strtod(w + from));
-			w[end] = s[end];
-		}
-		if (end == len) {
-			break;
-		}
-		from = end + p_splitter.length();
-	}
+	for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+		w[p_end] = 0;
+		ret.push_back(built_in_strtod(w + p_from));
+		w[p_end] = s[p_end];
+	});
 	return ret;
 }
 
 Vector<int32_t> String::split_integers(const String &p_splitter, bool p_allow_empty) const {
 	Vector<int32_t> ret;
-	const int len = length();
-	if (len == 0) {
+	if (is_empty()) {
 		return ret;
 	}
 	const char32_t *s = get_data();
-	int from = 0;
-	while (true) {
-		int end = p_splitter.is_empty() ? -1 : find(p_splitter, from);
-		if (end < 0) {
-			end = len;
-		}
-		if (p_allow_empty || end > from) {
-			ret.push_back((int32_t)to_int(s + from, end - from));
-		}
-		if (end == len) {
-			break;
-		}
-		from = end + p_splitter.length();
-	}
+	for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+		ret.push_back((int32_t)to_int(s + p_from, p_end - p_from));
+	});
 	return ret;
 }
 

@@ -172,16 +172,6 @@ Variant &Variant::operator=(Variant &&p_other) {
 
 bool Variant::is_zero() const {
 	switch (type) {
-		case VECTOR2:
-		case VECTOR2I:
-		case VECTOR3:
-		case VECTOR3I:
-		case VECTOR4:
-		case VECTOR4I: {
-			// Exact comparisons: a NaN component is not zero.
-			const Vector4 v = *this;
-			return v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0;
-		}
 		case NIL:
 			return true;
 		case BOOL:
@@ -195,6 +185,11 @@ bool Variant::is_zero() const {
 		case ARRAY:
 			return _array_ptr()->is_empty();
 		default:
+			if (variant_vector_size(type)) {
+				// Exact comparisons: a NaN component is not zero.
+				const Vector4 v = *this;
+				return v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0;
+			}
 			return false;
 	}
 }
@@ -223,36 +218,12 @@ bool is_integer_vector(Variant::Type p_type) {
 
 } // namespace variant_vectors
 
-Variant::Variant(const Vector2 &p_vector) :
-		type(VECTOR2) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
-Variant::Variant(const Vector2i &p_vector) :
-		type(VECTOR2I) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
-Variant::Variant(const Vector3 &p_vector) :
-		type(VECTOR3) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
-Variant::Variant(const Vector3i &p_vector) :
-		type(VECTOR3I) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
-Variant::Variant(const Vector4 &p_vector) :
-		type(VECTOR4) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
-Variant::Variant(const Vector4i &p_vector) :
-		type(VECTOR4I) {
-	memcpy(_data._mem, &p_vector, sizeof(p_vector));
-}
-
+Variant::Variant(const Vector2 &p_vector) { _store_bits(VECTOR2, p_vector); }
+Variant::Variant(const Vector2i &p_vector) { _store_bits(VECTOR2I, p_vector); }
+Variant::Variant(const Vector3 &p_vector) { _store_bits(VECTOR3, p_vector); }
+Variant::Variant(const Vector3i &p_vector) { _store_bits(VECTOR3I, p_vector); }
+Variant::Variant(const Vector4 &p_vector) { _store_bits(VECTOR4, p_vector); }
+Variant::Variant(const Vector4i &p_vector) { _store_bits(VECTOR4I, p_vector); }
 Variant::operator Vector4() const {
 	const bool integer = variant_vectors::is_integer_vector(type);
 	const int count = variant_vector_size(type);
@@ -324,34 +295,6 @@ String Variant::stringify(int p_recursion_count) const {
 			return String::num_real(_data._float, true);
 		case STRING:
 			return *_string_ptr();
-		case VECTOR2:
-		case VECTOR2I:
-		case VECTOR3:
-		case VECTOR3I:
-		case VECTOR4:
-		case VECTOR4I: {
-			// "(x, y)": float components in their shortest integral-aware form
-			// with ".0", integer components in decimal.
-			const bool integer = variant_vectors::is_integer_vector(type);
-			const int count = variant_vector_size(type);
-			String text = "(";
-			for (int i = 0; i < count; i++) {
-				if (i > 0) {
-					text += ", ";
-				}
-				if (integer) {
-					int32_t v;
-					memcpy(&v, _data._mem + i * sizeof(int32_t), sizeof(v));
-					text += String::num_int64(v);
-				} else {
-					real_t v;
-					memcpy(&v, _data._mem + i * sizeof(real_t), sizeof(v));
-					text += String::num_real(v, true);
-				}
-			}
-			text += ")";
-			return text;
-		}
 		case ARRAY: {
 			ERR_FAIL_COND_V_MSG(p_recursion_count > 100, "[...]", "Maximum array recursion reached!");
 			const Array &array = *_array_ptr();
@@ -366,8 +309,35 @@ String Variant::stringify(int p_recursion_count) const {
 			return text;
 		}
 		default:
+			if (variant_vector_size(type)) {
+				return _vector_text();
+			}
 			return "<" + get_type_name(type) + ">";
 	}
+}
+
+String Variant::_vector_text() const {
+	// Float components in their integral-aware form with ".0", integer
+	// components in decimal.
+	const bool integer = variant_vectors::is_integer_vector(type);
+	const int count = variant_vector_size(type);
+	String text = "(";
+	for (int i = 0; i < count; i++) {
+		if (i > 0) {
+			text += ", ";
+		}
+		if (integer) {
+			int32_t v;
+			memcpy(&v, _data._mem + i * sizeof(int32_t), sizeof(v));
+			text += String::num_int64(v);
+		} else {
+			real_t v;
+			memcpy(&v, _data._mem + i * sizeof(real_t), sizeof(v));
+			text += String::num_real(v, true);
+		}
+	}
+	text += ")";
+	return text;
 }
 
 Variant::operator Array() const {

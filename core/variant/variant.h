@@ -21,6 +21,7 @@
 #include "core/templates/span.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct Vector2;
 struct Vector2i;
@@ -96,6 +97,17 @@ private:
 	_FORCE_INLINE_ Array *_array_ptr() { return reinterpret_cast<Array *>(_data._mem); }
 	_FORCE_INLINE_ const Array *_array_ptr() const { return reinterpret_cast<const Array *>(_data._mem); }
 
+	// Stores a value of a plain-bits kind as the payload.
+	template <typename T>
+	void _store_bits(Type p_type, const T &p_value) {
+		static_assert(sizeof(T) <= sizeof(Payload));
+		type = p_type;
+		memcpy(_data._mem, &p_value, sizeof(T));
+	}
+
+	// "(x, y, ...)" of the vector kinds.
+	String _vector_text() const;
+
 	int64_t _to_int64() const;
 	double _to_double() const;
 
@@ -139,28 +151,11 @@ public:
 	Variant() {}
 	Variant(bool p_bool) :
 			type(BOOL) { _data._bool = p_bool; }
-	Variant(int32_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(uint32_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(int64_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(uint64_t p_int) :
+	// Every integer width: signed values sign-extended, unsigned ones
+	// zero-extended (a uint64_t keeps its bit pattern), code points as their value.
+	template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+	Variant(T p_int) :
 			type(INT) { _data._int = (int64_t)p_int; }
-	Variant(long long p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(unsigned long long p_int) :
-			type(INT) { _data._int = (int64_t)p_int; }
-	Variant(int16_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(uint16_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(int8_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(uint8_t p_int) :
-			type(INT) { _data._int = p_int; }
-	Variant(char32_t p_char) :
-			type(INT) { _data._int = p_char; }
 	Variant(float p_float) :
 			type(FLOAT) { _data._float = p_float; }
 	Variant(double p_float) :
