@@ -130,6 +130,14 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			continue;
 		}
 
+		// The conversion letters and "*" each take one value.
+		const Variant *value = nullptr;
+		if (c == 'd' || c == 'o' || c == 'x' || c == 'X' || c == 'f' || c == 'v' || c == 's' || c == 'c' || c == '*') {
+			if (!take_value(value)) {
+				return "not enough arguments for format string";
+			}
+		}
+
 		switch (c) {
 			case '%': {
 				formatted += c;
@@ -140,10 +148,6 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			case 'o':
 			case 'x':
 			case 'X': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				if (!is_number(*value)) {
 					return "a number is required";
 				}
@@ -172,10 +176,6 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case 'f': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				if (!is_number(*value)) {
 					return "a number is required";
 				}
@@ -188,10 +188,6 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case 'v': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				const int count = variant_vector_size(value->get_type());
 				if (count == 0) {
 					return "%v requires a vector type (Vector2/3/4/2i/3i/4i)";
@@ -214,19 +210,11 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case 's': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				formatted += conv.pad_text(value->stringify());
 				in_format = false;
 			} break;
 
 			case 'c': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				String str;
 				if (is_number(*value)) {
 					const int32_t code = *value;
@@ -296,10 +284,6 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case '*': {
-				const Variant *value;
-				if (!take_value(value)) {
-					return "not enough arguments for format string";
-				}
 				if (!is_number(*value) && variant_vector_size(value->get_type()) == 0) {
 					return "* wants number or vector";
 				}
