@@ -84,9 +84,10 @@ void scan_matches(const char32_t *p_src, int p_from, int p_last, const C *p_what
 	}
 	// Candidates are the positions whose first and last code points both
 	// match (one test when they are the same code point). Blocks of 16
-	// positions are tested with vector compares first, and only a block
-	// holding a candidate is looked at position by position. Inline, this
-	// beats a library scan per occurrence when occurrences are frequent.
+	// positions are tested with vector compares; a block holding candidates
+	// turns them into a bit mask, and only those positions are compared in
+	// full. Inline, this beats a library scan per occurrence when occurrences
+	// are frequent.
 	const char32_t first = code_point(p_what[0]);
 	const char32_t last = code_point(p_what[p_len - 1]);
 	const int inner = p_len >= 2 ? p_len - 2 : 0; // Code points between first and last.
