@@ -487,6 +487,23 @@ bool String::is_valid_ip_address() const {
 // ---------------------------------------------------------------------------
 // Display
 
+String String::humanize_size(uint64_t p_size) {
+	static const char *const units[] = { "B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB" };
+	int m = 0;
+	// The smallest unit m for which the size is at most 1024^(m + 1); the
+	// shift stays below 64 bits up to m = 5, and every size fits m = 6.
+	while (m < 6 && p_size > (uint64_t(1) << (10 * (m + 1)))) {
+		m++;
+	}
+	if (m == 0) {
+		return String::num_uint64(p_size) + " " + translate_text(units[0], String());
+	}
+	const uint64_t whole = p_size >> (10 * m);
+	const int decimals = whole < 100 ? 2 : (whole < 1024 ? 1 : 0);
+	const double value = (double)p_size / (double)(uint64_t(1) << (10 * m));
+	return String::num(value).pad_decimals(decimals) + " " + translate_text(units[m], String());
+}
+
 String translate_text(const String &p_message, const String &p_context) {
 	// No translation server exists yet; every message stays as it is.
 	(void)p_context;

@@ -236,6 +236,32 @@ TEST(StringEscapeTest, IpAddresses) {
 	}
 }
 
+TEST(StringEscapeTest, HumanizeSize) {
+	struct Case {
+		uint64_t bytes;
+		const char *text;
+	};
+	const Case cases[] = {
+		{ 0, "0 B" },
+		{ 1, "1 B" },
+		{ 1024, "1024 B" },
+		{ 1025, "1.00 KiB" },
+		{ 1536, "1.50 KiB" },
+		{ 153600, "150.0 KiB" },
+		{ 1048576, "1024 KiB" },
+		{ 1048577, "1.00 MiB" },
+		{ 5ull * 1024 * 1024 * 1024, "5.00 GiB" },
+		{ 3ull << 40, "3.00 TiB" },
+		{ 7ull << 50, "7.00 PiB" },
+		{ 1ull << 61, "2.00 EiB" },
+		{ UINT64_MAX, "16.00 EiB" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.bytes);
+		EXPECT_EQ(U8(String::humanize_size(c.bytes)), c.text);
+	}
+}
+
 TEST(StringEscapeTest, TranslateTextWithoutServer) {
 	EXPECT_EQ(U8(translate_text(S("KiB"), S(""))), "KiB");
 	const String msg = S("Hello");
