@@ -1,40 +1,59 @@
 #include "core/variant/array.h"
 
+#include "core/math/math_funcs.h"
+#include "core/math/random_pcg.h"
 #include "core/os/memory.h"
+#include "core/templates/hashfuncs.h"
 #include "core/templates/vector.h"
+#include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
+
+#include <algorithm>
+#include <atomic>
 
 struct ArrayData {
 	// Number of Array handles sharing the block; 1 at creation.
-	uint32_t refcount = 1;
+	std::atomic<uint32_t> refcount{ 1 };
 	Vector<Variant> array;
+	// Present once the Array is read-only: receives copies of elements handed
+	// out for writing.
+	Variant *read_only = nullptr;
+	ContainerTypeValidate typed;
 };
 
+// The hash of an Array before its elements: one murmur step of the ARRAY tag
+// over the seed.
+static constexpr uint32_t ARRAY_HASH_START = 1159132174;
+static_assert(hash_murmur3_one_32(Variant::ARRAY, HASH_MURMUR3_SEED) == ARRAY_HASH_START);
+
 void Array::_ref(const Array &p_from) const {
-	ArrayData *fp = p_from._p;
-	ERR_FAIL_NULL(fp);
-	if (fp == _p) {
+	ArrayData *_fp = p_from._p;
+	ERR_FAIL_NULL(_fp);
+	if (_fp == _p) {
 		return;
 	}
 	// Take the reference only while the block is still alive (count above 0).
-	uint32_t count = __atomic_load_n(&fp->refcount, __ATOMIC_ACQUIRE);
+	uint32_t count = _fp->refcount.load(std::memory_order_acquire);
 	bool success = false;
 	while (count != 0) {
-		if (__atomic_compare_exchange_n(&fp->refcount, &count, count + 1, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+		if (_fp->refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
 			success = true;
 			break;
 		}
 	}
 	ERR_FAIL_COND(!success);
 	_unref();
-	_p = fp;
+	_p = _fp;
 }
 
 void Array::_unref() const {
 	if (!_p) {
 		return;
 	}
-	if (__atomic_sub_fetch(&_p->refcount, 1, __ATOMIC_ACQ_REL) == 0) {
+	if (_p->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		if (_p->read_only) {
+			memdelete(_p->read_only);
+		}
 		memdelete(_p);
 	}
 	_p = nullptr;
@@ -49,6 +68,10 @@ bool Array::is_empty() const {
 }
 
 Variant &Array::operator[](int p_index) {
+	if (unlikely(_p->read_only)) {
+		*_p->read_only = _p->array[p_index];
+		return *_p->read_only;
+	}
 	return _p->array.write[p_index];
 }
 
@@ -61,24 +84,485 @@ const Variant &Array::get(int p_index) const {
 }
 
 void Array::set(int p_index, const Variant &p_value) {
-	_p->array.write[p_index] = p_value;
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "set", temporary);
+	ERR_FAIL_NULL(value);
+	_p->array.write[p_index] = *value;
 }
 
 void Array::push_back(const Variant &p_value) {
-	_p->array.push_back(p_value);
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "push_back", temporary);
+	ERR_FAIL_NULL(value);
+	_p->array.push_back(*value);
+}
+
+void Array::push_front(const Variant &p_value) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "push_front", temporary);
+	ERR_FAIL_NULL(value);
+	_p->array.insert(0, *value);
+}
+
+Error Array::insert(int p_pos, const Variant &p_value) {
+	ERR_FAIL_COND_V_MSG(_p->read_only, ERR_LOCKED, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "insert", temporary);
+	ERR_FAIL_NULL_V(value, ERR_INVALID_PARAMETER);
+	if (p_pos < 0) {
+		p_pos += size();
+	}
+	ERR_FAIL_INDEX_V_MSG(p_pos, _p->array.size() + 1, ERR_INVALID_PARAMETER, vformat("The calculated index %d is out of bounds (the array has %d elements). Leaving the array untouched.", p_pos, _p->array.size()));
+	return _p->array.insert(p_pos, *value);
+}
+
+void Array::append_array(const Array &p_array) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const ContainerTypeValidate &other = p_array._p->typed;
+	if (_p->typed.type == Variant::NIL || (_p->typed.type == other.type && (_p->typed.type != Variant::OBJECT || _p->typed.accepts_typing(other)))) {
+		if (_p->array.is_empty()) {
+			_p->array = p_array._p->array;
+			return;
+		}
+		const Vector<Variant> source = p_array._p->array;
+		for (int64_t i = 0; i < source.size(); i++) {
+			_p->array.push_back(source[i]);
+		}
+		return;
+	}
+	// Convert every element first; a refusal appends nothing.
+	Vector<Variant> converted;
+	converted.resize(p_array.size());
+	for (int i = 0; i < p_array.size(); i++) {
+		Variant temporary;
+		const Variant *value = _p->typed.validate(p_array[i], "append_array", temporary);
+		ERR_FAIL_NULL(value);
+		converted.write[i] = *value;
+	}
+	for (int64_t i = 0; i < converted.size(); i++) {
+		_p->array.push_back(converted[i]);
+	}
+}
+
+void Array::remove_at(int p_pos) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (p_pos < 0) {
+		p_pos += size();
+	}
+	ERR_FAIL_INDEX_MSG(p_pos, _p->array.size(), vformat("The calculated index %d is out of bounds (the array has %d elements). Leaving the array untouched.", p_pos, _p->array.size()));
+	_p->array.remove_at(p_pos);
+}
+
+void Array::erase(const Variant &p_value) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "erase", temporary);
+	ERR_FAIL_NULL(value);
+	for (int i = 0; i < size(); i++) {
+		if (_p->array[i].deep_equal(*value, 0, true)) {
+			_p->array.remove_at(i);
+			return;
+		}
+	}
+}
+
+void Array::fill(const Variant &p_value) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "fill", temporary);
+	ERR_FAIL_NULL(value);
+	Variant *w = _p->array.ptrw();
+	for (int i = 0; i < size(); i++) {
+		w[i] = *value;
+	}
+}
+
+Variant Array::pop_back() {
+	ERR_FAIL_COND_V_MSG(_p->read_only, Variant(), "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return Variant();
+	}
+	const int last = size() - 1;
+	Variant value = _p->array[last];
+	_p->array.resize(last);
+	return value;
+}
+
+Variant Array::pop_front() {
+	ERR_FAIL_COND_V_MSG(_p->read_only, Variant(), "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return Variant();
+	}
+	Variant value = _p->array[0];
+	_p->array.remove_at(0);
+	return value;
+}
+
+Variant Array::pop_at(int p_pos) {
+	ERR_FAIL_COND_V_MSG(_p->read_only, Variant(), "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return Variant();
+	}
+	if (p_pos < 0) {
+		p_pos += size();
+	}
+	ERR_FAIL_INDEX_V_MSG(p_pos, _p->array.size(), Variant(), vformat("The calculated index %s is out of bounds (the array has %s elements). Leaving the array untouched and returning `null`.", p_pos, _p->array.size()));
+	Variant value = _p->array[p_pos];
+	_p->array.remove_at(p_pos);
+	return value;
 }
 
 void Array::clear() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
 	_p->array.clear();
 }
 
 Error Array::resize(int p_new_size) {
-	return _p->array.resize(p_new_size);
+	ERR_FAIL_COND_V_MSG(_p->read_only, ERR_LOCKED, "Array is in read-only state.");
+	const int old_size = size();
+	const Error err = _p->array.resize(p_new_size);
+	if (err != OK) {
+		return err;
+	}
+	const Variant::Type type = _p->typed.type;
+	if (type != Variant::NIL && type != Variant::OBJECT && p_new_size > old_size) {
+		// Typed Arrays grow with the default value of their type.
+		Variant *w = _p->array.ptrw();
+		for (int i = old_size; i < p_new_size; i++) {
+			Callable::CallError ce;
+			Variant::construct(type, w[i], nullptr, 0, ce);
+		}
+	}
+	return OK;
 }
 
 Error Array::reserve(int p_size) {
+	ERR_FAIL_COND_V_MSG(_p->read_only, ERR_LOCKED, "Array is in read-only state.");
 	ERR_FAIL_COND_V(p_size < 0, ERR_INVALID_PARAMETER);
 	return _p->array.reserve(p_size);
+}
+
+Variant Array::front() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[0];
+}
+
+Variant Array::back() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[size() - 1];
+}
+
+Variant Array::pick_random() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[Math::default_rand().rand() % (uint32_t)size()];
+}
+
+int Array::find(const Variant &p_value, int p_from) const {
+	if (_p->array.is_empty()) {
+		return -1;
+	}
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "find", temporary);
+	ERR_FAIL_NULL_V(value, -1);
+	if (p_from < 0) {
+		return -1;
+	}
+	for (int i = p_from; i < size(); i++) {
+		if (_p->array[i].string_like_equal(*value)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int Array::rfind(const Variant &p_value, int p_from) const {
+	if (_p->array.is_empty()) {
+		return -1;
+	}
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "rfind", temporary);
+	ERR_FAIL_NULL_V(value, -1);
+	if (p_from < 0) {
+		p_from += size();
+	}
+	if (p_from < 0 || p_from >= size()) {
+		p_from = size() - 1;
+	}
+	for (int i = p_from; i >= 0; i--) {
+		if (_p->array[i].string_like_equal(*value)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int Array::count(const Variant &p_value) const {
+	if (_p->array.is_empty()) {
+		return 0;
+	}
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "count", temporary);
+	ERR_FAIL_NULL_V(value, 0);
+	int amount = 0;
+	for (int i = 0; i < size(); i++) {
+		if (_p->array[i].string_like_equal(*value)) {
+			amount++;
+		}
+	}
+	return amount;
+}
+
+bool Array::has(const Variant &p_value) const {
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "use 'has' with", temporary);
+	ERR_FAIL_NULL_V(value, false);
+	return find(*value, 0) != -1;
+}
+
+// The index of the best element by the operator, the earliest among equals;
+// -1 when a pair of elements cannot be compared.
+static int array_extreme_index(const Vector<Variant> &p_array, Variant::Operator p_op) {
+	int best = 0;
+	for (int i = 1; i < (int)p_array.size(); i++) {
+		Variant result;
+		bool valid = false;
+		Variant::evaluate(p_op, p_array[i], p_array[best], result, valid);
+		if (!valid) {
+			return -1;
+		}
+		if (!result.is_zero()) {
+			best = i;
+		}
+	}
+	return best;
+}
+
+Variant Array::min() const {
+	if (_p->array.is_empty()) {
+		return Variant();
+	}
+	const int index = array_extreme_index(_p->array, Variant::OP_LESS);
+	return index < 0 ? Variant() : _p->array[index];
+}
+
+Variant Array::max() const {
+	if (_p->array.is_empty()) {
+		return Variant();
+	}
+	const int index = array_extreme_index(_p->array, Variant::OP_GREATER);
+	return index < 0 ? Variant() : _p->array[index];
+}
+
+void Array::assign(const Array &p_array) {
+	const ContainerTypeValidate &typed = _p->typed;
+	const ContainerTypeValidate &source_typed = p_array._p->typed;
+	const Variant::Type type = typed.type;
+	const Variant::Type source_type = source_typed.type;
+	const Vector<Variant> &source = p_array._p->array;
+
+	if (typed == source_typed || type == Variant::NIL || (source_type == Variant::OBJECT && type == Variant::OBJECT && typed.accepts_typing(source_typed))) {
+		_p->array = source;
+		return;
+	}
+	if (type == Variant::OBJECT && (source_type == Variant::NIL || (source_type == Variant::OBJECT && source_typed.accepts_typing(typed)))) {
+		// Every item must be null or pass the object check.
+		for (int i = 0; i < (int)source.size(); i++) {
+			const Variant &item = source[i];
+			if (item.get_type() != Variant::NIL && (item.get_type() != Variant::OBJECT || !typed._internal_validate_object(item, "assign"))) {
+				ERR_FAIL_MSG(vformat("Unable to convert array index %d from '%s' to '%s'.", i, Variant::get_type_name(item.get_type()), Variant::get_type_name(type)));
+			}
+		}
+		_p->array = source;
+		return;
+	}
+	if (type == Variant::OBJECT || source_type == Variant::OBJECT) {
+		ERR_FAIL_MSG(vformat("Cannot assign contents of \"Array[%s]\" to \"Array[%s]\".", Variant::get_type_name(source_type), Variant::get_type_name(type)));
+	}
+	if (source_type != Variant::NIL && !Variant::can_convert_strict(source_type, type)) {
+		ERR_FAIL_MSG(vformat("Cannot assign contents of 'Array[%s]' to 'Array[%s]'.", Variant::get_type_name(source_type), Variant::get_type_name(type)));
+	}
+	Vector<Variant> converted;
+	converted.resize(source.size());
+	Variant *w = converted.ptrw();
+	for (int i = 0; i < (int)source.size(); i++) {
+		const Variant &item = source[i];
+		if (item.get_type() == type) {
+			w[i] = item;
+			continue;
+		}
+		if (!Variant::can_convert_strict(item.get_type(), type)) {
+			ERR_FAIL_MSG(vformat("Unable to convert array index %d from '%s' to '%s'.", i, Variant::get_type_name(item.get_type()), Variant::get_type_name(type)));
+		}
+		const Variant *args[1] = { &item };
+		Callable::CallError ce;
+		Variant::construct(type, w[i], args, 1, ce);
+		ERR_FAIL_COND_MSG(ce.error, vformat("Unable to convert array index %d from '%s' to '%s'.", i, Variant::get_type_name(item.get_type()), Variant::get_type_name(type)));
+	}
+	_p->array = converted;
+}
+
+Array Array::duplicate(bool p_deep) const {
+	return recursive_duplicate(p_deep, 0);
+}
+
+Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	Array copy;
+	copy._p->typed = _p->typed;
+	ERR_FAIL_COND_V_MSG(p_recursion_count > 100, copy, "Max recursion reached");
+	if (!p_deep) {
+		copy._p->array = _p->array;
+		return copy;
+	}
+	copy.resize(size());
+	Variant *w = copy._p->array.ptrw();
+	for (int i = 0; i < size(); i++) {
+		const Variant &item = _p->array[i];
+		if (item.get_type() == Variant::ARRAY) {
+			w[i] = Array(item).recursive_duplicate(true, p_recursion_count + 1);
+		} else if (item.get_type() == Variant::DICTIONARY) {
+			w[i] = Dictionary(item).recursive_duplicate(true, p_recursion_count + 1);
+		} else {
+			w[i] = item;
+		}
+	}
+	return copy;
+}
+
+Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
+	Array result;
+	result._p->typed = _p->typed;
+	ERR_FAIL_COND_V_MSG(p_step == 0, result, "Slice step cannot be zero.");
+	const int s = size();
+	if (s == 0 || (p_step < 0 && p_begin < -s) || (p_step > 0 && p_begin >= s)) {
+		return result;
+	}
+	int begin = std::clamp(p_begin, -s, s - 1);
+	if (begin < 0) {
+		begin += s;
+	}
+	int end = std::clamp(p_end, -s - 1, s);
+	if (end < 0) {
+		end += s;
+	}
+	ERR_FAIL_COND_V_MSG(p_step > 0 && begin > end, result, "Slice step is positive, but bounds are decreasing.");
+	ERR_FAIL_COND_V_MSG(p_step < 0 && begin < end, result, "Slice step is negative, but bounds are increasing.");
+	const int count = (end - begin) / p_step + (((end - begin) % p_step != 0) ? 1 : 0);
+	result.resize(count);
+	Variant *w = result._p->array.ptrw();
+	for (int i = 0, src = begin; i < count; i++, src += p_step) {
+		const Variant &item = _p->array[src];
+		if (p_deep && item.get_type() == Variant::ARRAY) {
+			w[i] = Array(item).recursive_duplicate(true, 0);
+		} else if (p_deep && item.get_type() == Variant::DICTIONARY) {
+			w[i] = Dictionary(item).recursive_duplicate(true, 0);
+		} else {
+			w[i] = item;
+		}
+	}
+	return result;
+}
+
+void Array::reverse() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant *w = _p->array.ptrw();
+	const int n = size();
+	for (int i = 0; i < n / 2; i++) {
+		SWAP(w[i], w[n - 1 - i]);
+	}
+}
+
+void Array::shuffle() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const int n = size();
+	if (n < 2) {
+		return;
+	}
+	Variant *w = _p->array.ptrw();
+	for (int i = n; i > 1; i--) {
+		const uint32_t j = Math::default_rand().rand() % (uint32_t)i;
+		SWAP(w[i - 1], w[j]);
+	}
+}
+
+uint32_t Array::recursive_hash(int p_recursion_count) const {
+	ERR_FAIL_COND_V_MSG(p_recursion_count > 100, 0, "Max recursion reached");
+	uint32_t h = ARRAY_HASH_START;
+	for (int i = 0; i < size(); i++) {
+		h = hash_murmur3_one_32(_p->array[i].recursive_hash(p_recursion_count + 1), h);
+	}
+	return hash_fmix32(h);
+}
+
+bool Array::recursive_equal(const Array &p_array, int p_recursion_count) const {
+	if (_p == p_array._p) {
+		return true;
+	}
+	if (size() != p_array.size()) {
+		return false;
+	}
+	ERR_FAIL_COND_V_MSG(p_recursion_count > 100, true, "Max recursion reached");
+	for (int i = 0; i < size(); i++) {
+		if (!_p->array[i].deep_equal(p_array._p->array[i], p_recursion_count + 1, false)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool Array::operator<(const Array &p_array) const {
+	const int n = std::min(size(), p_array.size());
+	for (int i = 0; i < n; i++) {
+		if (_p->array[i] < p_array._p->array[i]) {
+			return true;
+		}
+		if (p_array._p->array[i] < _p->array[i]) {
+			return false;
+		}
+	}
+	return size() < p_array.size();
+}
+
+void Array::make_read_only() {
+	if (_p->read_only == nullptr) {
+		_p->read_only = memnew(Variant);
+	}
+}
+
+bool Array::is_read_only() const {
+	return _p->read_only != nullptr;
+}
+
+void Array::set_typed(uint32_t p_type, const StringName &p_class_name, const Variant &p_script) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	ERR_FAIL_COND_MSG(!_p->array.is_empty(), "Type can only be set when array is empty.");
+	ERR_FAIL_COND_MSG(_p->refcount.load(std::memory_order_acquire) > 1, "Type can only be set when array has no more than one user.");
+	ERR_FAIL_COND_MSG(_p->typed.type != Variant::NIL, "Type can only be set once.");
+	ERR_FAIL_COND_MSG(!p_class_name.is_empty() && p_type != Variant::OBJECT, "Class names can only be set for type OBJECT");
+	const bool has_script = p_script.get_validated_object() != nullptr;
+	ERR_FAIL_COND_MSG(has_script && p_class_name.is_empty(), "Script class can only be set together with base class name");
+	_p->typed.type = Variant::Type(p_type);
+	_p->typed.class_name = p_class_name;
+	_p->typed.script = has_script ? p_script : Variant();
+	_p->typed.where = "TypedArray";
+}
+
+bool Array::is_typed() const {
+	return _p->typed.type != Variant::NIL;
+}
+
+bool Array::is_same_typed(const Array &p_other) const {
+	return _p->typed == p_other._p->typed;
+}
+
+uint32_t Array::get_typed_builtin() const {
+	return _p->typed.type;
+}
+
+StringName Array::get_typed_class_name() const {
+	return _p->typed.class_name;
 }
 
 Array::Array() {
@@ -91,6 +575,12 @@ Array::Array(std::initializer_list<Variant> p_init) {
 	for (const Variant &value : p_init) {
 		_p->array.push_back(value);
 	}
+}
+
+Array::Array(const Array &p_base, uint32_t p_type, const StringName &p_class_name, const Variant &p_script) {
+	_p = memnew(ArrayData);
+	set_typed(p_type, p_class_name, p_script);
+	assign(p_base);
 }
 
 Array::Array(const Array &p_from) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Array: the ordered list of Variants. An Array is a handle to a shared,
-// reference-counted block; copies of the handle see every change.
+// reference-counted block; copies of the handle see every change, only
+// duplicate() makes an independent one. An Array may be typed (every element
+// of one type) and may be made read-only.
 //
 // Invariant: a live Array always has a block (every constructor makes one).
 
@@ -11,6 +13,7 @@
 #include <initializer_list>
 
 class Variant;
+class StringName;
 struct ArrayData;
 
 class Array {
@@ -25,20 +28,70 @@ public:
 	int size() const;
 	bool is_empty() const;
 
-	// Index in [0, size()); anything else is a fatal index error.
+	// Index in [0, size()); anything else is a fatal index error. The
+	// writable form hands out a scratch copy on a read-only Array.
 	Variant &operator[](int p_index);
 	const Variant &operator[](int p_index) const;
 	const Variant &get(int p_index) const;
 	void set(int p_index, const Variant &p_value);
 
 	void push_back(const Variant &p_value);
+	void append(const Variant &p_value) { push_back(p_value); }
+	void push_front(const Variant &p_value);
+	Error insert(int p_pos, const Variant &p_value);
+	void append_array(const Array &p_array);
+	void remove_at(int p_pos);
+	void erase(const Variant &p_value);
+	void fill(const Variant &p_value);
+	Variant pop_back();
+	Variant pop_front();
+	Variant pop_at(int p_pos);
 	void clear();
-	// Added elements are Nil.
+	// Added elements are Nil, or the typed default for a typed Array.
 	Error resize(int p_new_size);
 	Error reserve(int p_size);
 
+	Variant front() const;
+	Variant back() const;
+	Variant pick_random() const;
+	int find(const Variant &p_value, int p_from = 0) const;
+	int rfind(const Variant &p_value, int p_from = -1) const;
+	int count(const Variant &p_value) const;
+	bool has(const Variant &p_value) const;
+	Variant min() const;
+	Variant max() const;
+
+	// Replaces the contents with the other's, converting to this typing.
+	void assign(const Array &p_array);
+	Array duplicate(bool p_deep = false) const;
+	Array recursive_duplicate(bool p_deep, int p_recursion_count) const;
+	Array slice(int p_begin, int p_end = 0x7FFFFFFF, int p_step = 1, bool p_deep = false) const;
+	void reverse();
+	void shuffle();
+
+	uint32_t hash() const { return recursive_hash(0); }
+	uint32_t recursive_hash(int p_recursion_count) const;
+	bool operator==(const Array &p_array) const { return recursive_equal(p_array, 0); }
+	bool operator!=(const Array &p_array) const { return !recursive_equal(p_array, 0); }
+	bool recursive_equal(const Array &p_array, int p_recursion_count) const;
+	bool operator<(const Array &p_array) const;
+	// Whether both handles share one block.
+	bool is_same_instance(const Array &p_array) const { return _p == p_array._p; }
+
+	void make_read_only();
+	bool is_read_only() const;
+
+	// Typing: set at most once, on an empty, writable, unshared Array.
+	void set_typed(uint32_t p_type, const StringName &p_class_name, const Variant &p_script);
+	bool is_typed() const;
+	bool is_same_typed(const Array &p_other) const;
+	uint32_t get_typed_builtin() const;
+	StringName get_typed_class_name() const;
+
 	Array();
 	Array(std::initializer_list<Variant> p_init);
+	// A new Array of the given typing holding the base's elements converted.
+	Array(const Array &p_base, uint32_t p_type, const StringName &p_class_name, const Variant &p_script);
 	Array(const Array &p_from);
 	Array &operator=(const Array &p_from);
 	~Array();

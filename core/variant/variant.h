@@ -3,23 +3,37 @@
 // Variant: the engine's universal value, a 24-byte record of a 32-bit type
 // tag and a 16-byte payload aligned to 8 bytes.
 //
-// This is the core of the type: the full list of tags and the record layout,
-// with the kinds the core foundation stores today (nil, bool, integer, float,
-// String, the 2D, 3D and 4D vectors and Array). Further kinds add their payloads and their cases to the
-// per-tag operations below without changing the layout.
+// Storage by kind:
+// - plain bits inline: bool, int, float, the 2D/3D/4D vectors, rectangles,
+//   Plane, Quaternion, Color, RID;
+// - one pointer to a pool block owned by this value alone: Transform2D and
+//   AABB (24-byte blocks), Basis and Transform3D (48-byte blocks), Projection
+//   (64-byte blocks);
+// - shared handles inline: String, StringName, NodePath, Callable, Signal,
+//   Dictionary, Array;
+// - one pointer to a reference-counted packed array holder;
+// - the object payload: the ObjectID, then the Object pointer.
 //
 // Invariants:
 // - A record whose bytes are all zero is a valid NIL value, so arrays of
 //   Variants may be default-initialised with zeros.
 // - A record may be relocated by copying its bytes (every payload is either
-//   plain bits or one owning pointer).
+//   plain bits, one owning pointer or a handle that does not point into
+//   itself).
 // - Only the tags flagged in the release table own something; destroying or
 //   overwriting any other tag needs no call.
 
+#include "core/string/node_path.h"
+#include "core/string/string_name.h"
 #include "core/string/ustring.h"
-#include "core/variant/array.h"
+#include "core/templates/rid.h"
 #include "core/templates/span.h"
+#include "core/templates/vector.h"
+#include "core/variant/array.h"
+#include "core/variant/callable.h"
+#include "core/variant/dictionary.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -29,6 +43,29 @@ struct Vector3;
 struct Vector3i;
 struct Vector4;
 struct Vector4i;
+struct Rect2;
+struct Rect2i;
+struct Transform2D;
+struct Plane;
+struct Quaternion;
+struct AABB;
+struct Basis;
+struct Transform3D;
+struct Projection;
+struct Color;
+class Object;
+class Node;
+
+using PackedByteArray = Vector<uint8_t>;
+using PackedInt32Array = Vector<int32_t>;
+using PackedInt64Array = Vector<int64_t>;
+using PackedFloat32Array = Vector<float>;
+using PackedFloat64Array = Vector<double>;
+using PackedStringArray = Vector<String>;
+using PackedVector2Array = Vector<Vector2>;
+using PackedVector3Array = Vector<Vector3>;
+using PackedColorArray = Vector<Color>;
+using PackedVector4Array = Vector<Vector4>;
 
 class Variant {
 public:
@@ -75,6 +112,49 @@ public:
 		VARIANT_MAX
 	};
 
+	// The operator codes of the operator table; the comparison ones are what
+	// equality and ordering of values use.
+	enum Operator : int32_t {
+		OP_EQUAL,
+		OP_NOT_EQUAL,
+		OP_LESS,
+		OP_LESS_EQUAL,
+		OP_GREATER,
+		OP_GREATER_EQUAL,
+		OP_MAX = 25,
+	};
+
+	// The holder of a packed array: shared by many Variants, freed by the one
+	// that drops the last reference. The count is only ever raised while it
+	// is not zero, so a dying holder is never revived.
+	struct PackedArrayRefBase {
+		std::atomic<uint32_t> refcount{ 0 };
+
+		// Takes one more reference; false when the holder is already dying.
+		bool reference();
+		// Drops a reference and frees the holder with the last one.
+		void unreference();
+		virtual ~PackedArrayRefBase() {}
+	};
+
+	template <typename T>
+	struct PackedArrayRef : public PackedArrayRefBase {
+		Vector<T> array;
+
+		// A new holder with count 1 whose array shares the given buffer.
+		static PackedArrayRef<T> *create(const Vector<T> &p_from = Vector<T>());
+		static _FORCE_INLINE_ Vector<T> &get_array_ref(PackedArrayRefBase *p_base) { return static_cast<PackedArrayRef<T> *>(p_base)->array; }
+		static _FORCE_INLINE_ const Vector<T> &get_array(const PackedArrayRefBase *p_base) { return static_cast<const PackedArrayRef<T> *>(p_base)->array; }
+	};
+
+	// The object payload: the id names the object; the pointer is only
+	// trusted while the id resolves, or while this value holds a reference
+	// (reference-counted objects, bit 63 of the id).
+	struct ObjData {
+		uint64_t id;
+		Object *obj;
+	};
+
 private:
 	Type type = NIL;
 
@@ -82,6 +162,8 @@ private:
 		bool _bool;
 		int64_t _int;
 		double _float;
+		void *_ptr;
+		PackedArrayRefBase *packed_array;
 		alignas(8) uint8_t _mem[16];
 	};
 	Payload _data{};
@@ -92,10 +174,16 @@ private:
 	// The per-tag release; callers test needs_release first.
 	void _clear_internal();
 
-	_FORCE_INLINE_ String *_string_ptr() { return reinterpret_cast<String *>(_data._mem); }
-	_FORCE_INLINE_ const String *_string_ptr() const { return reinterpret_cast<const String *>(_data._mem); }
-	_FORCE_INLINE_ Array *_array_ptr() { return reinterpret_cast<Array *>(_data._mem); }
-	_FORCE_INLINE_ const Array *_array_ptr() const { return reinterpret_cast<const Array *>(_data._mem); }
+	template <typename T>
+	_FORCE_INLINE_ T *_as() { return reinterpret_cast<T *>(_data._mem); }
+	template <typename T>
+	_FORCE_INLINE_ const T *_as() const { return reinterpret_cast<const T *>(_data._mem); }
+	// The value of a pooled kind, in its block.
+	template <typename T>
+	_FORCE_INLINE_ T *_block() const { return reinterpret_cast<T *>(_data._ptr); }
+
+	_FORCE_INLINE_ ObjData &_get_obj() { return *_as<ObjData>(); }
+	_FORCE_INLINE_ const ObjData &_get_obj() const { return *_as<ObjData>(); }
 
 	// Stores a value of a plain-bits kind as the payload.
 	template <typename T>
@@ -105,17 +193,30 @@ private:
 		memcpy(_data._mem, &p_value, sizeof(T));
 	}
 
-	// "(x, y, ...)" of the vector kinds.
-	String _vector_text() const;
+	template <typename T>
+	void _store_packed(Type p_type, const Vector<T> &p_array) {
+		type = p_type;
+		_data.packed_array = PackedArrayRef<T>::create(p_array);
+	}
 
 	int64_t _to_int64() const;
 	double _to_double() const;
+
+	friend class VariantInternal;
 
 public:
 	_FORCE_INLINE_ Type get_type() const { return type; }
 
 	// The type's name ("Nil", "bool", "int", ...), empty for an unknown tag.
 	static String get_type_name(Type p_type);
+	// The tag of a type name (exact, case-sensitive); VARIANT_MAX for none.
+	static Type get_type_by_name(const String &p_type_name);
+
+	// Whether a value of one type may be converted to another: the loose
+	// form (numbers from text, text from anything but objects) and the strict
+	// form that typed containers use.
+	static bool can_convert(Type p_from, Type p_to);
+	static bool can_convert_strict(Type p_from, Type p_to);
 
 	_FORCE_INLINE_ void clear() {
 		if (needs_release[type]) {
@@ -124,29 +225,105 @@ public:
 		type = NIL;
 	}
 
-	// Whether the value is the zero or empty value of its type.
+	// Sets the value to the default value of its own type.
+	void zero();
+	// Whether the value is the default (zero, empty or identity) value of its type.
 	bool is_zero() const;
+
+	// Object payload operations (OBJECT values only).
+	void object_ref(const ObjData &p_from);
+	void object_unref();
+	void object_ref_pointer(Object *p_object);
+	// The object while its id resolves, else null (also for other kinds).
+	Object *get_validated_object() const;
+	// As above; r_previously_freed tells a freed object from no object.
+	Object *get_validated_object_with_check(bool &r_previously_freed) const;
+	uint64_t get_object_instance_id() const { return type == OBJECT ? _get_obj().id : 0; }
+
+	// Hashing and comparison.
+	uint32_t hash() const { return recursive_hash(0); }
+	uint32_t recursive_hash(int p_recursion_count) const;
+	// Value equality consistent with the hash; the semantic flag makes NaN
+	// floats equal.
+	bool deep_equal(const Variant &p_other, int p_recursion_count = 0, bool p_semantic = true) const;
+	// Same object, same container block or holder; else deep_equal.
+	bool identity_equal(const Variant &p_other) const;
+	// A total order: by tag first, then by the less-than operator.
+	bool operator<(const Variant &p_other) const;
+	// As deep_equal and operator<, with String and StringName as one kind.
+	bool string_like_equal(const Variant &p_other) const;
+	bool string_like_less(const Variant &p_other) const;
+	// The equality operator of the operator table.
+	bool operator==(const Variant &p_other) const;
+	bool operator!=(const Variant &p_other) const { return !(*this == p_other); }
+
+	// Runs an operator of the operator table; r_valid is false (and the
+	// result Nil) when the table has no entry for the two types.
+	static void evaluate(Operator p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
+
+	// Builds a value of a type from arguments: the default value with none,
+	// a conversion with one value of a strictly convertible type.
+	static void construct(Type p_type, Variant &r_base, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 
 	// The value's text form; containers pass their depth as the recursion count.
 	String stringify(int p_recursion_count = 0) const;
 
+	// The message of a failed call of a named method on an object, and of a
+	// failed call through a callable.
+	static String get_call_error_text(Object *p_base, const StringName &p_method, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
+	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
+
 	void copy_from(const Variant &p_other);
 
-	// Conversions; none fails or prints. Kinds without a meaning for the
-	// target give 0 (or the empty String's text form rules of stringify).
+	// Conversions; none fails or prints by itself. Kinds a target does not
+	// accept give its fixed fallback value.
 	operator bool() const { return !is_zero(); }
 	operator int64_t() const { return _to_int64(); }
-	operator int32_t() const { return (int32_t)_to_int64(); }
-	operator uint32_t() const { return (uint32_t)_to_int64(); }
-	operator uint64_t() const { return (uint64_t)_to_int64(); }
+	operator int32_t() const;
+	operator uint64_t() const;
+	operator uint32_t() const;
+	operator uint16_t() const;
+	operator uint8_t() const;
 	operator double() const { return _to_double(); }
-	operator float() const { return (float)_to_double(); }
+	operator float() const;
 	operator String() const { return stringify(); }
-	// An Array value is shared; any other kind gives a new empty Array.
-	operator Array() const;
-	// The components of any 2D, 3D or 4D vector kind (integer components
-	// converted, missing ones 0); other kinds give the zero vector.
+	operator StringName() const;
+	operator NodePath() const;
+	operator Vector2() const;
+	operator Vector2i() const;
+	operator Vector3() const;
+	operator Vector3i() const;
 	operator Vector4() const;
+	operator Vector4i() const;
+	operator Rect2() const;
+	operator Rect2i() const;
+	operator Plane() const;
+	operator Quaternion() const;
+	operator ::AABB() const;
+	operator Basis() const;
+	operator Transform2D() const;
+	operator Transform3D() const;
+	operator Projection() const;
+	operator Color() const;
+	operator ::RID() const;
+	operator Callable() const;
+	operator Signal() const;
+	operator Object *() const;
+	operator Node *() const;
+	operator Dictionary() const;
+	operator Array() const;
+	operator PackedByteArray() const;
+	operator PackedInt32Array() const;
+	operator PackedInt64Array() const;
+	operator PackedFloat32Array() const;
+	operator PackedFloat64Array() const;
+	operator PackedStringArray() const;
+	operator PackedVector2Array() const;
+	operator PackedVector3Array() const;
+	operator PackedColorArray() const;
+	operator PackedVector4Array() const;
+	operator Vector<Plane>() const;
+	operator Vector<Variant>() const;
 
 	Variant() {}
 	Variant(bool p_bool) :
@@ -164,14 +341,55 @@ public:
 			type(STRING) { memnew_placement(_data._mem, String(p_string)); }
 	Variant(const char *p_cstring) :
 			type(STRING) { memnew_placement(_data._mem, String(p_cstring)); }
+	Variant(const char32_t *p_string) :
+			type(STRING) { memnew_placement(_data._mem, String(p_string)); }
+	Variant(const StringName &p_name) :
+			type(STRING_NAME) { memnew_placement(_data._mem, StringName(p_name)); }
+	Variant(const NodePath &p_path) :
+			type(NODE_PATH) { memnew_placement(_data._mem, NodePath(p_path)); }
+	Variant(const ::RID &p_rid) :
+			type(RID) { _data._int = (int64_t)p_rid.get_id(); }
 	Variant(const Vector2 &p_vector);
 	Variant(const Vector2i &p_vector);
 	Variant(const Vector3 &p_vector);
 	Variant(const Vector3i &p_vector);
 	Variant(const Vector4 &p_vector);
 	Variant(const Vector4i &p_vector);
+	Variant(const Rect2 &p_rect);
+	Variant(const Rect2i &p_rect);
+	Variant(const Plane &p_plane);
+	Variant(const Quaternion &p_quaternion);
+	Variant(const Color &p_color);
+	Variant(const Transform2D &p_transform);
+	Variant(const ::AABB &p_aabb);
+	Variant(const Basis &p_basis);
+	Variant(const Transform3D &p_transform);
+	Variant(const Projection &p_projection);
+	// Null gives an empty OBJECT value. A reference-counted object gets a
+	// reference held by this value; one that is dying gives the empty value.
+	Variant(const Object *p_object);
+	Variant(const Callable &p_callable) :
+			type(CALLABLE) { memnew_placement(_data._mem, Callable(p_callable)); }
+	Variant(const Signal &p_signal) :
+			type(SIGNAL) { memnew_placement(_data._mem, Signal(p_signal)); }
+	Variant(const Dictionary &p_dictionary) :
+			type(DICTIONARY) { memnew_placement(_data._mem, Dictionary(p_dictionary)); }
 	Variant(const Array &p_array) :
 			type(ARRAY) { memnew_placement(_data._mem, Array(p_array)); }
+	Variant(const PackedByteArray &p_array);
+	Variant(const PackedInt32Array &p_array);
+	Variant(const PackedInt64Array &p_array);
+	Variant(const PackedFloat32Array &p_array);
+	Variant(const PackedFloat64Array &p_array);
+	Variant(const PackedStringArray &p_array);
+	Variant(const PackedVector2Array &p_array);
+	Variant(const PackedVector3Array &p_array);
+	Variant(const PackedColorArray &p_array);
+	Variant(const PackedVector4Array &p_array);
+	// A new untyped Array of the elements.
+	Variant(const Vector<Variant> &p_array);
+	// A new untyped Array of PLANE values.
+	Variant(const Vector<Plane> &p_array);
 
 	Variant(const Variant &p_other) { copy_from(p_other); }
 	// Takes the other's tag and payload bytes as they are and leaves it NIL.
@@ -193,14 +411,33 @@ public:
 // every other kind.
 int variant_vector_size(Variant::Type p_type);
 
-// The text of a container element: strings quoted and escaped, anything
-// else as its text form.
+// The text of a container element: strings quoted and escaped, names with
+// "&" and paths with "^" in front of their quoted text; anything else as its
+// text form.
 String stringify_element(const Variant &p_value, int p_recursion_count);
 
 static_assert(sizeof(Variant) == 24, "Variant is a 4-byte tag and a 16-byte payload aligned to 8");
 
 template <>
 struct is_zero_constructible<Variant> : std::true_type {};
+
+// Hasher and comparator of hash containers keyed by Variants: the recursive
+// hash, and equality that makes a String and a StringName of one text the
+// same key.
+struct VariantHasher {
+	static _FORCE_INLINE_ uint32_t hash(const Variant &p_variant) { return p_variant.hash(); }
+};
+struct VariantComparator {
+	static _FORCE_INLINE_ bool compare(const Variant &p_lhs, const Variant &p_rhs) { return p_lhs.string_like_equal(p_rhs); }
+};
+
+template <typename T>
+Variant::PackedArrayRef<T> *Variant::PackedArrayRef<T>::create(const Vector<T> &p_from) {
+	PackedArrayRef<T> *holder = memnew(PackedArrayRef<T>);
+	holder->array = p_from;
+	holder->refcount.store(1, std::memory_order_release);
+	return holder;
+}
 
 // Formats a message: `p_text` with printf-style conversions over the values.
 // A formatting failure prints an error that quotes the format and gives the
