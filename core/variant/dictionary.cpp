@@ -277,9 +277,10 @@ static bool dictionary_takes_unchanged(const ContainerTypeValidate &p_to, const 
 	return p_to == p_from || p_to.type == Variant::NIL || (p_to.type == Variant::OBJECT && p_from.type == Variant::OBJECT && p_to.accepts_typing(p_from));
 }
 
-// Converts the items into the receiving typing, or reports and gives false.
-// `p_keys` are the converted keys when values are converted (for messages).
-static bool dictionary_convert_items(const ContainerTypeValidate &p_to, const ContainerTypeValidate &p_from, const Vector<Variant> &p_items, const Vector<Variant> *p_keys, Vector<Variant> &r_out, const String &p_kinds_message) {
+// Converts the items into the receiving typing; on a refusal gives false with
+// the message for the caller to report. `p_keys` are the converted keys when
+// values are converted (for messages).
+static bool dictionary_convert_items(const ContainerTypeValidate &p_to, const ContainerTypeValidate &p_from, const Vector<Variant> &p_items, const Vector<Variant> *p_keys, Vector<Variant> &r_out, const String &p_kinds_message, String &r_message) {
 	const Variant::Type type = p_to.type;
 	const Variant::Type source_type = p_from.type;
 	auto item_message = [&](int p_index) {
@@ -297,13 +298,21 @@ static bool dictionary_convert_items(const ContainerTypeValidate &p_to, const Co
 		for (int i = 0; i < (int)p_items.size(); i++) {
 			const Variant &item = p_items[i];
 			if (item.get_type() != Variant::NIL && (item.get_type() != Variant::OBJECT || !p_to._internal_validate_object(item, "assign"))) {
-				ERR_FAIL_V_MSG(false, item_message(i));
+				r_message = item_message(i);
+				return false;
 			}
 		}
 		return true;
 	}
-	ERR_FAIL_COND_V_MSG(type == Variant::OBJECT || source_type == Variant::OBJECT, false, p_kinds_message);
-	ERR_FAIL_COND_V_MSG(source_type != Variant::NIL && !Variant::can_convert_strict(source_type, type), false, p_kinds_message);
+	if (type == Variant::OBJECT || source_type == Variant::OBJECT) {
+		r_message = p_kinds_message;
+		return false;
+	}
+	if (source_type != Variant::NIL && !Variant::can_convert_strict(source_type, type)) {
+		// The message for types that do not convert has no closing quote.
+		r_message = p_kinds_message.substr(0, p_kinds_message.length() - 2) + ".";
+		return false;
+	}
 	Variant *w = r_out.ptrw();
 	for (int i = 0; i < (int)p_items.size(); i++) {
 		const Variant &item = p_items[i];
@@ -311,13 +320,17 @@ static bool dictionary_convert_items(const ContainerTypeValidate &p_to, const Co
 			continue;
 		}
 		if (!Variant::can_convert_strict(item.get_type(), type)) {
-			ERR_FAIL_V_MSG(false, item_message(i));
+			r_message = item_message(i);
+				return false;
 		}
 		const Variant *args[1] = { &item };
 		Callable::CallError ce;
 		Variant converted;
 		Variant::construct(type, converted, args, 1, ce);
-		ERR_FAIL_COND_V_MSG(ce.error, false, item_message(i));
+		if (ce.error) {
+			r_message = item_message(i);
+			return false;
+		}
 		w[i] = converted;
 	}
 	return true;
@@ -348,13 +361,14 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 		at++;
 	}
 	const String kinds_message = vformat("Cannot assign contents of \"Dictionary[%s, %s]\" to \"Dictionary[%s, %s]\".", Variant::get_type_name(source_key.type), Variant::get_type_name(source_value.type), Variant::get_type_name(_p->typed_key.type), Variant::get_type_name(_p->typed_value.type));
+	String message;
 	Vector<Variant> converted_keys;
-	if (!dictionary_convert_items(_p->typed_key, source_key, keys, nullptr, converted_keys, kinds_message)) {
-		return;
+	if (!dictionary_convert_items(_p->typed_key, source_key, keys, nullptr, converted_keys, kinds_message, message)) {
+		ERR_FAIL_MSG(message);
 	}
 	Vector<Variant> converted_values;
-	if (!dictionary_convert_items(_p->typed_value, source_value, values, &converted_keys, converted_values, kinds_message)) {
-		return;
+	if (!dictionary_convert_items(_p->typed_value, source_value, values, &converted_keys, converted_values, kinds_message, message)) {
+		ERR_FAIL_MSG(message);
 	}
 	DictionaryMap map;
 	map.reserve((uint32_t)converted_keys.size());
