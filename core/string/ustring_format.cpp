@@ -348,6 +348,18 @@ String String::format(const Variant &p_values, const String &p_placeholder) cons
 				new_string = new_string.replace_first(p_placeholder, value.stringify());
 			}
 		}
+	} else if (p_values.get_type() == Variant::DICTIONARY) {
+		const Dictionary dictionary = p_values;
+		const Array keys = dictionary.keys();
+		const Array values = dictionary.values();
+		for (int i = 0; i < keys.size(); i++) {
+			new_string = new_string.replace(p_placeholder.replace("_", keys[i].stringify()), values[i].stringify());
+		}
+	} else if (p_values.get_type() == Variant::OBJECT) {
+		// Only a live object is read. Property substitution needs the object
+		// model's property list; until it exists no live object can be held.
+		const Object *obj = p_values.get_validated_object();
+		ERR_FAIL_NULL_V(obj, new_string);
 	} else {
 		ERR_PRINT("Invalid type: use Array, Dictionary or Object.");
 	}

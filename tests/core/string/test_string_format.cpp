@@ -198,7 +198,20 @@ TEST_F(StringPlaceholderTest, KeyValuePairsWarnOnceAndCheckTheirSize) {
 	EXPECT_EQ(take_err(), "");
 }
 
+TEST_F(StringPlaceholderTest, DictionaryEntriesFillNamedPlaceholders) {
+	Dictionary values;
+	values["x"] = 1;
+	values["y"] = 2;
+	values[3] = "three";
+	EXPECT_EQ(utf8_text(String("{x}{y} {3} {z}").format(values)), "12 three {z}");
+	EXPECT_EQ(utf8_text(String("$x + $y").format(values, "$_")), "1 + 2");
+	EXPECT_EQ(utf8_text(String("{x}").format(Dictionary())), "{x}");
+	EXPECT_EQ(take_err(), "");
+}
+
 TEST_F(StringPlaceholderTest, OtherValueKindsAreRefused) {
+	EXPECT_EQ(utf8_text(String("{0}").format(Variant((const Object *)nullptr))), "{0}");
+	EXPECT_EQ(single_report(take_err(), "format", FORMAT_FILE), "ERROR: Parameter \"obj\" is null.");
 	EXPECT_EQ(utf8_text(String("{0}").format(5)), "{0}");
 	EXPECT_EQ(single_report(take_err(), "format", FORMAT_FILE), "ERROR: Invalid type: use Array, Dictionary or Object.");
 }
