@@ -185,7 +185,7 @@ int find_largest_pow10(uint32_t p_n, uint32_t &r_pow10) {
 
 // Divides by 10^(p_n - 1), leaving the remainder in r_value. Constant
 // divisors let the compiler multiply instead of dividing.
-uint32_t div_pow10(uint32_t &r_value, int p_n) {
+inline __attribute__((always_inline)) uint32_t div_pow10(uint32_t &r_value, int p_n) {
 	uint32_t d;
 	switch (p_n) {
 #define GRISU2_DIV_CASE(m_n, m_pow)      \
@@ -220,8 +220,10 @@ void round_last_digit(char *p_buf, int p_len, uint64_t p_dist, uint64_t p_delta,
 	}
 }
 
-// Generates the digits of a value inside (M-, M+) closest to w.
-void generate_digits(char *r_buf, int &r_len, int &r_exp, DiyFp p_minus, DiyFp p_w, DiyFp p_plus) {
+// Generates the digits of a value inside (M-, M+) closest to w; returns
+// their count and moves r_exp to the exponent of the last one.
+int generate_digits(char *r_buf, int &r_exp, DiyFp p_minus, DiyFp p_w, DiyFp p_plus) {
+	int len = 0;
 	uint64_t delta = diy_sub(p_plus, p_minus).f;
 	uint64_t dist = diy_sub(p_plus, p_w).f;
 
@@ -235,13 +237,13 @@ void generate_digits(char *r_buf, int &r_len, int &r_exp, DiyFp p_minus, DiyFp p
 	int n = find_largest_pow10(p1, pow10);
 	while (n > 0) {
 		const uint32_t d = div_pow10(p1, n);
-		r_buf[r_len++] = (char)('0' + d);
+		r_buf[len++] = (char)('0' + d);
 		n--;
 		const uint64_t rest = (uint64_t(p1) << shift) + p2;
 		if (rest <= delta) {
 			r_exp += n;
-			round_last_digit(r_buf, r_len, dist, delta, rest, uint64_t(pow10) << shift);
-			return;
+			round_last_digit(r_buf, len, dist, delta, rest, uint64_t(pow10) << shift);
+			return len;
 		}
 		pow10 /= 10;
 	}
@@ -251,7 +253,7 @@ void generate_digits(char *r_buf, int &r_len, int &r_exp, DiyFp p_minus, DiyFp p
 		p2 *= 10;
 		const uint64_t d = p2 >> shift;
 		p2 &= one_f - 1;
-		r_buf[r_len++] = (char)('0' + d);
+		r_buf[len++] = (char)('0' + d);
 		m++;
 		delta *= 10;
 		dist *= 10;
@@ -260,7 +262,8 @@ void generate_digits(char *r_buf, int &r_len, int &r_exp, DiyFp p_minus, DiyFp p
 		}
 	}
 	r_exp -= m;
-	round_last_digit(r_buf, r_len, dist, delta, p2, one_f);
+	round_last_digit(r_buf, len, dist, delta, p2, one_f);
+	return len;
 }
 
 // Shortest digits of a positive value: r_buf gets the digits, r_exp the
@@ -274,10 +277,8 @@ int shortest_digits(const Boundaries &p_b, char *r_buf, int &r_exp) {
 	// Narrow the interval by one unit at each end to cover the rounding of the products.
 	const DiyFp m_minus{ w_minus.f + 1, w_minus.e };
 	const DiyFp m_plus{ w_plus.f - 1, w_plus.e };
-	int len = 0;
 	r_exp = -cached.k;
-	generate_digits(r_buf, len, r_exp, m_minus, w, m_plus);
-	return len;
+	return generate_digits(r_buf, r_exp, m_minus, w, m_plus);
 }
 
 // Lays out `p_k` digits with decimal exponent `p_e` (value = digits × 10^e)
