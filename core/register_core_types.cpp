@@ -1,13 +1,24 @@
 #include "core/register_core_types.h"
 
+#include "core/object/class_db.h"
+#include "core/object/object_db.h"
+#include "core/object/ref_counted.h"
 #include "core/string/string_name.h"
 
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
 	StringName::setup();
+	// The registry's first class is Object.
+	ClassDB::register_class<Object>();
+	ClassDB::register_class<RefCounted>();
 }
 
 void unregister_core_types() {
+	ClassDB::cleanup_defaults();
+	// Objects still alive now are leaks; the report comes before the class
+	// records they point to go away.
+	ObjectDB::cleanup();
+	ClassDB::cleanup();
 	// Last: every name the core held has been released by now, so whatever the
 	// table still holds at this point is reported as leaked.
 	StringName::cleanup();

@@ -1,4 +1,5 @@
 #include "core/reporting/error_list.h"
+#include "core/string/print_string.h"
 #include "support/capture_logger.h"
 
 #include <string>

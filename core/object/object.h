@@ -1,0 +1,309 @@
+#pragma once
+
+// Object: the base of every engine class. Each object has an instance id in
+// the object database, a cached type record, metadata, and is reached by name
+// (properties, methods, notifications) through its class's registered members
+// and its classes' own handlers.
+//
+// Every class declares itself with KXCLASS(Class, Parent), which generates its
+// type-record accessor, its one-time set-up and the virtual dispatchers that
+// chain the class's own `_set`, `_get`, `_notification`, ... to its parent's.
+// Those handlers, when a class has them, are non-virtual protected members
+// with the signatures of Object's; a class defines only the ones it needs.
+
+#include "core/object/kxtype_holder.h"
+#include "core/object/object_id.h"
+#include "core/object/property_info.h"
+#include "core/os/mutex.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/list.h"
+#include "core/variant/variant.h"
+
+#include <type_traits>
+
+class KXType;
+
+// Whether m_class declares its own handler m_method (of type m_signature,
+// written as a pointer to a member of m_class) rather than inheriting one.
+#define KX_HAS_OWN(m_class, m_method, m_signature) (std::is_same_v<decltype(&m_class::m_method), m_signature>)
+
+#define KXCLASS(m_class, m_inherits)                                                                           \
+private:                                                                                                       \
+	friend class ::ClassDB;                                                                                    \
+                                                                                                               \
+public:                                                                                                        \
+	using self_type = m_class;                                                                                 \
+	using super_type = m_inherits;                                                                             \
+	static const StringName &get_class_static() {                                                              \
+		static const StringName name(#m_class, true);                                                          \
+		return name;                                                                                           \
+	}                                                                                                          \
+	static void *get_class_ptr_static() {                                                                      \
+		static int tag;                                                                                        \
+		return &tag;                                                                                           \
+	}                                                                                                          \
+	static KXType &get_kxtype_static() {                                                                       \
+		static KXTypeHolder holder;                                                                            \
+		return holder.get(&m_inherits::get_kxtype_static, #m_class);                                           \
+	}                                                                                                          \
+	const KXType &get_class_kxtype() const override { return get_kxtype_static(); }                            \
+	bool is_class_ptr(void *p_ptr) const override {                                                            \
+		return p_ptr == get_class_ptr_static() || m_inherits::is_class_ptr(p_ptr);                             \
+	}                                                                                                          \
+	static void initialize_class() {                                                                           \
+		static ClassSetupState state;                                                                          \
+		if (likely(state.done.load(std::memory_order_acquire))) {                                              \
+			return;                                                                                            \
+		}                                                                                                      \
+		void (*bind)() = &m_class::_bind_methods;                                                              \
+		if (bind == &m_inherits::_bind_methods) {                                                              \
+			bind = nullptr; /* Inherited: the parent already ran it. */                                        \
+		}                                                                                                      \
+		Object::_run_class_setup(state, &m_inherits::initialize_class, &get_kxtype_static, &m_inherits::get_kxtype_static, bind); \
+	}                                                                                                          \
+                                                                                                               \
+protected:                                                                                                     \
+	void _initialize_classv() override { initialize_class(); }                                                 \
+	bool _setv(const StringName &p_name, const Variant &p_value) override {                                    \
+		if (m_inherits::_setv(p_name, p_value)) {                                                              \
+			return true;                                                                                       \
+		}                                                                                                      \
+		if constexpr (KX_HAS_OWN(m_class, _set, bool (m_class::*)(const StringName &, const Variant &))) {                                                 \
+			return m_class::_set(p_name, p_value);                                                             \
+		}                                                                                                      \
+		return false;                                                                                          \
+	}                                                                                                          \
+	bool _getv(const StringName &p_name, Variant &r_ret) const override {                                      \
+		if constexpr (KX_HAS_OWN(m_class, _get, bool (m_class::*)(const StringName &, Variant &) const)) {                                                 \
+			if (m_class::_get(p_name, r_ret)) {                                                                \
+				return true;                                                                                   \
+			}                                                                                                  \
+		}                                                                                                      \
+		return m_inherits::_getv(p_name, r_ret);                                                               \
+	}                                                                                                          \
+	void _get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) const override {                     \
+		if (!p_reversed) {                                                                                     \
+			m_inherits::_get_property_listv(p_list, p_reversed);                                               \
+		}                                                                                                      \
+		_class_property_list(get_class_static(), p_list);                                                      \
+		if constexpr (KX_HAS_OWN(m_class, _get_property_list, void (m_class::*)(List<PropertyInfo> *) const)) {                                   \
+			m_class::_get_property_list(p_list);                                                               \
+		}                                                                                                      \
+		if (p_reversed) {                                                                                      \
+			m_inherits::_get_property_listv(p_list, p_reversed);                                               \
+		}                                                                                                      \
+	}                                                                                                          \
+	void _validate_propertyv(PropertyInfo &p_property) const override {                                        \
+		m_inherits::_validate_propertyv(p_property);                                                           \
+		if constexpr (KX_HAS_OWN(m_class, _validate_property, void (m_class::*)(PropertyInfo &) const)) {                                   \
+			m_class::_validate_property(p_property);                                                           \
+		}                                                                                                      \
+	}                                                                                                          \
+	bool _property_can_revertv(const StringName &p_name) const override {                                      \
+		if constexpr (KX_HAS_OWN(m_class, _property_can_revert, bool (m_class::*)(const StringName &) const)) {                                 \
+			if (m_class::_property_can_revert(p_name)) {                                                       \
+				return true;                                                                                   \
+			}                                                                                                  \
+		}                                                                                                      \
+		return m_inherits::_property_can_revertv(p_name);                                                      \
+	}                                                                                                          \
+	bool _property_get_revertv(const StringName &p_name, Variant &r_ret) const override {                      \
+		if constexpr (KX_HAS_OWN(m_class, _property_get_revert, bool (m_class::*)(const StringName &, Variant &) const)) {                                 \
+			if (m_class::_property_get_revert(p_name, r_ret)) {                                                \
+				return true;                                                                                   \
+			}                                                                                                  \
+		}                                                                                                      \
+		return m_inherits::_property_get_revertv(p_name, r_ret);                                               \
+	}                                                                                                          \
+	void _notification_forwardv(int p_what) override {                                                         \
+		m_inherits::_notification_forwardv(p_what);                                                            \
+		if constexpr (KX_HAS_OWN(m_class, _notification, void (m_class::*)(int))) {                                        \
+			m_class::_notification(p_what);                                                                    \
+		}                                                                                                      \
+	}                                                                                                          \
+	void _notification_backwardv(int p_what) override {                                                        \
+		if constexpr (KX_HAS_OWN(m_class, _notification, void (m_class::*)(int))) {                                        \
+			m_class::_notification(p_what);                                                                    \
+		}                                                                                                      \
+		m_inherits::_notification_backwardv(p_what);                                                           \
+	}                                                                                                          \
+                                                                                                               \
+private:
+
+class ClassDB;
+
+class Object {
+	friend class ClassDB;
+	friend class ObjectDB;
+	friend void postinitialize_handler(Object *p_object);
+	friend bool predelete_handler(Object *p_object);
+
+public:
+	enum {
+		NOTIFICATION_POSTINITIALIZE = 0,
+		NOTIFICATION_PREDELETE = 1,
+		NOTIFICATION_EXTENSION_RELOADED = 2,
+		NOTIFICATION_PREDELETE_CLEANUP = 3,
+	};
+
+	// Bits of `object_flags`. Bits 0-14 tell particular classes apart without
+	// a registry lookup; each is set by the constructor of its class.
+	enum ObjectFlag : uint32_t {
+		FLAG_REF_COUNTED = 1 << 0,
+		FLAG_NODE = 1 << 1,
+		FLAG_RESOURCE = 1 << 2,
+		FLAG_SCRIPT = 1 << 3,
+		FLAG_SIGNALS_BLOCKED = 1 << 15,
+		FLAG_MESSAGE_TRANSLATION = 1 << 16,
+		FLAG_EMITTING_CALL = 1 << 17,
+		FLAG_DELETION_ALLOWED = 1 << 18,
+		FLAG_QUEUED_FOR_DELETION = 1 << 19,
+	};
+
+	// One-time set-up of a class: done flag and the mutex it is run under.
+	struct ClassSetupState {
+		std::atomic<bool> done{ false };
+		Mutex mutex;
+	};
+
+private:
+	Mutex *signal_lock = nullptr;
+	ObjectID instance_id;
+	uint32_t object_flags = 0;
+	HashMap<StringName, Variant> metadata;
+	const KXType *type_cache = nullptr;
+	StringName translation_domain;
+
+	void _construct_object(bool p_reference);
+	// Type record cached, class set up, then (when asked) _postinitialize.
+	void _initialize_object(bool p_notify);
+	void _postinitialize();
+	bool _predelete();
+
+	// Bound forms.
+	Variant _call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	Variant _get_meta_bind(const StringName &p_name, const Variant &p_default) const { return get_meta(p_name, p_default); }
+	Array _get_meta_list_bind() const;
+	bool _is_class_text(const String &p_class) const;
+	void _notification_bind(int p_what, bool p_reversed) { notification(p_what, p_reversed); }
+	Variant _set_bind(const StringName &p_name, const Variant &p_value);
+	Variant _get_bind(const StringName &p_name) const { return get(p_name); }
+	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
+	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
+	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }
+
+protected:
+	// Handlers of Object itself: none answers.
+	static void _bind_methods();
+	bool _set(const StringName &p_name, const Variant &p_value) { return false; }
+	bool _get(const StringName &p_name, Variant &r_ret) const { return false; }
+	void _get_property_list(List<PropertyInfo> *p_list) const {}
+	void _validate_property(PropertyInfo &p_property) const {}
+	bool _property_can_revert(const StringName &p_name) const { return false; }
+	bool _property_get_revert(const StringName &p_name, Variant &r_property) const { return false; }
+	void _notification(int p_what) {}
+
+	// Dispatchers generated per class by KXCLASS.
+	virtual void _initialize_classv() { initialize_class(); }
+	virtual bool _setv(const StringName &p_name, const Variant &p_value) { return false; }
+	virtual bool _getv(const StringName &p_name, Variant &r_ret) const { return false; }
+	virtual void _get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) const;
+	virtual void _validate_propertyv(PropertyInfo &p_property) const {}
+	virtual bool _property_can_revertv(const StringName &p_name) const { return false; }
+	virtual bool _property_get_revertv(const StringName &p_name, Variant &r_ret) const { return false; }
+	virtual void _notification_forwardv(int p_what) {}
+	virtual void _notification_backwardv(int p_what) {}
+	virtual String _to_string();
+
+	// A class's share of the property list: its category entry, then its
+	// registered properties, each offered to this object's validation.
+	void _class_property_list(const StringName &p_class, List<PropertyInfo> *p_list) const;
+
+	static void _run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)());
+
+	explicit Object(bool p_reference);
+
+public:
+	static const StringName &get_class_static();
+	static void *get_class_ptr_static() {
+		static int tag;
+		return &tag;
+	}
+	static KXType &get_kxtype_static();
+	static void initialize_class();
+
+	virtual const KXType &get_class_kxtype() const { return get_kxtype_static(); }
+	virtual bool is_class_ptr(void *p_ptr) const { return p_ptr == get_class_ptr_static(); }
+	// Whether signal connections need their own lock (not for nodes).
+	virtual bool wants_signal_lock() const { return true; }
+
+	template <typename T>
+	static T *cast_to(Object *p_object) {
+		return (p_object && p_object->is_class_ptr(T::get_class_ptr_static())) ? static_cast<T *>(p_object) : nullptr;
+	}
+	template <typename T>
+	static const T *cast_to(const Object *p_object) {
+		return (p_object && p_object->is_class_ptr(T::get_class_ptr_static())) ? static_cast<const T *>(p_object) : nullptr;
+	}
+
+	_FORCE_INLINE_ ObjectID get_instance_id() const { return instance_id; }
+	_FORCE_INLINE_ bool is_ref_counted() const { return (object_flags & FLAG_REF_COUNTED) != 0; }
+	_FORCE_INLINE_ uint32_t get_object_flags() const { return object_flags; }
+
+	const KXType &get_type_record() const;
+	StringName get_class_name() const;
+	String get_class() const { return get_class_name(); }
+	bool is_class(const StringName &p_class) const;
+
+	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
+	void get_property_list(List<PropertyInfo> *p_list, bool p_reversed = false) const;
+	bool property_can_revert(const StringName &p_name) const;
+	Variant property_get_revert(const StringName &p_name) const;
+
+	void notification(int p_what, bool p_reversed = false);
+
+	void set_meta(const StringName &p_name, const Variant &p_value);
+	void remove_meta(const StringName &p_name) { set_meta(p_name, Variant()); }
+	bool has_meta(const StringName &p_name) const { return metadata.has(p_name); }
+	// Without an entry: the default; a Nil default also reports.
+	Variant get_meta(const StringName &p_name, const Variant &p_default = Variant()) const;
+	void get_meta_list(List<StringName> *p_list) const;
+	void copy_metadata_from(const Object *p_object);
+
+	virtual Variant call_method(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	virtual Variant call_method_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	// Calls with the array's elements; a failure reports and gives Nil.
+	Variant callv(const StringName &p_method, const Array &p_args);
+	template <typename... VarArgs>
+	Variant call(const StringName &p_method, VarArgs... p_args) {
+		const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		Callable::CallError error;
+		return call_method(p_method, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args), error);
+	}
+	bool has_method(const StringName &p_method) const;
+	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
+	void get_method_list(List<MethodInfo> *p_list) const;
+
+	// Signals are announced here; connecting and emitting come with callables.
+	void notify_property_list_changed() {}
+
+	void set_message_translation(bool p_enable);
+	bool can_translate_messages() const { return (object_flags & FLAG_MESSAGE_TRANSLATION) != 0; }
+	// No translation server yet: the message (or its plural form) itself.
+	String tr(const StringName &p_message, const StringName &p_context = StringName()) const;
+	String tr_n(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context = StringName()) const;
+	virtual StringName get_translation_domain() const { return translation_domain; }
+	virtual void set_translation_domain(const StringName &p_domain) { translation_domain = p_domain; }
+
+	String to_string();
+	void cancel_free() { object_flags &= ~FLAG_DELETION_ALLOWED; }
+	bool is_queued_for_deletion() const { return (object_flags & FLAG_QUEUED_FOR_DELETION) != 0; }
+
+	Object();
+	virtual ~Object();
+};

@@ -1,0 +1,53 @@
+#include "core/object/ref_counted.h"
+
+#include "core/object/method_bind_t.h"
+
+RefCounted::RefCounted() :
+		Object(true) {}
+
+void RefCounted::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("init_ref"), &RefCounted::init_ref);
+	ClassDB::bind_method(D_METHOD("reference"), &RefCounted::reference);
+	ClassDB::bind_method(D_METHOD("unreference"), &RefCounted::unreference);
+	ClassDB::bind_method(D_METHOD("get_reference_count"), &RefCounted::get_reference_count);
+}
+
+bool RefCounted::reference() {
+	uint32_t count = reference_count.load(std::memory_order_relaxed);
+	while (count != 0) {
+		if (reference_count.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
+			// Count went from 1 to 2: script and extension hooks come here
+			// once objects carry them.
+			return true;
+		}
+	}
+	return false;
+}
+
+bool RefCounted::unreference() {
+	pending_unreferences.fetch_add(1, std::memory_order_acq_rel);
+	const uint32_t n = reference_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+	if (n != 0 && n != 1) {
+		pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
+		return false;
+	}
+	const bool die = n == 0;
+	pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
+	if (die) {
+		// Another thread may still be inside unreference on this object.
+		while (pending_unreferences.load(std::memory_order_acquire) != 0) {
+		}
+	}
+	return die;
+}
+
+bool RefCounted::init_ref() {
+	const bool r = reference();
+	if (r) {
+		uint32_t expected = 1;
+		if (initial_reference.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) {
+			unreference(); // The birth reference.
+		}
+	}
+	return r;
+}
