@@ -147,10 +147,34 @@ using KXTypeOf = KXTypeInfo<std::remove_cv_t<std::remove_reference_t<T>>>;
 // ---------------------------------------------------------------------------
 // Bindings of member and static functions with fixed parameters.
 
-template <typename T, typename R, bool IS_CONST, typename... P>
-class MethodBindFn : public MethodBind {
-	using Method = std::conditional_t<IS_CONST, R (T::*)(P...) const, R (T::*)(P...)>;
+// The types and descriptions of a fixed signature's result and parameters.
+template <typename R, typename... P>
+class MethodBindSignature : public MethodBind {
+protected:
 	static constexpr int ARG_COUNT = sizeof...(P);
+
+	Variant::Type compute_argument_type(int p_argument) const override {
+		if (p_argument < 0) {
+			return KXTypeOf<R>::VARIANT_TYPE;
+		}
+		static constexpr Variant::Type types[ARG_COUNT + 1] = { KXTypeOf<P>::VARIANT_TYPE..., Variant::NIL };
+		return p_argument < ARG_COUNT ? types[p_argument] : Variant::NIL;
+	}
+
+public:
+	PropertyInfo compute_argument_info(int p_argument) const override {
+		if (p_argument < 0) {
+			return KXTypeOf<R>::get_class_info();
+		}
+		const PropertyInfo infos[ARG_COUNT + 1] = { KXTypeOf<P>::get_class_info()..., PropertyInfo() };
+		return p_argument < ARG_COUNT ? infos[p_argument] : PropertyInfo();
+	}
+};
+
+template <typename T, typename R, bool IS_CONST, typename... P>
+class MethodBindFn : public MethodBindSignature<R, P...> {
+	using MethodBindSignature<R, P...>::ARG_COUNT;
+	using Method = std::conditional_t<IS_CONST, R (T::*)(P...) const, R (T::*)(P...)>;
 	Method method;
 
 	template <size_t... Is>
@@ -174,23 +198,7 @@ class MethodBindFn : public MethodBind {
 		}
 	}
 
-protected:
-	Variant::Type compute_argument_type(int p_argument) const override {
-		if (p_argument < 0) {
-			return KXTypeOf<R>::VARIANT_TYPE;
-		}
-		static constexpr Variant::Type types[ARG_COUNT + 1] = { KXTypeOf<P>::VARIANT_TYPE..., Variant::NIL };
-		return p_argument < ARG_COUNT ? types[p_argument] : Variant::NIL;
-	}
-
 public:
-	PropertyInfo compute_argument_info(int p_argument) const override {
-		if (p_argument < 0) {
-			return KXTypeOf<R>::get_class_info();
-		}
-		const PropertyInfo infos[ARG_COUNT + 1] = { KXTypeOf<P>::get_class_info()..., PropertyInfo() };
-		return p_argument < ARG_COUNT ? infos[p_argument] : PropertyInfo();
-	}
 
 	Variant call(Object *p_object, const Variant **p_args, int p_arg_count, Callable::CallError &r_error) const override {
 		if (unlikely(p_object == nullptr)) {
@@ -198,7 +206,7 @@ public:
 			return Variant();
 		}
 		const Variant *args[ARG_COUNT + 1];
-		if (unlikely(!_prepare_arguments(p_args, p_arg_count, args, r_error))) {
+		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
 			return Variant();
 		}
 		return _invoke(p_object, args, std::index_sequence_for<P...>{});
@@ -217,16 +225,16 @@ public:
 
 	explicit MethodBindFn(Method p_method) :
 			method(p_method) {
-		_set_const(IS_CONST);
-		_set_returns(!std::is_void_v<R>);
-		_generate_argument_types(ARG_COUNT);
+		this->_set_const(IS_CONST);
+		this->_set_returns(!std::is_void_v<R>);
+		this->_generate_argument_types(ARG_COUNT);
 	}
 };
 
 template <typename R, typename... P>
-class MethodBindStatic : public MethodBind {
+class MethodBindStatic : public MethodBindSignature<R, P...> {
+	using MethodBindSignature<R, P...>::ARG_COUNT;
 	using Function = R (*)(P...);
-	static constexpr int ARG_COUNT = sizeof...(P);
 	Function function;
 
 	template <size_t... Is>
@@ -248,27 +256,11 @@ class MethodBindStatic : public MethodBind {
 		}
 	}
 
-protected:
-	Variant::Type compute_argument_type(int p_argument) const override {
-		if (p_argument < 0) {
-			return KXTypeOf<R>::VARIANT_TYPE;
-		}
-		static constexpr Variant::Type types[ARG_COUNT + 1] = { KXTypeOf<P>::VARIANT_TYPE..., Variant::NIL };
-		return p_argument < ARG_COUNT ? types[p_argument] : Variant::NIL;
-	}
-
 public:
-	PropertyInfo compute_argument_info(int p_argument) const override {
-		if (p_argument < 0) {
-			return KXTypeOf<R>::get_class_info();
-		}
-		const PropertyInfo infos[ARG_COUNT + 1] = { KXTypeOf<P>::get_class_info()..., PropertyInfo() };
-		return p_argument < ARG_COUNT ? infos[p_argument] : PropertyInfo();
-	}
 
 	Variant call(Object *p_object, const Variant **p_args, int p_arg_count, Callable::CallError &r_error) const override {
 		const Variant *args[ARG_COUNT + 1];
-		if (unlikely(!_prepare_arguments(p_args, p_arg_count, args, r_error))) {
+		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
 			return Variant();
 		}
 		return _invoke(args, std::index_sequence_for<P...>{});
@@ -287,9 +279,9 @@ public:
 
 	explicit MethodBindStatic(Function p_function) :
 			function(p_function) {
-		_set_static(true);
-		_set_returns(!std::is_void_v<R>);
-		_generate_argument_types(ARG_COUNT);
+		this->_set_static(true);
+		this->_set_returns(!std::is_void_v<R>);
+		this->_generate_argument_types(ARG_COUNT);
 	}
 };
 
