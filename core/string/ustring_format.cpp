@@ -84,10 +84,8 @@ bool is_number(const Variant &p_value) {
 
 } // namespace ustring_format
 
-using namespace ustring_format;
-
 String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
-	const SprintfTexts &texts = sprintf_texts();
+	const ustring_format::SprintfTexts &texts = ustring_format::sprintf_texts();
 	if (r_error) {
 		*r_error = true;
 	}
@@ -97,7 +95,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 	const int len = length();
 	bool in_format = false;
 	uint64_t value_index = 0;
-	Conversion conv;
+	ustring_format::Conversion conv;
 
 	// One mark per value, set when a conversion or "*" takes it.
 	LocalVector<uint8_t> used;
@@ -123,7 +121,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 		if (!in_format) {
 			if (c == '%') {
 				in_format = true;
-				conv = Conversion();
+				conv = ustring_format::Conversion();
 			} else {
 				formatted += c;
 			}
@@ -148,7 +146,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			case 'o':
 			case 'x':
 			case 'X': {
-				if (!is_number(*value)) {
+				if (!ustring_format::is_number(*value)) {
 					return "a number is required";
 				}
 				const int64_t number = *value;
@@ -176,7 +174,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case 'f': {
-				if (!is_number(*value)) {
+				if (!ustring_format::is_number(*value)) {
 					return "a number is required";
 				}
 				const double number = *value;
@@ -216,7 +214,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 
 			case 'c': {
 				String str;
-				if (is_number(*value)) {
+				if (ustring_format::is_number(*value)) {
 					const int32_t code = *value;
 					if (code < 0) {
 						return "unsigned integer is lower than minimum";
@@ -270,7 +268,7 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 				}
 				int &field = conv.reading_precision ? conv.precision : conv.width;
 				field = field * 10 + (int)(c - '0');
-				if (field > MAX_WIDTH) {
+				if (field > ustring_format::MAX_WIDTH) {
 					return "width or precision is too large";
 				}
 			} break;
@@ -284,12 +282,12 @@ String String::sprintf(const Span<Variant> &p_values, bool *r_error) const {
 			} break;
 
 			case '*': {
-				if (!is_number(*value) && variant_vector_size(value->get_type()) == 0) {
+				if (!ustring_format::is_number(*value) && variant_vector_size(value->get_type()) == 0) {
 					return "* wants number or vector";
 				}
 				// A vector counts as 0.
-				const int32_t size = is_number(*value) ? (int32_t)*value : 0;
-				if (size > MAX_WIDTH) {
+				const int32_t size = ustring_format::is_number(*value) ? (int32_t)*value : 0;
+				if (size > ustring_format::MAX_WIDTH) {
 					return "width or precision is too large";
 				}
 				(conv.reading_precision ? conv.precision : conv.width) = size;

@@ -204,8 +204,6 @@ String real_text(T p_num, bool p_trailing, int p_digits) {
 
 } // namespace ustring_number
 
-using namespace ustring_number;
-
 int64_t String::to_int() const {
 	if (is_empty()) {
 		return 0;
@@ -214,7 +212,7 @@ int64_t String::to_int() const {
 	if (to < 0) {
 		to = length();
 	}
-	return _to_int(*this, to);
+	return ustring_number::_to_int(*this, to);
 }
 
 int64_t String::to_int(const char32_t *p_str, int p_len) {
@@ -238,15 +236,15 @@ int64_t String::to_int(const char32_t *p_str, int p_len) {
 				reading_number = true;
 				continue;
 			}
-			if (!is_dec_digit(c)) {
+			if (!ustring_number::is_dec_digit(c)) {
 				continue;
 			}
 			reading_number = true;
 		}
-		if (!is_dec_digit(c)) {
+		if (!ustring_number::is_dec_digit(c)) {
 			break;
 		}
-		if (decimal_overflows(integer, c, sign == 1)) {
+		if (ustring_number::decimal_overflows(integer, c, sign == 1)) {
 			// The text read: up to the zero code point or the length.
 			int n = 0;
 			while ((p_len < 0 || n < p_len) && p_str[n]) {
@@ -258,7 +256,7 @@ int64_t String::to_int(const char32_t *p_str, int p_len) {
 		}
 		integer = integer * 10 + (c - '0');
 	}
-	return apply_sign(integer, sign == 1);
+	return ustring_number::apply_sign(integer, sign == 1);
 }
 
 double String::to_float() const {
@@ -269,7 +267,7 @@ double String::to_float() const {
 }
 
 int64_t String::hex_to_int() const {
-	const RadixParse parse = parse_radix(*this, 4);
+	const ustring_number::RadixParse parse = ustring_number::parse_radix(*this, 4);
 	if (parse.bad_digit) {
 		ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".", parse.bad_digit, static_cast<int32_t>(parse.bad_digit), *this));
 	}
@@ -280,7 +278,7 @@ int64_t String::hex_to_int() const {
 }
 
 int64_t String::bin_to_int() const {
-	const RadixParse parse = parse_radix(*this, 1);
+	const ustring_number::RadixParse parse = ustring_number::parse_radix(*this, 1);
 	if (parse.bad_digit) {
 		return 0;
 	}
@@ -296,8 +294,8 @@ bool String::is_valid_int() const {
 		return false;
 	}
 	const char32_t *s = get_data();
-	for (int i = digits_start(*this); i < len; i++) {
-		if (!is_dec_digit(s[i])) {
+	for (int i = ustring_number::digits_start(*this); i < len; i++) {
+		if (!ustring_number::is_dec_digit(s[i])) {
 			return false;
 		}
 	}
@@ -321,7 +319,7 @@ bool String::is_valid_float() const {
 	bool numbers_found = false;
 	for (int i = from; i < len; i++) {
 		const char32_t c = s[i];
-		if (is_dec_digit(c)) {
+		if (ustring_number::is_dec_digit(c)) {
 			if (exponent_found) {
 				exponent_values_found = true;
 			} else {
@@ -346,7 +344,7 @@ bool String::is_valid_hex_number(bool p_with_prefix) const {
 		return false;
 	}
 	const char32_t *s = get_data();
-	int from = digits_start(*this);
+	int from = ustring_number::digits_start(*this);
 	if (p_with_prefix) {
 		if (len < 3 || s[from] != '0' || s[from + 1] != 'x') {
 			return false;
@@ -358,7 +356,7 @@ bool String::is_valid_hex_number(bool p_with_prefix) const {
 	}
 	for (int i = from; i < len; i++) {
 		const char32_t c = s[i];
-		if (!(is_dec_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+		if (!(ustring_number::is_dec_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
 			return false;
 		}
 	}
@@ -390,7 +388,7 @@ double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
 	int mant_size = 0;
 	for (;; mant_size++) {
 		const char32_t c = *p;
-		if (!is_dec_digit(c)) {
+		if (!ustring_number::is_dec_digit(c)) {
 			if (c != '.' || dec_pt >= 0) {
 				break;
 			}
@@ -450,8 +448,8 @@ double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
 			} else if (*q == '+') {
 				q++;
 			}
-			if (is_dec_digit(*q)) {
-				while (is_dec_digit(*q)) {
+			if (ustring_number::is_dec_digit(*q)) {
+				while (ustring_number::is_dec_digit(*q)) {
 					// Anything past the clamp is clamped anyway; stop growing
 					// before the int could overflow.
 					if (exp < 100000) {
@@ -502,7 +500,7 @@ String String::num(double p_num, int p_decimals) {
 		return std::signbit(p_num) ? "-inf" : "inf";
 	}
 	if (p_decimals < 0) {
-		p_decimals = auto_decimals(std::fabs(p_num), 14);
+		p_decimals = ustring_number::auto_decimals(std::fabs(p_num), 14);
 	}
 
 	char fmt[8];
@@ -510,13 +508,13 @@ String String::num(double p_num, int p_decimals) {
 		// Past 1e15 the value is printed with the C library's default six decimals.
 		memcpy(fmt, "%lf", 4);
 	} else {
-		if (p_decimals > MAX_DECIMALS) {
-			p_decimals = MAX_DECIMALS;
+		if (p_decimals > ustring_number::MAX_DECIMALS) {
+			p_decimals = ustring_number::MAX_DECIMALS;
 		}
 		snprintf(fmt, sizeof(fmt), "%%.%dlf", p_decimals);
 	}
 
-	char buf[NUM_BUFFER_SIZE];
+	char buf[ustring_number::NUM_BUFFER_SIZE];
 	snprintf(buf, sizeof(buf), fmt, p_num);
 	int len = (int)strlen(buf);
 
@@ -536,37 +534,37 @@ String String::num(double p_num, int p_decimals) {
 }
 
 String String::num_real(double p_num, bool p_trailing) {
-	return real_text(p_num, p_trailing, 14);
+	return ustring_number::real_text(p_num, p_trailing, 14);
 }
 
 String String::num_real(float p_num, bool p_trailing) {
-	return real_text(p_num, p_trailing, 6);
+	return ustring_number::real_text(p_num, p_trailing, 6);
 }
 
 String String::num_int64(int64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V_MSG(p_base < 2 || p_base > 36, "", "Cannot convert to base " + num_int64(p_base) + ", since the value is " + (p_base < 2 ? "less than 2." : "greater than 36."));
 	// The magnitude as unsigned: INT64_MIN needs no special case.
 	const bool negative = p_num < 0;
-	return integer_text(negative ? 0 - (uint64_t)p_num : (uint64_t)p_num, p_base, p_capitalize_hex, negative);
+	return ustring_number::integer_text(negative ? 0 - (uint64_t)p_num : (uint64_t)p_num, p_base, p_capitalize_hex, negative);
 }
 
 String String::num_uint64(uint64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V_MSG(p_base < 2 || p_base > 36, "", "Cannot convert to base " + num_int64(p_base) + ", since the value is " + (p_base < 2 ? "less than 2." : "greater than 36."));
-	return integer_text(p_num, p_base, p_capitalize_hex, false);
+	return ustring_number::integer_text(p_num, p_base, p_capitalize_hex, false);
 }
 
 String String::num_scientific(double p_num) {
 	if (!std::isfinite(p_num)) {
 		return num(p_num, 0);
 	}
-	return scientific_text(p_num, grisu2_format_double);
+	return ustring_number::scientific_text(p_num, grisu2_format_double);
 }
 
 String String::num_scientific(float p_num) {
 	if (!std::isfinite(p_num)) {
 		return num((double)p_num, 0);
 	}
-	return scientific_text(p_num, grisu2_format_float);
+	return ustring_number::scientific_text(p_num, grisu2_format_float);
 }
 
 Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
@@ -579,7 +577,7 @@ Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty
 	// end is zeroed for the parse.
 	String scratch = *this;
 	char32_t *w = scratch.ptrw();
-	for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+	ustring_number::for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
 		w[p_end] = 0;
 		ret.push_back(built_in_strtod(w + p_from));
 		w[p_end] = s[p_end];
@@ -593,7 +591,7 @@ Vector<int32_t> String::split_integers(const String &p_splitter, bool p_allow_em
 		return ret;
 	}
 	const char32_t *s = get_data();
-	for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+	ustring_number::for_each_number_piece(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
 		ret.push_back((int32_t)to_int(s + p_from, p_end - p_from));
 	});
 	return ret;
