@@ -4,6 +4,7 @@
 #include "core/math/random_pcg.h"
 #include "core/os/memory.h"
 #include "core/templates/hashfuncs.h"
+#include "core/templates/sort_array.h"
 #include "core/templates/vector.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
@@ -485,6 +486,44 @@ void Array::shuffle() {
 		const uint32_t j = Math::default_rand().rand() % (uint32_t)i;
 		SWAP(w[i - 1], w[j]);
 	}
+}
+
+// less(a, b) of sort and bsearch: the less-than operator, false when the
+// two types have none.
+struct ArrayVariantLess {
+	_FORCE_INLINE_ bool operator()(const Variant &p_a, const Variant &p_b) const {
+		Variant result;
+		bool valid = false;
+		Variant::evaluate(Variant::OP_LESS, p_a, p_b, result, valid);
+		return valid && !result.is_zero();
+	}
+};
+
+void Array::sort() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return;
+	}
+	SortArray<Variant, ArrayVariantLess, false> sorter;
+	sorter.sort(_p->array.ptrw(), _p->array.size());
+}
+
+int Array::bsearch(const Variant &p_value, bool p_before) const {
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "binary search using", temporary);
+	ERR_FAIL_NULL_V(value, -1);
+	const ArrayVariantLess less;
+	int lo = 0;
+	int hi = size();
+	while (lo < hi) {
+		const int mid = (lo + hi) / 2;
+		if (p_before ? less(_p->array[mid], *value) : !less(*value, _p->array[mid])) {
+			lo = mid + 1;
+		} else {
+			hi = mid;
+		}
+	}
+	return lo;
 }
 
 uint32_t Array::recursive_hash(int p_recursion_count) const {

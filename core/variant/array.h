@@ -68,6 +68,12 @@ public:
 	Array slice(int p_begin, int p_end = 0x7FFFFFFF, int p_step = 1, bool p_deep = false) const;
 	void reverse();
 	void shuffle();
+	// Orders the elements by the less-than operator; pairs without one count
+	// as not less.
+	void sort();
+	// The insertion index of the value in an Array sorted by sort(): before
+	// equal elements with p_before, after them otherwise.
+	int bsearch(const Variant &p_value, bool p_before = true) const;
 
 	uint32_t hash() const { return recursive_hash(0); }
 	uint32_t recursive_hash(int p_recursion_count) const;

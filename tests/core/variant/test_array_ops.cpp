@@ -204,3 +204,46 @@ TEST_F(ArrayOpsTest, AppendArray) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArrayOpsTest, SortAndBinarySearch) {
+	Array a({ 3, 1, 2 });
+	a.sort();
+	EXPECT_EQ(text_of(a), "[1, 2, 3]");
+	Array descending;
+	for (int i = 40; i > 0; i--) {
+		descending.push_back(i);
+	}
+	descending.sort();
+	for (int i = 0; i < 40; i++) {
+		EXPECT_EQ((int64_t)descending[i], i + 1);
+	}
+	Array mixed({ 2, "b", 1.5, "a", 1 });
+	mixed.sort();
+	EXPECT_EQ(mixed.size(), 5);
+	EXPECT_EQ(take_err(), "");
+
+	const Array sorted({ 1, 2, 2, 3 });
+	EXPECT_EQ(sorted.bsearch(2, true), 1);
+	EXPECT_EQ(sorted.bsearch(2, false), 3);
+	EXPECT_EQ(sorted.bsearch(0), 0);
+	EXPECT_EQ(sorted.bsearch(4), 4);
+	EXPECT_EQ(Array().bsearch(4), 0);
+
+	Array ints;
+	ints.set_typed(Variant::INT, StringName(), Variant());
+	ints.push_back(1);
+	EXPECT_EQ(ints.bsearch("x"), -1);
+	const std::vector<std::string> lines = report_lines(take_err());
+	ASSERT_EQ(lines.size(), 4u);
+	EXPECT_EQ(lines[0], "ERROR: Attempted to binary search using a variable of type 'String' into a TypedArray of incompatible type 'int'.");
+
+	Array locked({ 2, 1 });
+	locked.make_read_only();
+	locked.sort();
+	EXPECT_EQ(single_report(take_err(), "sort", ARRAY_FILE), "ERROR: Array is in read-only state.");
+	EXPECT_EQ(text_of(locked), "[2, 1]");
+}
+
+} // namespace
