@@ -80,7 +80,7 @@ private:
 	}
 
 	// Places (p_hash, p_element_idx) with Robin Hood order.
-	void _insert_metadata(uint32_t p_hash, uint32_t p_element_idx) {
+	void insert_metadata(uint32_t p_hash, uint32_t p_element_idx) {
 		Metadata carried = { p_hash, p_element_idx };
 		uint32_t pos = p_hash & _capacity_mask;
 		uint32_t distance = 0;
@@ -100,7 +100,7 @@ private:
 	// Grows to the capacity for p_new_capacity (see _mask_for): a new slot
 	// table, the pair array resized in place, every slot re-placed under its
 	// stored hash. False when out of memory, with the map unchanged.
-	bool _resize_and_rehash(uint32_t p_new_capacity) {
+	bool resize_and_rehash(uint32_t p_new_capacity) {
 		ERR_FAIL_COND_V(p_new_capacity > MAX_CAPACITY, false);
 		const uint32_t new_mask = _mask_for(p_new_capacity);
 		const uint32_t old_capacity = _capacity_mask + 1;
@@ -122,7 +122,7 @@ private:
 		if (_size != 0) {
 			for (uint32_t i = 0; i < old_capacity; i++) {
 				if (old_metadata[i].hash != EMPTY_HASH) {
-					_insert_metadata(old_metadata[i].hash, old_metadata[i].element_idx);
+					insert_metadata(old_metadata[i].hash, old_metadata[i].element_idx);
 				}
 			}
 		}
@@ -131,19 +131,19 @@ private:
 	}
 
 	// Appends a pair for a key known to be absent. -1 when out of memory.
-	int32_t _insert_element(const TKey &p_key, const TValue &p_value, uint32_t p_hash) {
+	int32_t _append_pair(const TKey &p_key, const TValue &p_value, uint32_t p_hash) {
 		if (unlikely(_elements == nullptr)) {
 			if (unlikely(!_allocate_arrays())) {
 				return -1;
 			}
 		}
 		if (unlikely(_size >= _room(_capacity_mask))) {
-			if (unlikely(!_resize_and_rehash(_capacity_mask * 2))) {
+			if (unlikely(!resize_and_rehash(_capacity_mask * 2))) {
 				return -1;
 			}
 		}
 		new (&_elements[_size]) KV(p_key, p_value);
-		_insert_metadata(p_hash, _size);
+		insert_metadata(p_hash, _size);
 		_size++;
 		return int32_t(_size - 1);
 	}
@@ -305,7 +305,7 @@ public:
 		if (_lookup_idx(p_key, hash, element_idx, meta_idx)) {
 			return _elements[element_idx].value;
 		}
-		const int32_t idx = _insert_element(p_key, TValue(), hash);
+		const int32_t idx = _append_pair(p_key, TValue(), hash);
 		// The failure has been reported; there is no value to hand out.
 		CRASH_COND(idx < 0);
 		return _elements[idx].value;
@@ -320,7 +320,7 @@ public:
 		if (_lookup_idx(p_key, hash, element_idx, meta_idx)) {
 			_elements[element_idx].value = p_value;
 		} else {
-			const int32_t idx = _insert_element(p_key, p_value, hash);
+			const int32_t idx = _append_pair(p_key, p_value, hash);
 			if (unlikely(idx < 0)) {
 				return end();
 			}
@@ -371,7 +371,7 @@ public:
 			return;
 		}
 		if (p_new_capacity > _capacity_mask + 1) {
-			_resize_and_rehash(p_new_capacity);
+			resize_and_rehash(p_new_capacity);
 		} else if (p_new_capacity < _size) {
 			WARN_VERBOSE("reserve() called with a capacity smaller than the current size. This is likely a mistake.");
 		}

@@ -97,7 +97,7 @@ private:
 
 	// Places an entry with Robin Hood order: along a run the entries stand in
 	// the order of their home slots, a newcomer behind those of its own home.
-	void _insert_element(uint32_t p_hash, Element *p_value) {
+	void insert_element(uint32_t p_hash, Element *p_value) {
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		uint32_t hash = p_hash;
@@ -128,7 +128,7 @@ private:
 	// Moves every slot into new arrays of the capacity at max(p_new_idx, 2);
 	// stored hashes are reused and elements do not move. False when out of
 	// memory, with the map unchanged.
-	bool _resize_and_rehash(uint32_t p_new_idx) {
+	bool resize_and_rehash(uint32_t p_new_idx) {
 		const uint32_t new_idx = p_new_idx > MIN_CAPACITY_INDEX ? p_new_idx : MIN_CAPACITY_INDEX;
 		const uint32_t old_capacity = hash_table_size_primes[_capacity_idx];
 		const uint32_t old_idx = _capacity_idx;
@@ -144,7 +144,7 @@ private:
 		_size = 0;
 		for (uint32_t i = 0; i < old_capacity; i++) {
 			if (old_hashes[i] != EMPTY_HASH) {
-				_insert_element(old_hashes[i], old_elements[i]);
+				insert_element(old_hashes[i], old_elements[i]);
 			}
 		}
 		Memory::free_static(old_elements, false);
@@ -188,7 +188,7 @@ private:
 			elem->prev = _tail_element;
 			_tail_element = elem;
 		}
-		_insert_element(p_hash, elem);
+		insert_element(p_hash, elem);
 		return elem;
 	}
 
@@ -203,7 +203,7 @@ private:
 		}
 		if (float(_size + 1) > MAX_OCCUPANCY * float(hash_table_size_primes[_capacity_idx])) {
 			ERR_FAIL_COND_V_MSG(_capacity_idx + 1 == HASH_TABLE_SIZE_MAX, nullptr, "Hash table maximum capacity reached, aborting insertion.");
-			if (unlikely(!_resize_and_rehash(_capacity_idx + 1))) {
+			if (unlikely(!resize_and_rehash(_capacity_idx + 1))) {
 				return nullptr;
 			}
 		}
@@ -425,7 +425,7 @@ public:
 		TKey *key = const_cast<TKey *>(&e->data.key);
 		key->~TKey();
 		new (key) TKey(p_new_key);
-		_insert_element(new_hash, e);
+		insert_element(new_hash, e);
 		return true;
 	}
 
@@ -457,7 +457,7 @@ public:
 			_capacity_idx = new_idx;
 			return;
 		}
-		_resize_and_rehash(new_idx);
+		resize_and_rehash(new_idx);
 	}
 
 	// Construction -------------------------------------------------------------

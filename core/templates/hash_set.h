@@ -43,7 +43,7 @@ private:
 	// Places key index p_index under p_hash. A resident with a shorter probe
 	// length than the carried entry's distance gives up its slot and is carried
 	// on; residents at an equal distance stay.
-	void _insert_hash(uint32_t p_hash, uint32_t p_index) {
+	void insert_hash(uint32_t p_hash, uint32_t p_index) {
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		uint32_t hash = p_hash;
@@ -99,7 +99,7 @@ private:
 	// the key and hash-to-key arrays resized in place, every key re-placed
 	// under its stored hash. False when out of memory; the set then keeps its
 	// capacity and contents.
-	bool _resize_and_rehash(uint32_t p_new_idx) {
+	bool resize_and_rehash(uint32_t p_new_idx) {
 		const uint32_t new_capacity = hash_table_size_primes[p_new_idx];
 		uint32_t *old_hashes = _hashes;
 		uint32_t *old_key_to_hash = _key_to_hash;
@@ -128,7 +128,7 @@ private:
 		_hashes = hashes;
 		_key_to_hash = key_to_hash;
 		for (uint32_t i = 0; i < _size; i++) {
-			_insert_hash(old_hashes[old_key_to_hash[i]], i);
+			insert_hash(old_hashes[old_key_to_hash[i]], i);
 		}
 		Memory::free_static(old_hashes, false);
 		Memory::free_static(old_key_to_hash, false);
@@ -236,13 +236,13 @@ public:
 				return Iterator{ _keys, _size, -1 };
 			}
 			const uint32_t new_idx = _capacity_idx + 1 > MIN_CAPACITY_INDEX ? _capacity_idx + 1 : MIN_CAPACITY_INDEX;
-			if (unlikely(!_resize_and_rehash(new_idx))) {
+			if (unlikely(!resize_and_rehash(new_idx))) {
 				return Iterator{ _keys, _size, -1 };
 			}
 		}
 
 		new (&_keys[_size]) TKey(p_key);
-		_insert_hash(hash, _size);
+		insert_hash(hash, _size);
 		_size++;
 		return Iterator{ _keys, _size, int32_t(_size - 1) };
 	}
