@@ -561,7 +561,7 @@ bool ClassDB::get_property(Object *p_object, const StringName &p_property, Varia
 	if (member == nullptr) {
 		// "free" is no member but reads as a method. Callables come later:
 		// for now it, like any method, reads as Nil.
-		if (p_property != StringName("free")) {
+		if (p_property != StringName("free")) { // Interned: compared by entry.
 			if (r_valid) {
 				*r_valid = false;
 			}

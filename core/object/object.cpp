@@ -15,9 +15,11 @@ bool predelete_handler(Object *p_object) {
 
 namespace object_names {
 
+// Names made once and never destroyed: the name table may be taken down
+// before statics are.
 const StringName &free_name() {
-	static const StringName name("free", true);
-	return name;
+	static const StringName *name = memnew(StringName("free", true));
+	return *name;
 }
 
 } // namespace object_names
@@ -26,8 +28,8 @@ const StringName &free_name() {
 // Class set-up
 
 const StringName &Object::get_class_static() {
-	static const StringName name("Object", true);
-	return name;
+	static const StringName *name = memnew(StringName("Object", true));
+	return *name;
 }
 
 KXType &Object::get_kxtype_static() {

@@ -35,8 +35,9 @@ public:                                                                         
 	using self_type = m_class;                                                                                 \
 	using super_type = m_inherits;                                                                             \
 	static const StringName &get_class_static() {                                                              \
-		static const StringName name(#m_class, true);                                                          \
-		return name;                                                                                           \
+		/* Never destroyed: the name table may be taken down before statics are. */                            \
+		static const StringName *name = memnew(StringName(#m_class, true));                                    \
+		return *name;                                                                                          \
 	}                                                                                                          \
 	static void *get_class_ptr_static() {                                                                      \
 		static int tag;                                                                                        \

@@ -25,12 +25,26 @@ bool RefCounted::reference() {
 }
 
 bool RefCounted::unreference() {
+	if (!_has_release_hooks()) {
+		// Nothing but the deleter touches the object after the decrement, so
+		// no pending count is needed; the deleter still waits for releases
+		// that run hooks.
+		const uint32_t n = reference_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+		if (n != 0) {
+			return false;
+		}
+		while (pending_unreferences.load(std::memory_order_acquire) != 0) {
+		}
+		return true;
+	}
 	pending_unreferences.fetch_add(1, std::memory_order_acq_rel);
 	const uint32_t n = reference_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
 	if (n != 0 && n != 1) {
 		pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
 		return false;
 	}
+	// The count reached 1 or 0: here the script and extension hooks run once
+	// objects carry them, and may keep the object alive.
 	const bool die = n == 0;
 	pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
 	if (die) {

@@ -19,6 +19,10 @@ class RefCounted : public Object {
 	std::atomic<uint32_t> initial_reference{ 1 };
 	std::atomic<uint32_t> pending_unreferences{ 0 };
 
+	// Whether a release must run hooks on the object after its decrement
+	// (script instances, extensions, instance bindings); none exist yet.
+	bool _has_release_hooks() const { return false; }
+
 protected:
 	static void _bind_methods();
 
