@@ -5,6 +5,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct Plane;
 
 struct [[nodiscard]] AABB {
@@ -79,6 +81,9 @@ struct [[nodiscard]] AABB {
 
 	_FORCE_INLINE_ bool operator==(const AABB &p_aabb) const { return position == p_aabb.position && size == p_aabb.size; }
 	_FORCE_INLINE_ bool operator!=(const AABB &p_aabb) const { return !(*this == p_aabb); }
+
+	// Text form, e.g. [P: (1.0, 2.0, 3.0), S: (4.0, 5.0, 6.0)].
+	operator String() const;
 
 	constexpr AABB() = default;
 	constexpr AABB(const Vector3 &p_pos, const Vector3 &p_size) :

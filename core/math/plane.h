@@ -6,6 +6,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct [[nodiscard]] Plane {
 	Vector3 normal;
 	real_t d = 0;
@@ -39,6 +41,9 @@ struct [[nodiscard]] Plane {
 	_FORCE_INLINE_ Plane operator-() const { return Plane(-normal, -d); }
 	_FORCE_INLINE_ bool operator==(const Plane &p_plane) const { return normal == p_plane.normal && d == p_plane.d; }
 	_FORCE_INLINE_ bool operator!=(const Plane &p_plane) const { return !(*this == p_plane); }
+
+	// Text form, e.g. [N: (0.0, 1.0, 0.0), D: 2.0].
+	operator String() const;
 
 	constexpr Plane() = default;
 	constexpr Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d) :

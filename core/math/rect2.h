@@ -6,6 +6,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct Rect2i;
 struct Transform2D;
 
@@ -69,6 +71,9 @@ struct [[nodiscard]] Rect2 {
 
 	_FORCE_INLINE_ bool operator==(const Rect2 &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	_FORCE_INLINE_ bool operator!=(const Rect2 &p_rect) const { return !(*this == p_rect); }
+
+	// Text form, e.g. [P: (0.0, 0.0), S: (1.0, 2.0)].
+	operator String() const;
 
 	constexpr Rect2() = default;
 	constexpr Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height) :

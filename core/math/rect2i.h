@@ -6,6 +6,8 @@
 #include "core/math/rect2.h"
 #include "core/math/vector2i.h"
 
+class String;
+
 struct [[nodiscard]] Rect2i {
 	Vector2i position;
 	Vector2i size;
@@ -52,6 +54,9 @@ struct [[nodiscard]] Rect2i {
 	_FORCE_INLINE_ bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }
 
 	_FORCE_INLINE_ operator Rect2() const { return Rect2(Vector2(position), Vector2(size)); }
+
+	// Text form, e.g. [P: (0, 0), S: (1, 2)].
+	operator String() const;
 
 	constexpr Rect2i() = default;
 	constexpr Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height) :

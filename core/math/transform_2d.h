@@ -6,6 +6,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct [[nodiscard]] Transform2D {
 	Vector2 columns[3] = {
 		{ 1, 0 },
@@ -67,6 +69,9 @@ struct [[nodiscard]] Transform2D {
 	Transform2D operator*(const Transform2D &p_transform) const;
 	bool operator==(const Transform2D &p_transform) const;
 	bool operator!=(const Transform2D &p_transform) const { return !(*this == p_transform); }
+
+	// Text form, e.g. [X: (1.0, 0.0), Y: (0.0, 1.0), O: (0.0, 0.0)].
+	operator String() const;
 
 	constexpr Transform2D() = default;
 	constexpr Transform2D(real_t p_xx, real_t p_xy, real_t p_yx, real_t p_yy, real_t p_ox, real_t p_oy) :

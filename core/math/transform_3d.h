@@ -7,6 +7,8 @@
 #include "core/math/basis.h"
 #include "core/math/plane.h"
 
+class String;
+
 struct [[nodiscard]] Transform3D {
 	Basis basis;
 	Vector3 origin;
@@ -66,6 +68,9 @@ struct [[nodiscard]] Transform3D {
 	}
 	_FORCE_INLINE_ bool operator==(const Transform3D &p_transform) const { return basis == p_transform.basis && origin == p_transform.origin; }
 	_FORCE_INLINE_ bool operator!=(const Transform3D &p_transform) const { return !(*this == p_transform); }
+
+	// Text form: the three basis columns, then the origin.
+	operator String() const;
 
 	constexpr Transform3D() = default;
 	constexpr Transform3D(const Basis &p_basis, const Vector3 &p_origin = Vector3()) :

@@ -6,6 +6,8 @@
 
 #include "core/math/math_funcs.h"
 
+class String;
+
 struct Vector2i;
 
 struct [[nodiscard]] Vector2 {
@@ -145,6 +147,9 @@ struct [[nodiscard]] Vector2 {
 	}
 	_FORCE_INLINE_ bool operator==(const Vector2 &p_v) const { return x == p_v.x && y == p_v.y; }
 	_FORCE_INLINE_ bool operator!=(const Vector2 &p_v) const { return x != p_v.x || y != p_v.y; }
+
+	// Text form, e.g. (1.0, 2.5).
+	operator String() const;
 
 	constexpr Vector2() :
 			coord{ 0, 0 } {}

@@ -5,6 +5,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct [[nodiscard]] Vector2i {
 	static constexpr int AXIS_COUNT = 2;
 
@@ -59,6 +61,9 @@ struct [[nodiscard]] Vector2i {
 	_FORCE_INLINE_ bool operator!=(const Vector2i &p_v) const { return x != p_v.x || y != p_v.y; }
 
 	_FORCE_INLINE_ operator Vector2() const { return Vector2((real_t)x, (real_t)y); }
+
+	// Text form, e.g. (1, -2).
+	operator String() const;
 
 	constexpr Vector2i() :
 			coord{ 0, 0 } {}

@@ -5,6 +5,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct Basis;
 
 struct [[nodiscard]] Vector3 {
@@ -159,6 +161,9 @@ struct [[nodiscard]] Vector3 {
 	}
 	_FORCE_INLINE_ bool operator==(const Vector3 &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z; }
 	_FORCE_INLINE_ bool operator!=(const Vector3 &p_v) const { return x != p_v.x || y != p_v.y || z != p_v.z; }
+
+	// Text form, e.g. (1.0, 2.5, -3.0).
+	operator String() const;
 
 	constexpr Vector3() :
 			coord{ 0, 0, 0 } {}

@@ -4,6 +4,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct [[nodiscard]] Vector3i {
 	static constexpr int AXIS_COUNT = 3;
 
@@ -56,6 +58,9 @@ struct [[nodiscard]] Vector3i {
 	_FORCE_INLINE_ bool operator!=(const Vector3i &p_v) const { return !(*this == p_v); }
 
 	_FORCE_INLINE_ operator Vector3() const { return Vector3((real_t)x, (real_t)y, (real_t)z); }
+
+	// Text form, e.g. (1, -2, 3).
+	operator String() const;
 
 	constexpr Vector3i() :
 			coord{ 0, 0, 0 } {}

@@ -4,6 +4,8 @@
 
 #include "core/math/math_funcs.h"
 
+class String;
+
 struct [[nodiscard]] Vector4 {
 	static constexpr int AXIS_COUNT = 4;
 
@@ -108,6 +110,9 @@ struct [[nodiscard]] Vector4 {
 	_FORCE_INLINE_ Vector4 &operator/=(real_t p_s) { return *this = *this / p_s; }
 	_FORCE_INLINE_ bool operator==(const Vector4 &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z && w == p_v.w; }
 	_FORCE_INLINE_ bool operator!=(const Vector4 &p_v) const { return !(*this == p_v); }
+
+	// Text form, e.g. (1.0, 2.5, -3.0, 0.1).
+	operator String() const;
 
 	constexpr Vector4() :
 			coord{ 0, 0, 0, 0 } {}

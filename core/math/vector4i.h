@@ -4,6 +4,8 @@
 
 #include "core/math/vector4.h"
 
+class String;
+
 struct [[nodiscard]] Vector4i {
 	static constexpr int AXIS_COUNT = 4;
 
@@ -58,6 +60,9 @@ struct [[nodiscard]] Vector4i {
 	_FORCE_INLINE_ bool operator!=(const Vector4i &p_v) const { return !(*this == p_v); }
 
 	_FORCE_INLINE_ operator Vector4() const { return Vector4((real_t)x, (real_t)y, (real_t)z, (real_t)w); }
+
+	// Text form, e.g. (1, -2, 3, 4).
+	operator String() const;
 
 	constexpr Vector4i() :
 			coord{ 0, 0, 0, 0 } {}
