@@ -559,15 +559,14 @@ bool ClassDB::get_property(Object *p_object, const StringName &p_property, Varia
 	const KXType::Member *member = p_object->get_type_record().get_member(p_property);
 	bool valid = true;
 	if (member == nullptr) {
-		// "free" is no member but reads as a method. Callables come later:
-		// for now it, like any method, reads as Nil.
+		// "free" is no member but reads as a method.
 		if (p_property != StringName("free")) { // Interned: compared by entry.
 			if (r_valid) {
 				*r_valid = false;
 			}
 			return false;
 		}
-		r_value = Variant();
+		r_value = Callable(uint64_t(p_object->get_instance_id()), p_property);
 	} else {
 		switch (member->type) {
 			case KXType::Member::Type::PROPERTY:
@@ -596,8 +595,10 @@ bool ClassDB::get_property(Object *p_object, const StringName &p_property, Varia
 				valid = false;
 				break;
 			case KXType::Member::Type::METHOD:
+				r_value = Callable(uint64_t(p_object->get_instance_id()), p_property);
+				break;
 			case KXType::Member::Type::SIGNAL:
-				r_value = Variant();
+				r_value = Signal(uint64_t(p_object->get_instance_id()), p_property);
 				break;
 		}
 	}

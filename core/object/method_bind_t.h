@@ -16,6 +16,8 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
+#include "core/string/node_path.h"
+#include "core/variant/dictionary.h"
 
 #include <type_traits>
 #include <utility>
@@ -46,6 +48,16 @@ KX_TYPE_INFO(double, Variant::FLOAT)
 KX_TYPE_INFO(String, Variant::STRING)
 KX_TYPE_INFO(StringName, Variant::STRING_NAME)
 KX_TYPE_INFO(Array, Variant::ARRAY)
+KX_TYPE_INFO(Dictionary, Variant::DICTIONARY)
+KX_TYPE_INFO(NodePath, Variant::NODE_PATH)
+KX_TYPE_INFO(Callable, Variant::CALLABLE)
+KX_TYPE_INFO(Signal, Variant::SIGNAL)
+KX_TYPE_INFO(Vector2, Variant::VECTOR2)
+KX_TYPE_INFO(Vector2i, Variant::VECTOR2I)
+KX_TYPE_INFO(Vector3, Variant::VECTOR3)
+KX_TYPE_INFO(Vector3i, Variant::VECTOR3I)
+KX_TYPE_INFO(Vector4, Variant::VECTOR4)
+KX_TYPE_INFO(Vector4i, Variant::VECTOR4I)
 
 #undef KX_TYPE_INFO
 
@@ -90,27 +102,6 @@ struct KXTypeInfo<Variant> {
 	static Variant to_variant(const Variant &p_value) { return p_value; }
 };
 
-// The vector kinds travel through the widest one.
-#define KX_VECTOR_TYPE_INFO(m_type, m_variant_type, m_make)                                      \
-	template <>                                                                                  \
-	struct KXTypeInfo<m_type> {                                                                  \
-		static constexpr Variant::Type VARIANT_TYPE = m_variant_type;                            \
-		static PropertyInfo get_class_info() { return PropertyInfo(VARIANT_TYPE, String()); }     \
-		static m_type from_variant(const Variant &p_value) {                                    \
-			const Vector4 v = p_value;                                                           \
-			return m_make;                                                                       \
-		}                                                                                        \
-		static Variant to_variant(const m_type &p_value) { return Variant(p_value); }           \
-	};
-
-KX_VECTOR_TYPE_INFO(Vector2, Variant::VECTOR2, Vector2(v.x, v.y))
-KX_VECTOR_TYPE_INFO(Vector2i, Variant::VECTOR2I, Vector2i(int32_t(v.x), int32_t(v.y)))
-KX_VECTOR_TYPE_INFO(Vector3, Variant::VECTOR3, Vector3(v.x, v.y, v.z))
-KX_VECTOR_TYPE_INFO(Vector3i, Variant::VECTOR3I, Vector3i(int32_t(v.x), int32_t(v.y), int32_t(v.z)))
-KX_VECTOR_TYPE_INFO(Vector4, Variant::VECTOR4, v)
-KX_VECTOR_TYPE_INFO(Vector4i, Variant::VECTOR4I, Vector4i(int32_t(v.x), int32_t(v.y), int32_t(v.z), int32_t(v.w)))
-
-#undef KX_VECTOR_TYPE_INFO
 
 // Enumerations travel as integers.
 template <typename T>

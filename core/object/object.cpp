@@ -426,6 +426,29 @@ void Object::get_method_list(List<MethodInfo> *p_list) const {
 	ClassDB::get_method_list(get_class_name(), p_list);
 }
 
+Array Object::_get_property_list_bind() const {
+	List<PropertyInfo> list;
+	get_property_list(&list);
+	return convert_property_list(list);
+}
+
+Array Object::_get_method_list_bind() const {
+	List<MethodInfo> list;
+	get_method_list(&list);
+	return convert_method_list(list);
+}
+
+Array Object::_get_signal_list_bind() const {
+	List<MethodInfo> list;
+	ClassDB::get_signal_list(get_class_name(), &list);
+	return convert_method_list(list);
+}
+
+bool Object::_has_signal_bind(const StringName &p_signal) const {
+	const KXType::Member *member = get_type_record().get_member(p_signal);
+	return member && member->type == KXType::Member::Type::SIGNAL;
+}
+
 // ---------------------------------------------------------------------------
 // Translation and text
 
@@ -462,6 +485,10 @@ void Object::_bind_methods() {
 	ClassDB::bind_compatibility_method(D_METHOD("is_class", "class"), &Object::_is_class_text);
 	ClassDB::bind_method(D_METHOD("set", "property", "value"), &Object::_set_bind);
 	ClassDB::bind_method(D_METHOD("get", "property"), &Object::_get_bind);
+	ClassDB::bind_method(D_METHOD("get_property_list"), &Object::_get_property_list_bind);
+	ClassDB::bind_method(D_METHOD("get_method_list"), &Object::_get_method_list_bind);
+	ClassDB::bind_method(D_METHOD("has_signal", "signal"), &Object::_has_signal_bind);
+	ClassDB::bind_method(D_METHOD("get_signal_list"), &Object::_get_signal_list_bind);
 	ClassDB::bind_method(D_METHOD("property_can_revert", "property"), &Object::property_can_revert);
 	ClassDB::bind_method(D_METHOD("property_get_revert", "property"), &Object::property_get_revert);
 	ClassDB::bind_method(D_METHOD("notification", "what", "reversed"), &Object::_notification_bind, DEFVAL(false));

@@ -189,6 +189,10 @@ private:
 	void _notification_bind(int p_what, bool p_reversed) { notification(p_what, p_reversed); }
 	Variant _set_bind(const StringName &p_name, const Variant &p_value);
 	Variant _get_bind(const StringName &p_name) const { return get(p_name); }
+	Array _get_property_list_bind() const;
+	Array _get_method_list_bind() const;
+	Array _get_signal_list_bind() const;
+	bool _has_signal_bind(const StringName &p_signal) const;
 	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
 	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
 	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }

@@ -5,7 +5,9 @@
 // extensions see.
 
 #include "core/string/string_name.h"
+#include "core/templates/list.h"
 #include "core/templates/vector.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 enum PropertyHint : uint32_t {
@@ -119,6 +121,11 @@ struct PropertyInfo {
 
 	bool operator==(const PropertyInfo &p_info) const;
 	bool operator!=(const PropertyInfo &p_info) const { return !(*this == p_info); }
+
+	// "name", "class_name", "type", "hint", "hint_string", "usage".
+	operator Dictionary() const;
+	// Missing keys keep their defaults.
+	static PropertyInfo from_dict(const Dictionary &p_dict);
 };
 
 struct MethodInfo {
@@ -135,6 +142,11 @@ struct MethodInfo {
 	// the default values, constness and variadicity; never the names.
 	uint32_t get_compatibility_hash() const;
 
+	// "name", "args", "default_args", "flags", "id", "return".
+	operator Dictionary() const;
+	// "id" is not read back.
+	static MethodInfo from_dict(const Dictionary &p_dict);
+
 	MethodInfo() {}
 	template <typename... VarArgs>
 	MethodInfo(const String &p_name, const VarArgs... p_args) :
@@ -147,3 +159,7 @@ struct MethodInfo {
 		(arguments.push_back(p_args), ...);
 	}
 };
+
+// Lists of descriptions as scripts see them: typed Arrays of Dictionaries.
+Array convert_property_list(const List<PropertyInfo> &p_list);
+Array convert_method_list(const List<MethodInfo> &p_list);

@@ -385,3 +385,65 @@ TEST(PropertyInfoTest, CompatibilityHash) {
 	EXPECT_EQ(resource.class_name, StringName("Texture"));
 	EXPECT_EQ(PropertyInfo().usage, 6u);
 }
+
+TEST(PropertyInfoTest, DictionaryForms) {
+	const PropertyInfo empty = PropertyInfo::from_dict(Dictionary());
+	EXPECT_EQ(empty.type, Variant::NIL);
+	EXPECT_TRUE(empty.name.is_empty());
+	EXPECT_EQ(empty.usage, 6u);
+
+	PropertyInfo info(Variant::OBJECT, "tex", PROPERTY_HINT_RESOURCE_TYPE, "Texture", PROPERTY_USAGE_STORAGE);
+	const Dictionary d = info;
+	EXPECT_EQ(d.keys().size(), 6);
+	EXPECT_EQ(String(d.keys()[0]), "name");
+	EXPECT_EQ(String(d.keys()[5]), "usage");
+	EXPECT_EQ(PropertyInfo::from_dict(d), info);
+
+	MethodInfo method(PropertyInfo(Variant::INT, ""), "f", PropertyInfo(Variant::STRING, "a"), PropertyInfo(Variant::FLOAT, "b"));
+	method.default_arguments.push_back(2.5);
+	method.flags = METHOD_FLAG_NORMAL | METHOD_FLAG_CONST;
+	method.id = 9;
+	method.return_val_metadata = 3;
+	const Dictionary md = method;
+	EXPECT_EQ(String(md.keys()[0]), "name");
+	EXPECT_EQ(String(md.keys()[5]), "return");
+	EXPECT_EQ(int(md["id"]), 9);
+	const MethodInfo back = MethodInfo::from_dict(md);
+	EXPECT_EQ(back.name, "f");
+	EXPECT_EQ(back.id, 0);
+	EXPECT_EQ(back.return_val_metadata, 0);
+	EXPECT_EQ(back.flags, method.flags);
+	ASSERT_EQ(back.arguments.size(), 2);
+	EXPECT_EQ(back.arguments[1], method.arguments[1]);
+	EXPECT_EQ(back.return_val, method.return_val);
+	ASSERT_EQ(back.default_arguments.size(), 1);
+	EXPECT_EQ(double(back.default_arguments[0]), 2.5);
+	EXPECT_EQ(back.get_compatibility_hash(), method.get_compatibility_hash());
+}
+
+TEST_F(ObjectTest, MembersReadAsCallablesAndSignals) {
+	TestBase *object = memnew(TestBase);
+	bool valid = false;
+	const Variant method = object->get("add", &valid);
+	EXPECT_TRUE(valid);
+	ASSERT_EQ(method.get_type(), Variant::CALLABLE);
+	EXPECT_EQ(Callable(method).get_method(), StringName("add"));
+	EXPECT_EQ(Callable(method).get_object_id(), uint64_t(object->get_instance_id()));
+	const Variant signal = object->get("value_changed", &valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(signal.get_type(), Variant::SIGNAL);
+	const Variant free_method = object->get("free", &valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(Callable(free_method).get_method(), StringName("free"));
+
+	// Writing any of them is refused.
+	object->set("add", 1, &valid);
+	EXPECT_FALSE(valid);
+
+	const Array properties = object->call("get_property_list");
+	ASSERT_GT(properties.size(), 2);
+	EXPECT_EQ(String(Dictionary(properties[0])["name"]), "Object");
+	EXPECT_EQ(String(Dictionary(properties[2])["name"]), "value");
+	EXPECT_TRUE(bool(object->call("has_signal", "property_list_changed")));
+	memdelete(object);
+}
