@@ -600,6 +600,10 @@ uint32_t Array::get_typed_builtin() const {
 	return _p->typed.type;
 }
 
+const ContainerTypeValidate &Array::get_typing() const {
+	return _p->typed;
+}
+
 StringName Array::get_typed_class_name() const {
 	return _p->typed.class_name;
 }

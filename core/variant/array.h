@@ -15,6 +15,7 @@
 class Variant;
 class StringName;
 struct ArrayData;
+struct ContainerTypeValidate;
 
 class Array {
 	mutable ArrayData *_p = nullptr;
@@ -93,6 +94,8 @@ public:
 	bool is_same_typed(const Array &p_other) const;
 	uint32_t get_typed_builtin() const;
 	StringName get_typed_class_name() const;
+	// The whole typing record (type, class name, script).
+	const ContainerTypeValidate &get_typing() const;
 
 	Array();
 	Array(std::initializer_list<Variant> p_init);

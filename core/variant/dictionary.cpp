@@ -612,6 +612,14 @@ uint32_t Dictionary::get_typed_value_builtin() const {
 	return _p->typed_value.type;
 }
 
+const ContainerTypeValidate &Dictionary::get_key_typing() const {
+	return _p->typed_key;
+}
+
+const ContainerTypeValidate &Dictionary::get_value_typing() const {
+	return _p->typed_value;
+}
+
 StringName Dictionary::get_typed_key_class_name() const {
 	return _p->typed_key.class_name;
 }

@@ -19,6 +19,7 @@ class Array;
 class String;
 class StringName;
 struct DictionaryData;
+struct ContainerTypeValidate;
 
 class Dictionary {
 	mutable DictionaryData *_p = nullptr;
@@ -95,6 +96,9 @@ public:
 	uint32_t get_typed_value_builtin() const;
 	StringName get_typed_key_class_name() const;
 	StringName get_typed_value_class_name() const;
+	// The whole typing records of keys and values.
+	const ContainerTypeValidate &get_key_typing() const;
+	const ContainerTypeValidate &get_value_typing() const;
 
 	Dictionary();
 	Dictionary(const Dictionary &p_from);
