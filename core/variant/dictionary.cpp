@@ -108,6 +108,10 @@ Variant &Dictionary::operator[](const Variant &p_key) {
 		*_p->read_only = stored ? *stored : dictionary_default_value(_p->typed_value);
 		return *_p->read_only;
 	}
+	if (_p->typed_value.type == Variant::NIL || _p->typed_value.type == Variant::OBJECT) {
+		// The default value is Nil: one lookup finds or inserts.
+		return _p->variant_map[*key];
+	}
 	Variant *stored = _p->variant_map.getptr(*key);
 	if (stored) {
 		return *stored;
