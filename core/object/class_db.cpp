@@ -7,6 +7,7 @@
 HashMap<StringName, ClassDB::ClassInfo> ClassDB::classes;
 HashMap<StringName, StringName> ClassDB::compat_classes;
 HashMap<StringName, StringName> ClassDB::resource_base_extensions;
+HashMap<StringName, ClassDB::NativeStruct> ClassDB::native_structs;
 HashMap<StringName, HashMap<StringName, Variant>> ClassDB::default_values;
 HashSet<StringName> ClassDB::default_values_cached;
 ClassDB::APIType ClassDB::current_api = ClassDB::API_CORE;
@@ -246,6 +247,19 @@ void ClassDB::add_resource_base_extension(const StringName &p_extension, const S
 	}
 }
 
+void ClassDB::register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size) {
+	NativeStruct entry;
+	entry.declaration = p_code;
+	entry.size = p_current_size;
+	native_structs[p_name] = entry;
+}
+
+uint64_t ClassDB::get_native_struct_size(const StringName &p_name) {
+	const NativeStruct *entry = native_structs.getptr(p_name);
+	ERR_FAIL_NULL_V_MSG(entry, 0, vformat("Unknown native struct '%s'.", String(p_name)));
+	return entry->size;
+}
+
 // ---------------------------------------------------------------------------
 // Methods
 
@@ -436,6 +450,23 @@ bool ClassDB::lookup_method_info(const StringName &p_class, const StringName &p_
 void ClassDB::add_virtual_method(const StringName &p_class, const MethodInfo &p_method) {
 	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
 	Lock lock; // The registry keeps no descriptions of virtual methods.
+}
+
+void ClassDB::add_virtual_compatibility_method(const StringName &p_class, const MethodInfo &p_method) {
+	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
+	Lock lock;
+	ClassInfo &info = classes[p_class];
+	const StringName name = p_method.name;
+	if (!info.virtual_compat_hashes.has(name)) {
+		info.virtual_compat_hashes.insert(name, Vector<uint32_t>());
+	}
+	info.virtual_compat_hashes[name].push_back(p_method.get_compatibility_hash());
+}
+
+const Vector<uint32_t> *ClassDB::get_virtual_compatibility_hashes(const StringName &p_class, const StringName &p_method) {
+	ReadLock lock;
+	const ClassInfo *info = classes.getptr(p_class);
+	return info ? info->virtual_compat_hashes.getptr(p_method) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -739,5 +770,6 @@ void ClassDB::cleanup() {
 	classes.clear();
 	compat_classes.clear();
 	resource_base_extensions.clear();
+	native_structs.clear();
 	KXType::cleanup();
 }

@@ -35,6 +35,8 @@ public:
 		ClassInfo *parent_info = nullptr;
 		void *class_tag = nullptr;
 		KXType *kxtype = nullptr;
+		// Per virtual method, the compatibility hashes of its older signatures.
+		HashMap<StringName, Vector<uint32_t>> virtual_compat_hashes;
 		bool disabled = false;
 		bool exposed = false;
 		bool reloadable = false;
@@ -62,6 +64,11 @@ private:
 	static HashMap<StringName, ClassInfo> classes;
 	static HashMap<StringName, StringName> compat_classes;
 	static HashMap<StringName, StringName> resource_base_extensions;
+	struct NativeStruct {
+		String declaration; // C-like field declarations separated by ";".
+		uint64_t size = 0;
+	};
+	static HashMap<StringName, NativeStruct> native_structs;
 	static HashMap<StringName, HashMap<StringName, Variant>> default_values;
 	static HashSet<StringName> default_values_cached;
 	static APIType current_api;
@@ -93,6 +100,11 @@ public:
 		_register("register_abstract_class", T::get_class_static(), T::get_class_ptr_static(), nullptr, true, -1);
 	}
 	template <typename T>
+	static void register_custom_instance_class() {
+		T::initialize_class();
+		_register("register_custom_instance_class", T::get_class_static(), T::get_class_ptr_static(), &creator<T>, true, -1);
+	}
+	template <typename T>
 	static void register_internal_class() {
 		T::initialize_class();
 		_register("register_internal_class", T::get_class_static(), T::get_class_ptr_static(), nullptr, false, -1);
@@ -116,6 +128,9 @@ public:
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
 	static StringName get_compatibility_remapped_class(const StringName &p_class);
 	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
+	static void register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size);
+	// 0 for a structure never registered.
+	static uint64_t get_native_struct_size(const StringName &p_name);
 
 	// Methods. The templated forms are defined in method_bind_t.h, which the
 	// .cpp files that register classes include.
@@ -140,6 +155,9 @@ public:
 	static MethodInfo describe_bound_method(const MethodBind *p_bind);
 
 	static void add_virtual_method(const StringName &p_class, const MethodInfo &p_method);
+	static void add_virtual_compatibility_method(const StringName &p_class, const MethodInfo &p_method);
+	// The older signatures' hashes recorded for a virtual method, or null.
+	static const Vector<uint32_t> *get_virtual_compatibility_hashes(const StringName &p_class, const StringName &p_method);
 
 	static void add_property(const StringName &p_class, const PropertyInfo &p_pinfo, const StringName &p_setter, const StringName &p_getter, int p_index = -1);
 	static void add_property_group(const StringName &p_class, const String &p_name, const String &p_prefix = "");

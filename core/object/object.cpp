@@ -218,6 +218,34 @@ Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	return value;
 }
 
+namespace object_keys {
+
+bool is_name(const Variant &p_key) {
+	return p_key.get_type() == Variant::STRING || p_key.get_type() == Variant::STRING_NAME;
+}
+
+} // namespace object_keys
+
+Variant Object::get_by_key(const Variant &p_key, bool *r_valid) const {
+	if (object_keys::is_name(p_key)) {
+		return get(StringName(p_key), r_valid);
+	}
+	if (r_valid) {
+		*r_valid = false;
+	}
+	return Variant();
+}
+
+void Object::set_by_key(const Variant &p_key, const Variant &p_value, bool *r_valid) {
+	if (object_keys::is_name(p_key)) {
+		set(StringName(p_key), p_value, r_valid);
+		return;
+	}
+	if (r_valid) {
+		*r_valid = false;
+	}
+}
+
 Variant Object::_set_bind(const StringName &p_name, const Variant &p_value) {
 	set(p_name, p_value);
 	return Variant();

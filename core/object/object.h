@@ -263,6 +263,10 @@ public:
 	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
 	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
 	void get_property_list(List<PropertyInfo> *p_list, bool p_reversed = false) const;
+	// A String or StringName key reads or writes that property; any other
+	// key gives Nil (or no change) and invalid.
+	virtual Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;
+	virtual void set_by_key(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
 	bool property_can_revert(const StringName &p_name) const;
 	Variant property_get_revert(const StringName &p_name) const;
 

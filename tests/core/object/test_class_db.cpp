@@ -1,3 +1,4 @@
+#include "core/object/object_db.h"
 #include "core/object/class_db.h"
 #include "object_test_classes.h"
 
@@ -446,4 +447,57 @@ TEST_F(ObjectTest, MembersReadAsCallablesAndSignals) {
 	EXPECT_EQ(String(Dictionary(properties[2])["name"]), "value");
 	EXPECT_TRUE(bool(object->call("has_signal", "property_list_changed")));
 	memdelete(object);
+}
+
+TEST_F(ObjectTest, RegistrySideTables) {
+	ClassDB::register_native_struct("TestFrame", "float left;float right", 8);
+	EXPECT_EQ(ClassDB::get_native_struct_size("TestFrame"), 8u);
+	EXPECT_EQ(ClassDB::get_native_struct_size("NoStruct"), 0u);
+	EXPECT_EQ(single_report(take_err(), "get_native_struct_size", "core/object/class_db.cpp"), "ERROR: Unknown native struct 'NoStruct'.");
+
+	const MethodInfo old_form("_process", PropertyInfo(Variant::FLOAT, "delta"));
+	ClassDB::add_virtual_compatibility_method("TestDerived", old_form);
+	const Vector<uint32_t> *hashes = ClassDB::get_virtual_compatibility_hashes("TestDerived", "_process");
+	ASSERT_NE(hashes, nullptr);
+	EXPECT_EQ((*hashes)[0], old_form.get_compatibility_hash());
+	ClassDB::add_virtual_method("NoSuchClass", MethodInfo("_x"));
+	EXPECT_EQ(single_report(take_err(), "add_virtual_method", "core/object/class_db.cpp"), "ERROR: Request for nonexistent class 'NoSuchClass'.");
+}
+
+TEST_F(ObjectTest, PropertiesByKey) {
+	TestBase *object = memnew(TestBase);
+	bool valid = false;
+	object->set_by_key(StringName("value"), 4, &valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(int(object->get_by_key("value", &valid)), 4);
+	EXPECT_TRUE(valid);
+	object->set_by_key(1, 5, &valid);
+	EXPECT_FALSE(valid);
+	EXPECT_EQ(object->get_by_key(1, &valid).get_type(), Variant::NIL);
+	EXPECT_FALSE(valid);
+	memdelete(object);
+}
+
+TEST_F(ObjectTest, ObjectDatabaseFromManyThreads) {
+	std::vector<std::thread> threads;
+	std::atomic<int> mismatches{ 0 };
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([&mismatches] {
+			for (int i = 0; i < 2000; i++) {
+				Object *object = memnew(Object);
+				const ObjectID id = object->get_instance_id();
+				if (ObjectDB::get_instance(id) != object) {
+					mismatches++;
+				}
+				memdelete(object);
+				if (ObjectDB::get_instance(id) != nullptr) {
+					mismatches++;
+				}
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(mismatches.load(), 0);
 }
