@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
@@ -11,6 +12,7 @@ void register_core_types() {
 	// The registry's first class is Object.
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<RandomNumberGenerator>();
 }
 
 void unregister_core_types() {
