@@ -588,6 +588,10 @@ void Array::set_typed(uint32_t p_type, const StringName &p_class_name, const Var
 	_p->typed.where = "TypedArray";
 }
 
+void Array::set_typed(const ContainerType &p_type) {
+	set_typed(p_type.builtin_type, p_type.class_name, container_type_script(p_type));
+}
+
 bool Array::is_typed() const {
 	return _p->typed.type != Variant::NIL;
 }
@@ -623,6 +627,12 @@ Array::Array(std::initializer_list<Variant> p_init) {
 Array::Array(const Array &p_base, uint32_t p_type, const StringName &p_class_name, const Variant &p_script) {
 	_p = memnew(ArrayData);
 	set_typed(p_type, p_class_name, p_script);
+	assign(p_base);
+}
+
+Array::Array(const Array &p_base, const ContainerType &p_type) {
+	_p = memnew(ArrayData);
+	set_typed(p_type);
 	assign(p_base);
 }
 

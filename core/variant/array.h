@@ -16,6 +16,7 @@ class Variant;
 class StringName;
 struct ArrayData;
 struct ContainerTypeValidate;
+struct ContainerType;
 
 class Array {
 	mutable ArrayData *_p = nullptr;
@@ -90,6 +91,7 @@ public:
 
 	// Typing: set at most once, on an empty, writable, unshared Array.
 	void set_typed(uint32_t p_type, const StringName &p_class_name, const Variant &p_script);
+	void set_typed(const ContainerType &p_type);
 	bool is_typed() const;
 	bool is_same_typed(const Array &p_other) const;
 	uint32_t get_typed_builtin() const;
@@ -101,6 +103,7 @@ public:
 	Array(std::initializer_list<Variant> p_init);
 	// A new Array of the given typing holding the base's elements converted.
 	Array(const Array &p_base, uint32_t p_type, const StringName &p_class_name, const Variant &p_script);
+	Array(const Array &p_base, const ContainerType &p_type);
 	Array(const Array &p_from);
 	Array &operator=(const Array &p_from);
 	~Array();

@@ -8,6 +8,14 @@
 #define CONTAINER_TYPE_HAS_OBJECTS 0
 #endif
 
+Variant container_type_script(const ContainerType &p_type) {
+	if (p_type.script == nullptr) {
+		return Variant();
+	}
+	const Variant script = p_type.script;
+	return script.get_validated_object() ? script : Variant();
+}
+
 const Variant *ContainerTypeValidate::validate(const Variant &p_variant, const char *p_operation, Variant &r_temporary) const {
 	if (type == Variant::NIL) {
 		return &p_variant;

@@ -10,6 +10,18 @@
 
 #include "core/variant/variant.h"
 
+// The plain typing record that callers hand to the typed constructors and
+// the one-record forms of set_typed.
+struct ContainerType {
+	uint32_t builtin_type = Variant::NIL;
+	StringName class_name;
+	Object *script = nullptr;
+};
+
+// The script of a typing as a Variant: an OBJECT value naming it, or Nil
+// (also for a reference-counted script that is being freed).
+Variant container_type_script(const ContainerType &p_type);
+
 struct ContainerTypeValidate {
 	Variant::Type type = Variant::NIL;
 	StringName class_name;

@@ -584,6 +584,10 @@ void Dictionary::set_typed(uint32_t p_key_type, const StringName &p_key_class_na
 	_p->typed_value.where = "TypedDictionary.Value";
 }
 
+void Dictionary::set_typed(const ContainerType &p_key_type, const ContainerType &p_value_type) {
+	set_typed(p_key_type.builtin_type, p_key_type.class_name, container_type_script(p_key_type), p_value_type.builtin_type, p_value_type.class_name, container_type_script(p_value_type));
+}
+
 bool Dictionary::is_typed() const {
 	return is_typed_key() || is_typed_value();
 }
@@ -634,6 +638,12 @@ StringName Dictionary::get_typed_value_class_name() const {
 
 Dictionary::Dictionary() {
 	_p = memnew(DictionaryData);
+}
+
+Dictionary::Dictionary(const Dictionary &p_base, const ContainerType &p_key_type, const ContainerType &p_value_type) {
+	_p = memnew(DictionaryData);
+	set_typed(p_key_type, p_value_type);
+	assign(p_base);
 }
 
 Dictionary::Dictionary(const Dictionary &p_from) {

@@ -20,6 +20,7 @@ class String;
 class StringName;
 struct DictionaryData;
 struct ContainerTypeValidate;
+struct ContainerType;
 
 class Dictionary {
 	mutable DictionaryData *_p = nullptr;
@@ -86,6 +87,7 @@ public:
 	// Typing of keys and values; set at most once, on an empty, writable,
 	// unshared Dictionary.
 	void set_typed(uint32_t p_key_type, const StringName &p_key_class_name, const Variant &p_key_script, uint32_t p_value_type, const StringName &p_value_class_name, const Variant &p_value_script);
+	void set_typed(const ContainerType &p_key_type, const ContainerType &p_value_type);
 	bool is_typed() const;
 	bool is_typed_key() const;
 	bool is_typed_value() const;
@@ -101,6 +103,8 @@ public:
 	const ContainerTypeValidate &get_value_typing() const;
 
 	Dictionary();
+	// A new Dictionary of the given typings holding the base's entries converted.
+	Dictionary(const Dictionary &p_base, const ContainerType &p_key_type, const ContainerType &p_value_type);
 	Dictionary(const Dictionary &p_from);
 	Dictionary &operator=(const Dictionary &p_from);
 	~Dictionary();

@@ -3,6 +3,7 @@
 #include "support/string_text.h"
 
 #include "core/variant/array.h"
+#include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
@@ -161,6 +162,28 @@ TEST_F(DictionaryTest, AssignMergesConvertedKeys) {
 	ints.assign(refused);
 	EXPECT_EQ(single_report(take_err(), "assign", DICTIONARY_FILE), "ERROR: Unable to convert key from \"String\" to \"int\".");
 	EXPECT_EQ(text_of(ints), "{ 1: \"second\" }");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DictionaryTyped, ContainerTypeForms) {
+	Dictionary source;
+	source[1.5] = true;
+	ContainerType key;
+	key.builtin_type = Variant::INT;
+	ContainerType value;
+	value.builtin_type = Variant::FLOAT;
+	const Dictionary typed(source, key, value);
+	EXPECT_EQ(typed.get_typed_key_builtin(), (uint32_t)Variant::INT);
+	EXPECT_EQ(utf8_text(Variant(typed).stringify()), "{ 1: 1.0 }");
+
+	ContainerType strings;
+	strings.builtin_type = Variant::STRING;
+	const Array array(Array({ StringName("a") }), strings);
+	EXPECT_EQ(array.get_typed_builtin(), (uint32_t)Variant::STRING);
+	EXPECT_EQ(array[0].get_type(), Variant::STRING);
 }
 
 } // namespace
