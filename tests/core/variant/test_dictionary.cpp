@@ -187,3 +187,30 @@ TEST(DictionaryTyped, ContainerTypeForms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, MessagesOfRefusedKeysAndMisuse) {
+	Dictionary d;
+	d.set_typed(Variant::INT, StringName(), Variant(), Variant::NIL, StringName(), Variant());
+	EXPECT_FALSE(d.has("x"));
+	std::vector<std::string> lines = report_lines(take_err());
+	ASSERT_EQ(lines.size(), 4u);
+	EXPECT_EQ(lines[0], "ERROR: Attempted to use 'has' a variable of type 'String' into a TypedDictionary.Key of incompatible type 'int'.");
+	EXPECT_EQ(lines[2], "ERROR: Parameter \"key\" is null.");
+	EXPECT_EQ(lines[3].rfind("   at: has (core/variant/dictionary.cpp:", 0), 0u);
+
+	const Dictionary &read = d;
+	EXPECT_EQ(read[7].get_type(), Variant::NIL);
+	EXPECT_EQ(single_report(take_err(), "operator[]", DICTIONARY_FILE), "ERROR: Bug: Dictionary::operator[] used when there was no value for the given key \"7\". Please report.");
+
+	d.reserve(-1);
+	EXPECT_EQ(single_report(take_err(), "reserve", DICTIONARY_FILE), "ERROR: New capacity must be non-negative.");
+
+	Dictionary named;
+	named.set_typed(Variant::INT, StringName("Node"), Variant(), Variant::NIL, StringName(), Variant());
+	EXPECT_EQ(single_report(take_err(), "set_typed", DICTIONARY_FILE), "ERROR: Class names can only be set for type OBJECT.");
+	EXPECT_FALSE(named.is_typed());
+}
+
+} // namespace
