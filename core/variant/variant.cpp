@@ -293,22 +293,12 @@ void Variant::_clear_internal() {
 		case ARRAY:
 			_as<Array>()->~Array();
 			break;
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			if (_data.packed_array) {
+		default:
+			// Packed arrays: drop the reference on the holder.
+			if (VariantInternal::is_packed(type) && _data.packed_array) {
 				_data.packed_array->unreference();
 				_data.packed_array = nullptr;
 			}
-			break;
-		default:
 			break;
 	}
 }
@@ -451,7 +441,7 @@ Variant &Variant::operator=(const Variant &p_other) {
 			*_as<Array>() = *p_other._as<Array>();
 			break;
 		default:
-			if (type >= PACKED_BYTE_ARRAY && type <= PACKED_VECTOR4_ARRAY) {
+			if (VariantInternal::is_packed(type)) {
 				PackedArrayRefBase *other = p_other._data.packed_array;
 				if (other == _data.packed_array) {
 					break;
@@ -657,19 +647,8 @@ bool Variant::is_zero() const {
 			return _as<Dictionary>()->is_empty();
 		case ARRAY:
 			return _as<Array>()->is_empty();
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			return VariantInternal::packed_size(*this) == 0;
 		default:
-			return false;
+			return VariantInternal::is_packed(type) && VariantInternal::packed_size(*this) == 0;
 	}
 }
 
@@ -691,10 +670,6 @@ int variant_vector_size(Variant::Type p_type) {
 
 // ---------------------------------------------------------------------------
 // Convertibility.
-
-static bool variant_is_packed(Variant::Type p_type) {
-	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
-}
 
 // The source types a target accepts; the strict form is what typed
 // containers allow.
@@ -746,9 +721,9 @@ static bool variant_accepts(Variant::Type p_from, Variant::Type p_to, bool p_str
 		case V::RID:
 			return p_from == V::OBJECT;
 		case V::ARRAY:
-			return variant_is_packed(p_from);
+			return VariantInternal::is_packed(p_from);
 		default:
-			if (variant_is_packed(p_to)) {
+			if (VariantInternal::is_packed(p_to)) {
 				return p_from == V::ARRAY;
 			}
 			return false;

@@ -300,18 +300,10 @@ bool Variant::identity_equal(const Variant &p_other) const {
 			return _as<Dictionary>()->is_same_instance(*p_other._as<Dictionary>());
 		case ARRAY:
 			return _as<Array>()->is_same_instance(*p_other._as<Array>());
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			return _data.packed_array == p_other._data.packed_array;
 		default:
+			if (VariantInternal::is_packed(type)) {
+				return _data.packed_array == p_other._data.packed_array;
+			}
 			return deep_equal(p_other, 0, true);
 	}
 }

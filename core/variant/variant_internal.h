@@ -29,6 +29,7 @@ public:
 		return holder ? Variant::PackedArrayRef<T>::get_array(holder) : empty;
 	}
 	static const Variant::PackedArrayRefBase *get_packed_holder(const Variant &p_value) { return p_value._data.packed_array; }
+	static _FORCE_INLINE_ bool is_packed(Variant::Type p_type) { return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY; }
 	// Element count of a packed kind.
 	static int64_t packed_size(const Variant &p_value);
 
