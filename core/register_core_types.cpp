@@ -4,6 +4,7 @@
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/os/main_loop.h"
 #include "core/string/string_name.h"
 
 void register_core_types() {
@@ -13,6 +14,7 @@ void register_core_types() {
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<RandomNumberGenerator>();
+	ClassDB::register_class<MainLoop>();
 }
 
 void unregister_core_types() {
