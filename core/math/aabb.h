@@ -8,6 +8,7 @@
 class String;
 
 struct Plane;
+class Variant;
 
 struct [[nodiscard]] AABB {
 	Vector3 position;
@@ -72,6 +73,10 @@ struct [[nodiscard]] AABB {
 	// r_inside is set when the ray starts inside; the point lies exactly on
 	// the entry face.
 	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, bool &r_inside, Vector3 *r_intersection_point = nullptr) const;
+	// Script forms: the entry point as a Vector3 (the ray's origin when it
+	// starts inside), or nil when there is no hit.
+	Variant intersects_segment_bind(const Vector3 &p_from, const Vector3 &p_to) const;
+	Variant intersects_ray_bind(const Vector3 &p_from, const Vector3 &p_dir) const;
 	// True when corners lie on both sides (a corner on the plane counts as under).
 	bool intersects_plane(const Plane &p_plane) const;
 

@@ -8,6 +8,8 @@
 
 class String;
 
+class Variant;
+
 struct [[nodiscard]] Plane {
 	Vector3 normal;
 	real_t d = 0;
@@ -29,6 +31,10 @@ struct [[nodiscard]] Plane {
 	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *p_intersection) const;
 	// Small margins let a segment ending exactly on the plane count as crossing.
 	bool intersects_segment(const Vector3 &p_begin, const Vector3 &p_end, Vector3 *p_intersection) const;
+
+	// Script forms: the crossing point as a Vector3, or nil.
+	Variant intersects_ray_bind(const Vector3 &p_from, const Vector3 &p_dir) const;
+	Variant intersects_segment_bind(const Vector3 &p_begin, const Vector3 &p_end) const;
 
 	// A unit direction lying in the plane of the given unit normal, or the zero
 	// vector when none can be made.
