@@ -5,6 +5,7 @@
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/os/main_loop.h"
+#include "core/string/regex.h"
 #include "core/string/string_name.h"
 
 void register_core_types() {
@@ -15,6 +16,8 @@ void register_core_types() {
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<RandomNumberGenerator>();
 	ClassDB::register_class<MainLoop>();
+	ClassDB::register_class<RegEx>();
+	ClassDB::register_class<RegExMatch>();
 }
 
 void unregister_core_types() {

@@ -59,6 +59,7 @@ KX_TYPE_INFO(Vector3i, Variant::VECTOR3I)
 KX_TYPE_INFO(Vector4, Variant::VECTOR4)
 KX_TYPE_INFO(Vector4i, Variant::VECTOR4I)
 KX_TYPE_INFO(PackedFloat32Array, Variant::PACKED_FLOAT32_ARRAY)
+KX_TYPE_INFO(PackedStringArray, Variant::PACKED_STRING_ARRAY)
 
 #undef KX_TYPE_INFO
 
