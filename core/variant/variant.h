@@ -451,3 +451,29 @@ String vformat(const String &p_text, const VarArgs... p_args) {
 	ERR_FAIL_COND_V_MSG(error, String(), String("Formatting error in string \"") + p_text + "\": " + formatted + ".");
 	return formatted;
 }
+
+// Callable's typed forms: each value becomes a Variant and the general form
+// gets pointers to them.
+template <typename... VarArgs>
+Variant Callable::call(VarArgs... p_args) const {
+	// One extra slot keeps the arrays valid when there are no values.
+	const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	Variant ret;
+	CallError error;
+	callp(sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args), ret, error);
+	return ret;
+}
+
+template <typename... VarArgs>
+Callable Callable::bind(VarArgs... p_args) const {
+	const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	return bindp(argptrs, sizeof...(p_args));
+}

@@ -361,17 +361,3 @@ bool Variant::string_like_less(const Variant &p_other) const {
 	}
 	return (uint32_t)*l < (uint32_t)*r;
 }
-
-uint32_t Callable::hash() const {
-	uint32_t h = method.hash();
-	h = hash_murmur3_one_32((uint32_t)object, h);
-	h = hash_murmur3_one_32((uint32_t)(object >> 32), h);
-	return hash_fmix32(h);
-}
-
-bool Callable::operator<(const Callable &p_other) const {
-	if (object == p_other.object) {
-		return method < p_other.method;
-	}
-	return object < p_other.object;
-}

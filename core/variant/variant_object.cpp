@@ -189,17 +189,6 @@ String VariantInternal::object_text(const Variant &p_value) {
 #endif
 }
 
-Callable::operator String() const {
-	if (is_null()) {
-		return "null::null";
-	}
-	Object *target = variant_object::resolve(object);
-	if (target == nullptr) {
-		return "null::" + String(method);
-	}
-	return variant_object::class_text(target) + "::" + String(method);
-}
-
 Signal::operator String() const {
 	Object *target = variant_object::resolve(object);
 	if (target == nullptr) {

@@ -48,7 +48,7 @@ TEST(CallErrorText, ThroughACallable) {
 	const Variant arg = 1;
 	const Variant *args[1] = { &arg };
 	// The object of this callable is gone: no class in front of the method.
-	const Callable callable(999, StringName("bar"));
+	const Callable callable(ObjectID(uint64_t(999)), StringName("bar"));
 	EXPECT_EQ(utf8_text(Variant::get_callable_error_text(callable, args, 1, error)), "'bar': Method expected 2 argument(s), but called with 1");
 }
 

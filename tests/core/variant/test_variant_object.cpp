@@ -72,9 +72,9 @@ TEST_F(VariantObjectTest, CallErrorTextNamesTheClass) {
 	const Variant arg = 1;
 	const Variant *args[1] = { &arg };
 	EXPECT_EQ(utf8_text(Variant::get_call_error_text(object, StringName("foo"), args, 1, error)), "'TestBase::foo': Method expected 3 argument(s), but called with 1");
-	const Callable callable((uint64_t)object->get_instance_id(), StringName("run"));
+	const Callable callable(object->get_instance_id(), StringName("run"));
 	EXPECT_EQ(utf8_text(String(callable)), "TestBase::run");
-	EXPECT_EQ(utf8_text(String(Signal((uint64_t)object->get_instance_id(), StringName("done")))), "TestBase::[signal]done");
+	EXPECT_EQ(utf8_text(String(Signal(object->get_instance_id(), StringName("done")))), "TestBase::[signal]done");
 	memdelete(object);
 	EXPECT_EQ(utf8_text(String(callable)), "null::run");
 }
