@@ -110,6 +110,8 @@ public:
 	Callable(const Callable &p_other);
 	Callable(const Object *p_object, const StringName &p_method);
 	Callable(ObjectID p_object, const StringName &p_method);
+	Callable(uint64_t p_object_id, const StringName &p_method) :
+			Callable(ObjectID(p_object_id), p_method) {}
 	// Adopts the custom's initial reference. A custom is adopted only once.
 	Callable(CallableCustom *p_custom);
 	~Callable();
@@ -172,6 +174,8 @@ public:
 	Signal(const Object *p_object, const StringName &p_name);
 	Signal(ObjectID p_object_id, const StringName &p_name) :
 			name(p_name), object(uint64_t(p_object_id)) {}
+	Signal(uint64_t p_object_id, const StringName &p_name) :
+			name(p_name), object(p_object_id) {}
 };
 
 // The less-than predicate of custom sorting: the callable's result for

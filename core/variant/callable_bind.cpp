@@ -8,6 +8,17 @@ static inline int callable_bind_max(int p_a, int p_b) {
 	return p_a > p_b ? p_a : p_b;
 }
 
+// Wrappers order by their inner callables, then by their own count.
+static bool callable_bind_less(const Callable &p_a, const Callable &p_b, int p_count_a, int p_count_b) {
+	if (p_a < p_b) {
+		return true;
+	}
+	if (p_b < p_a) {
+		return false;
+	}
+	return p_count_a < p_count_b;
+}
+
 // The base comparator of a wrapper: the innermost callable of the chain.
 static const Callable *callable_bind_base_of(const Callable &p_inner) {
 	if (!p_inner.is_custom()) {
@@ -30,13 +41,7 @@ bool CallableCustomBind::_equal_func(const CallableCustom *p_a, const CallableCu
 bool CallableCustomBind::_less_func(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomBind *a = static_cast<const CallableCustomBind *>(p_a);
 	const CallableCustomBind *b = static_cast<const CallableCustomBind *>(p_b);
-	if (a->callable < b->callable) {
-		return true;
-	}
-	if (b->callable < a->callable) {
-		return false;
-	}
-	return a->binds.size() < b->binds.size();
+	return callable_bind_less(a->callable, b->callable, a->binds.size(), b->binds.size());
 }
 
 const Callable *CallableCustomBind::get_base_comparator() const {
@@ -85,27 +90,26 @@ int CallableCustomBind::get_unbound_arguments_count() const {
 	return callable_bind_max(0, callable.get_unbound_arguments_count() - binds.size());
 }
 
+void CallableCustomBind::_append_binds(const Variant **p_arguments, int p_argcount, const Variant **r_args) const {
+	for (int i = 0; i < p_argcount; i++) {
+		r_args[i] = p_arguments[i];
+	}
+	for (int i = 0; i < binds.size(); i++) {
+		r_args[p_argcount + i] = &binds[i];
+	}
+}
+
 void CallableCustomBind::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
 	const int total = p_argcount + binds.size();
 	const Variant **args = (const Variant **)alloca(sizeof(Variant *) * callable_bind_max(total, 1));
-	for (int i = 0; i < p_argcount; i++) {
-		args[i] = p_arguments[i];
-	}
-	for (int i = 0; i < binds.size(); i++) {
-		args[p_argcount + i] = &binds[i];
-	}
+	_append_binds(p_arguments, p_argcount, args);
 	callable.callp(args, total, r_return_value, r_call_error);
 }
 
 Error CallableCustomBind::rpc(int p_peer_id, const Variant **p_arguments, int p_argcount, Callable::CallError &r_call_error) const {
 	const int total = p_argcount + binds.size();
 	const Variant **args = (const Variant **)alloca(sizeof(Variant *) * callable_bind_max(total, 1));
-	for (int i = 0; i < p_argcount; i++) {
-		args[i] = p_arguments[i];
-	}
-	for (int i = 0; i < binds.size(); i++) {
-		args[p_argcount + i] = &binds[i];
-	}
+	_append_binds(p_arguments, p_argcount, args);
 	return callable.rpcp(p_peer_id, args, total, r_call_error);
 }
 
@@ -121,13 +125,7 @@ bool CallableCustomUnbind::_equal_func(const CallableCustom *p_a, const Callable
 bool CallableCustomUnbind::_less_func(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomUnbind *a = static_cast<const CallableCustomUnbind *>(p_a);
 	const CallableCustomUnbind *b = static_cast<const CallableCustomUnbind *>(p_b);
-	if (a->callable < b->callable) {
-		return true;
-	}
-	if (b->callable < a->callable) {
-		return false;
-	}
-	return a->argcount < b->argcount;
+	return callable_bind_less(a->callable, b->callable, a->argcount, b->argcount);
 }
 
 const Callable *CallableCustomUnbind::get_base_comparator() const {

@@ -13,6 +13,8 @@ class CallableCustomBind : public CallableCustom {
 
 	static bool _equal_func(const CallableCustom *p_a, const CallableCustom *p_b);
 	static bool _less_func(const CallableCustom *p_a, const CallableCustom *p_b);
+	// The caller's arguments, then the bound values, into r_args.
+	void _append_binds(const Variant **p_arguments, int p_argcount, const Variant **r_args) const;
 
 public:
 	uint32_t hash() const override { return callable.hash(); }

@@ -429,7 +429,7 @@ TEST_F(ObjectTest, MembersReadAsCallablesAndSignals) {
 	EXPECT_TRUE(valid);
 	ASSERT_EQ(method.get_type(), Variant::CALLABLE);
 	EXPECT_EQ(Callable(method).get_method(), StringName("add"));
-	EXPECT_EQ(Callable(method).get_object_id(), uint64_t(object->get_instance_id()));
+	EXPECT_EQ(Callable(method).get_object_id(), object->get_instance_id());
 	const Variant signal = object->get("value_changed", &valid);
 	EXPECT_TRUE(valid);
 	EXPECT_EQ(signal.get_type(), Variant::SIGNAL);
