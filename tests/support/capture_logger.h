@@ -5,6 +5,7 @@
 
 #include "core/os/memory.h"
 #include "core/os/os.h"
+#include "support/test_os.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
 	CaptureLogger *logger = nullptr;
 
 	void SetUp() override {
-		os = new OS;
+		os = new TestOS;
 		logger = memnew(CaptureLogger);
 		os->set_logger(memnew(CompositeLogger({ logger })));
 		print_ready = true;

@@ -45,7 +45,7 @@ public:
 };
 
 TEST(OSLoggers, FreshOSHasOneStdLogger) {
-	OS os;
+	TestOS os;
 	ASSERT_NE(os.get_logger(), nullptr);
 	EXPECT_EQ(os.get_logger()->get_logger_count(), 1);
 	EXPECT_EQ(OS::get_singleton(), &os);
@@ -56,13 +56,13 @@ TEST(OSLoggers, FreshOSHasOneStdLogger) {
 
 TEST(OSLoggers, SingletonClearedOnDestruction) {
 	{
-		OS os;
+		TestOS os;
 	}
 	EXPECT_EQ(OS::get_singleton(), nullptr);
 }
 
 TEST(OSLoggers, AddedLoggersReceiveInOrder) {
-	OS os;
+	TestOS os;
 	std::string log;
 	os.set_logger(memnew(CompositeLogger({ memnew(TaggedLogger(&log, "a")) })));
 	os.add_logger(memnew(TaggedLogger(&log, "b")));
@@ -72,7 +72,7 @@ TEST(OSLoggers, AddedLoggersReceiveInOrder) {
 }
 
 TEST(OSLoggers, SetLoggerDeletesOldOne) {
-	OS os;
+	TestOS os;
 	std::string log;
 	bool destroyed = false;
 	os.set_logger(memnew(CompositeLogger({ memnew(TaggedLogger(&log, "old", &destroyed)) })));
@@ -83,7 +83,7 @@ TEST(OSLoggers, SetLoggerDeletesOldOne) {
 }
 
 TEST(OSLoggers, StdLoggerWritesToTheStreams) {
-	OS os;
+	TestOS os;
 	testing::internal::CaptureStdout();
 	testing::internal::CaptureStderr();
 	os.print("out %d\n", 1);

@@ -224,7 +224,7 @@ TEST(ErrorFallback, BeforeStartup) {
 
 // A live OS with its stderr switch off does not silence reports before start-up.
 TEST(ErrorFallback, StderrSwitchIgnoredBeforeStartup) {
-	OS os;
+	TestOS os;
 	os.set_stderr_enabled(false);
 	testing::internal::CaptureStderr();
 	print_error("f", "a.cpp", 5, "still printed");
