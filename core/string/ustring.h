@@ -403,6 +403,14 @@ public:
 	String validate_node_name() const;
 	bool is_valid_ip_address() const;
 	static String humanize_size(uint64_t p_size);
+
+	// URLs ----------------------------------------------------------------------
+
+	// Splits a URL into scheme (with "://", lower case), host (lower case),
+	// port (0 when absent), path (from the first "/") and fragment (after "#").
+	// Returns ERR_INVALID_PARAMETER for an empty host, an unclosed "[", more
+	// than one colon outside brackets or a port outside 1 to 65535.
+	Error split_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const;
 };
 
 // Construction and appending -----------------------------------------------------
