@@ -5,6 +5,9 @@
 #include "core/string/ustring.h"
 
 #include "core/math/vector4.h"
+#include "core/object/object.h"
+#include "core/object/property_info.h"
+#include "core/templates/list.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/variant.h"
 
@@ -354,10 +357,18 @@ String String::format(const Variant &p_values, const String &p_placeholder) cons
 			new_string = new_string.replace(p_placeholder.replace("_", keys[i].stringify()), values[i].stringify());
 		}
 	} else if (p_values.get_type() == Variant::OBJECT) {
-		// Only a live object is read. Property substitution needs the object
-		// model's property list; until it exists no live object can be held.
+		// Only a live object is read, and only the properties whose
+		// placeholder occurs in the text.
 		const Object *obj = p_values.get_validated_object();
 		ERR_FAIL_NULL_V(obj, new_string);
+		List<PropertyInfo> properties;
+		obj->get_property_list(&properties);
+		for (const PropertyInfo &property : properties) {
+			const String key = p_placeholder.replace("_", property.name);
+			if (new_string.find(key) != -1) {
+				new_string = new_string.replace(key, obj->get(StringName(property.name)).stringify());
+			}
+		}
 	} else {
 		ERR_PRINT("Invalid type: use Array, Dictionary or Object.");
 	}
