@@ -24,19 +24,6 @@ _FORCE_INLINE_ void SWAP(T &p_a, T &p_b) {
 }
 
 // The smallest power of two not below x; 0 stays 0.
-constexpr uint32_t next_power_of_2(uint32_t x) {
-	if (x == 0) {
-		return 0;
-	}
-	--x;
-	x |= x >> 1;
-	x |= x >> 2;
-	x |= x >> 4;
-	x |= x >> 8;
-	x |= x >> 16;
-	return ++x;
-}
-
 constexpr uint64_t next_power_of_2(uint64_t x) {
 	if (x == 0) {
 		return 0;
@@ -49,6 +36,11 @@ constexpr uint64_t next_power_of_2(uint64_t x) {
 	x |= x >> 16;
 	x |= x >> 32;
 	return ++x;
+}
+
+// The 32-bit form wraps to 0 above 2^31, like the 64-bit one above 2^63.
+constexpr uint32_t next_power_of_2(uint32_t x) {
+	return (uint32_t)next_power_of_2((uint64_t)x);
 }
 
 constexpr bool is_power_of_2(uint64_t x) {
@@ -64,3 +56,5 @@ constexpr int nearest_shift(uint64_t x) {
 	}
 	return i;
 }
+
+static_assert(next_power_of_2(uint32_t(0)) == 0 && next_power_of_2(uint32_t(5)) == 8 && next_power_of_2(uint32_t(1u << 31)) == (1u << 31) && next_power_of_2(uint32_t((1u << 31) + 1)) == 0);
