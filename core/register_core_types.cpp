@@ -7,10 +7,14 @@
 #include "core/os/main_loop.h"
 #include "core/string/regex.h"
 #include "core/string/string_name.h"
+#include "core/variant/variant_type_system.h"
 
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
 	StringName::setup();
+	// Every per-type Variant table, before any class registers methods that
+	// take or return Variants.
+	register_variant_type_system();
 	// The registry's first class is Object.
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
@@ -26,6 +30,7 @@ void unregister_core_types() {
 	// records they point to go away.
 	ObjectDB::cleanup();
 	ClassDB::cleanup();
+	unregister_variant_type_system();
 	// Last: every name the core held has been released by now, so whatever the
 	// table still holds at this point is reported as leaked.
 	StringName::cleanup();

@@ -1,4 +1,5 @@
 #include "core/register_core_types.h"
+#include "core/variant/variant_type_system.h"
 
 #include "core/string/string_name.h"
 #include "support/capture_logger.h"
@@ -15,6 +16,7 @@ class RegisterCoreTypesDeathTest : public CaptureTest {};
 
 TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 	auto run = [this]() {
+		unregister_variant_type_system();
 		StringName::cleanup();
 		register_core_types();
 		const bool named = StringName("core_name") == StringName(String("core_name"));
@@ -28,4 +30,18 @@ TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 		_exit(ok ? 0 : 1);
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+#include "core/object/kxtype.h"
+#include "core/variant/variant.h"
+#include "core/variant/variant_type_system.h"
+
+TEST(VariantTypeSystem, OneRecordPerTypeNamedByTheType) {
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		const KXType *record = get_builtin_type_record(i);
+		ASSERT_NE(record, nullptr);
+		EXPECT_EQ(String(record->get_name()), Variant::get_type_name(Variant::Type(i)));
+	}
+	EXPECT_EQ(get_builtin_type_record(-1), nullptr);
+	EXPECT_EQ(get_builtin_type_record(Variant::VARIANT_MAX), nullptr);
 }

@@ -1,0 +1,38 @@
+#include "core/variant/variant_type_system.h"
+
+#include "core/object/kxtype.h"
+#include "core/os/memory.h"
+#include "core/variant/variant.h"
+
+// One record per type tag, in tag order. Zero until start-up.
+static KXType *builtin_type_records[Variant::VARIANT_MAX] = {};
+
+const KXType *get_builtin_type_record(int p_type) {
+	if (p_type < 0 || p_type >= Variant::VARIANT_MAX) {
+		return nullptr;
+	}
+	return builtin_type_records[p_type];
+}
+
+void register_variant_type_system() {
+	// 1. Type records: no super type, named by the type's own name, finalised
+	// at once.
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		KXType *record = memnew(KXType(nullptr, StringName(Variant::get_type_name(Variant::Type(i)))));
+		builtin_type_records[i] = record;
+		record->initialize();
+	}
+	// The registrations of each table follow here, in this order: operators,
+	// built-in methods (String first, then math, misc, arrays, constants),
+	// named members, indexed and keyed accessors, constructors, pointer
+	// destructors and, last, utility functions.
+}
+
+void unregister_variant_type_system() {
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		if (builtin_type_records[i]) {
+			memdelete(builtin_type_records[i]);
+			builtin_type_records[i] = nullptr;
+		}
+	}
+}
