@@ -4,9 +4,15 @@
 // files (hashing, conversions, text, containers). Callers have checked the
 // tag; nothing here checks it again.
 
-#include "core/variant/variant.h"
+#include "core/variant/variant_type_traits.h"
 
 class VariantInternal {
+	// Constructs the default value of a stored type in the payload.
+	template <typename T>
+	static void _init_value(Variant *p_value);
+	template <typename V>
+	static auto *_packed_array_pointer(V *p_value);
+
 public:
 	// Pool blocks of the large math kinds.
 	static void *pool_alloc(Variant::Type p_type);
@@ -32,6 +38,55 @@ public:
 	static _FORCE_INLINE_ bool is_packed(Variant::Type p_type) { return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY; }
 	// Element count of a packed kind.
 	static int64_t packed_size(const Variant &p_value);
+
+	// Typed access to the stored value of a tag: `T` is the stored type
+	// (`variant_storage_t`), and the caller has made sure the tag matches.
+	// Packed kinds give the holder's array; a mutable access makes a holder
+	// when the value has none.
+	template <typename T>
+	static _FORCE_INLINE_ T *get_ptr(Variant *p_value) {
+		constexpr VariantStorage storage = variant_storage_of(VariantTypeOf<T>::value);
+		static_assert(storage != VariantStorage::NONE && storage != VariantStorage::OBJECT, "no stored value of this type");
+		if constexpr (storage == VariantStorage::POOLED) {
+			return p_value->_block<T>();
+		} else if constexpr (storage == VariantStorage::PACKED) {
+			if (unlikely(p_value->_data.packed_array == nullptr)) {
+				p_value->_data.packed_array = Variant::PackedArrayRef<typename PackedElementOf<T>::type>::create();
+			}
+			return &Variant::PackedArrayRef<typename PackedElementOf<T>::type>::get_array_ref(p_value->_data.packed_array);
+		} else {
+			return p_value->_as<T>();
+		}
+	}
+	template <typename T>
+	static _FORCE_INLINE_ const T *get_ptr(const Variant *p_value) {
+		constexpr VariantStorage storage = variant_storage_of(VariantTypeOf<T>::value);
+		static_assert(storage != VariantStorage::NONE && storage != VariantStorage::OBJECT, "no stored value of this type");
+		if constexpr (storage == VariantStorage::POOLED) {
+			return p_value->_block<T>();
+		} else if constexpr (storage == VariantStorage::PACKED) {
+			return &get_packed<typename PackedElementOf<T>::type>(*p_value);
+		} else {
+			return p_value->_as<T>();
+		}
+	}
+
+	// Releases what the value holds and makes it the default value of a tag
+	// (zero, empty, identity; a null object for OBJECT). Table code sets a
+	// result's tag with this before it writes through get_ptr.
+	static void initialize(Variant *p_value, Variant::Type p_type);
+	// As initialize, but does nothing when the tag is already the one asked
+	// for (the value is kept, to be overwritten).
+	static _FORCE_INLINE_ void ensure_type(Variant *p_value, Variant::Type p_type) {
+		if (p_value->type != p_type) {
+			initialize(p_value, p_type);
+		}
+	}
+	// The Variant's own payload as an untyped pointer in the pointer form's
+	// layout: the stored value for every tag but OBJECT, whose pointer form is
+	// an `Object *` (the pointer field of the object payload).
+	static void *get_opaque_pointer(Variant *p_value);
+	static const void *get_opaque_pointer(const Variant *p_value);
 
 	static _FORCE_INLINE_ const Variant::ObjData &get_object_data(const Variant &p_value) { return p_value._get_obj(); }
 
