@@ -112,8 +112,8 @@ public:
 		VARIANT_MAX
 	};
 
-	// The operator codes of the operator table; the comparison ones are what
-	// equality and ordering of values use.
+	// Operators: the operator codes of the operator table. Unary operators
+	// (negate, positive, bit negate, not) take a Nil right operand.
 	enum Operator : int32_t {
 		OP_EQUAL,
 		OP_NOT_EQUAL,
@@ -121,8 +121,35 @@ public:
 		OP_LESS_EQUAL,
 		OP_GREATER,
 		OP_GREATER_EQUAL,
-		OP_MAX = 25,
+		OP_ADD,
+		OP_SUBTRACT,
+		OP_MULTIPLY,
+		OP_DIVIDE,
+		OP_NEGATE,
+		OP_POSITIVE,
+		OP_MODULE,
+		OP_POWER,
+		OP_SHIFT_LEFT,
+		OP_SHIFT_RIGHT,
+		OP_BIT_AND,
+		OP_BIT_OR,
+		OP_BIT_XOR,
+		OP_BIT_NEGATE,
+		OP_AND,
+		OP_OR,
+		OP_XOR,
+		OP_NOT,
+		OP_IN,
+		OP_MAX
 	};
+
+	// The three evaluator kinds of a registered operator combination: the
+	// checked one (reached only through evaluate()), the validated one for
+	// callers that know the operand types and give the result its type, and
+	// the pointer one on native values.
+	typedef void (*CheckedOperatorEvaluator)(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid);
+	typedef void (*ValidatedOperatorEvaluator)(const Variant *p_left, const Variant *p_right, Variant *r_ret);
+	typedef void (*PtrOperatorEvaluator)(const void *p_left, const void *p_right, void *r_ret);
 
 	// The holder of a packed array: shared by many Variants, freed by the one
 	// that drops the last reference. The count is only ever raised while it
@@ -257,9 +284,16 @@ public:
 	bool operator==(const Variant &p_other) const;
 	bool operator!=(const Variant &p_other) const { return !(*this == p_other); }
 
-	// Runs an operator of the operator table; r_valid is false (and the
-	// result Nil) when the table has no entry for the two types.
+	// Operators: runs an operator of the operator table; r_valid is false
+	// (and the result Nil) when the table has no entry for the two types. The
+	// result must be a different Variant from both operands.
 	static void evaluate(Operator p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
+	// Table look-ups: NIL or null for an unregistered combination.
+	static Type get_operator_return_type(Operator p_operator, Type p_type_a, Type p_type_b);
+	static ValidatedOperatorEvaluator get_validated_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	static PtrOperatorEvaluator get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	// The operator's text ("==", "unary-", "in", ...).
+	static String get_operator_name(Operator p_op);
 
 	// Builds a value of a type from arguments: the default value with none,
 	// a conversion with one value of a strictly convertible type.

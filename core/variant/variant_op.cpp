@@ -1,199 +1,110 @@
-// The comparison operators of the operator table (equal, not equal, less,
-// less or equal, greater, greater or equal) and construction of a type's
-// default value or of a value converted from one argument. These are the
-// parts of the operator and constructor tables that value equality, ordering,
-// zeroing and typed containers rely on; the full tables extend them.
+// The operator tables and the entry points that read them.
+//
+// Four flat tables indexed [operator][left type][right type] (right type
+// fastest): the result type and the checked, validated and pointer
+// evaluators. They are filled once at start-up by register_variant_operators()
+// and only read afterwards, from any thread, without locks.
+//
+// Invariant: a combination is registered exactly when its checked evaluator
+// is non-null; then all three evaluators are non-null and its result type is
+// not NIL.
 
-#include "core/variant/variant.h"
+#include "core/variant/variant_op.h"
 
-#include "core/math/aabb.h"
-#include "core/math/basis.h"
-#include "core/math/color.h"
-#include "core/math/plane.h"
-#include "core/math/projection.h"
-#include "core/math/quaternion.h"
-#include "core/math/rect2.h"
-#include "core/math/rect2i.h"
-#include "core/math/transform_2d.h"
-#include "core/math/transform_3d.h"
-#include "core/math/vector2.h"
-#include "core/math/vector2i.h"
-#include "core/math/vector3.h"
-#include "core/math/vector3i.h"
-#include "core/math/vector4.h"
-#include "core/math/vector4i.h"
-#include "core/variant/variant_internal.h"
+static Variant::Type operator_return_type_table[Variant::OP_MAX][Variant::VARIANT_MAX][Variant::VARIANT_MAX];
+static Variant::CheckedOperatorEvaluator operator_checked_table[Variant::OP_MAX][Variant::VARIANT_MAX][Variant::VARIANT_MAX];
+static Variant::ValidatedOperatorEvaluator operator_validated_table[Variant::OP_MAX][Variant::VARIANT_MAX][Variant::VARIANT_MAX];
+static Variant::PtrOperatorEvaluator operator_ptr_table[Variant::OP_MAX][Variant::VARIANT_MAX][Variant::VARIANT_MAX];
 
-namespace variant_op {
+static const char *operator_names[Variant::OP_MAX] = {
+	"==",
+	"!=",
+	"<",
+	"<=",
+	">",
+	">=",
+	"+",
+	"-",
+	"*",
+	"/",
+	"unary-",
+	"unary+",
+	"%",
+	"**",
+	"<<",
+	">>",
+	"&",
+	"|",
+	"^",
+	"~",
+	"and",
+	"or",
+	"xor",
+	"not",
+	"in",
+};
 
-// -1, 0 or 1 as a three-way comparison; `r_ordered` false when the pair of
-// types has no ordering.
-template <typename T>
-int three_way(const T &p_a, const T &p_b) {
-	return p_a < p_b ? -1 : (p_b < p_a ? 1 : 0);
+void register_operator_entry(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b, Variant::Type p_return_type,
+		Variant::CheckedOperatorEvaluator p_checked, Variant::ValidatedOperatorEvaluator p_validated, Variant::PtrOperatorEvaluator p_ptr) {
+	operator_return_type_table[p_op][p_type_a][p_type_b] = p_return_type;
+	operator_checked_table[p_op][p_type_a][p_type_b] = p_checked;
+	operator_validated_table[p_op][p_type_a][p_type_b] = p_validated;
+	operator_ptr_table[p_op][p_type_a][p_type_b] = p_ptr;
 }
 
-template <typename T, int N>
-int components(const T *p_a, const T *p_b) {
-	for (int i = 0; i < N; i++) {
-		if (p_a[i] != p_b[i]) {
-			return p_a[i] < p_b[i] ? -1 : 1;
+void register_variant_operators() {
+	for (int op = 0; op < Variant::OP_MAX; op++) {
+		for (int a = 0; a < Variant::VARIANT_MAX; a++) {
+			for (int b = 0; b < Variant::VARIANT_MAX; b++) {
+				operator_return_type_table[op][a][b] = Variant::NIL;
+				operator_checked_table[op][a][b] = nullptr;
+				operator_validated_table[op][a][b] = nullptr;
+				operator_ptr_table[op][a][b] = nullptr;
+			}
 		}
 	}
-	return 0;
+	register_variant_operators_compare();
 }
-
-// Orders two values of the same type, or two numbers; false when the pair
-// has no order.
-bool compare(const Variant &p_a, const Variant &p_b, int &r_result) {
-	const Variant::Type ta = p_a.get_type();
-	const Variant::Type tb = p_b.get_type();
-	const bool numbers = (ta == Variant::INT || ta == Variant::FLOAT) && (tb == Variant::INT || tb == Variant::FLOAT);
-	if (numbers && ta != tb) {
-		r_result = three_way((double)p_a, (double)p_b);
-		return true;
-	}
-	if (ta != tb) {
-		return false;
-	}
-	switch (ta) {
-		case Variant::BOOL:
-			r_result = three_way((int)(bool)p_a, (int)(bool)p_b);
-			return true;
-		case Variant::INT:
-			r_result = three_way((int64_t)p_a, (int64_t)p_b);
-			return true;
-		case Variant::FLOAT:
-			r_result = three_way((double)p_a, (double)p_b);
-			return true;
-		case Variant::STRING:
-			r_result = three_way(VariantInternal::get_inline<String>(p_a), VariantInternal::get_inline<String>(p_b));
-			return true;
-		case Variant::STRING_NAME:
-			r_result = three_way(String(VariantInternal::get_inline<StringName>(p_a)), String(VariantInternal::get_inline<StringName>(p_b)));
-			return true;
-		case Variant::VECTOR2:
-			r_result = components<float, 2>(&VariantInternal::get_inline<float>(p_a), &VariantInternal::get_inline<float>(p_b));
-			return true;
-		case Variant::VECTOR3:
-			r_result = components<float, 3>(&VariantInternal::get_inline<float>(p_a), &VariantInternal::get_inline<float>(p_b));
-			return true;
-		case Variant::VECTOR4:
-			r_result = components<float, 4>(&VariantInternal::get_inline<float>(p_a), &VariantInternal::get_inline<float>(p_b));
-			return true;
-		case Variant::VECTOR2I:
-			r_result = components<int32_t, 2>(&VariantInternal::get_inline<int32_t>(p_a), &VariantInternal::get_inline<int32_t>(p_b));
-			return true;
-		case Variant::VECTOR3I:
-			r_result = components<int32_t, 3>(&VariantInternal::get_inline<int32_t>(p_a), &VariantInternal::get_inline<int32_t>(p_b));
-			return true;
-		case Variant::VECTOR4I:
-			r_result = components<int32_t, 4>(&VariantInternal::get_inline<int32_t>(p_a), &VariantInternal::get_inline<int32_t>(p_b));
-			return true;
-		case Variant::RID:
-			r_result = three_way((uint64_t)VariantInternal::get_inline<int64_t>(p_a), (uint64_t)VariantInternal::get_inline<int64_t>(p_b));
-			return true;
-		case Variant::ARRAY: {
-			const Array &a = VariantInternal::get_inline<Array>(p_a);
-			const Array &b = VariantInternal::get_inline<Array>(p_b);
-			r_result = a < b ? -1 : (b < a ? 1 : 0);
-			return true;
-		}
-		default:
-			return false;
-	}
-}
-
-template <typename T>
-bool packed_equal(const Variant &p_a, const Variant &p_b) {
-	return VariantInternal::get_packed<T>(p_a) == VariantInternal::get_packed<T>(p_b);
-}
-
-// Equality of two values of one type; false when the pair has no equality.
-bool equal(const Variant &p_a, const Variant &p_b, bool &r_equal) {
-	const Variant::Type ta = p_a.get_type();
-	const Variant::Type tb = p_b.get_type();
-	if (ta == Variant::NIL || tb == Variant::NIL) {
-		// Nil equals Nil and nothing else, except an empty object value.
-		r_equal = (ta == tb) || (ta == Variant::OBJECT && p_a.get_validated_object() == nullptr) || (tb == Variant::OBJECT && p_b.get_validated_object() == nullptr);
-		return true;
-	}
-	if ((ta == Variant::STRING && tb == Variant::STRING_NAME) || (ta == Variant::STRING_NAME && tb == Variant::STRING)) {
-		r_equal = p_a.string_like_equal(p_b);
-		return true;
-	}
-	int order = 0;
-	switch (ta == tb ? ta : Variant::VARIANT_MAX) {
-		case Variant::NODE_PATH:
-			r_equal = VariantInternal::get_inline<NodePath>(p_a) == VariantInternal::get_inline<NodePath>(p_b);
-			return true;
-		case Variant::OBJECT:
-			r_equal = VariantInternal::get_object_data(p_a).obj == VariantInternal::get_object_data(p_b).obj;
-			return true;
-		case Variant::CALLABLE:
-			r_equal = VariantInternal::get_inline<Callable>(p_a) == VariantInternal::get_inline<Callable>(p_b);
-			return true;
-		case Variant::SIGNAL:
-			r_equal = VariantInternal::get_inline<Signal>(p_a) == VariantInternal::get_inline<Signal>(p_b);
-			return true;
-		case Variant::PACKED_BYTE_ARRAY:
-			r_equal = packed_equal<uint8_t>(p_a, p_b);
-			return true;
-		case Variant::PACKED_INT32_ARRAY:
-			r_equal = packed_equal<int32_t>(p_a, p_b);
-			return true;
-		case Variant::PACKED_INT64_ARRAY:
-			r_equal = packed_equal<int64_t>(p_a, p_b);
-			return true;
-		case Variant::PACKED_STRING_ARRAY:
-			r_equal = packed_equal<String>(p_a, p_b);
-			return true;
-		case Variant::VARIANT_MAX:
-			// Different types: only numbers compare across types.
-			if (compare(p_a, p_b, order)) {
-				r_equal = order == 0;
-				return true;
-			}
-			return false;
-		default:
-			if (compare(p_a, p_b, order)) {
-				r_equal = order == 0;
-			} else {
-				// Same type without an order: value equality.
-				r_equal = p_a.deep_equal(p_b, 0, false);
-			}
-			return true;
-	}
-}
-
-} // namespace variant_op
 
 void Variant::evaluate(Operator p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid) {
-	bool result = false;
+	ERR_FAIL_INDEX(p_op, Variant::OP_MAX);
+	const Type type_a = p_a.get_type();
+	ERR_FAIL_INDEX(type_a, Variant::VARIANT_MAX);
+	const Type type_b = p_b.get_type();
+	ERR_FAIL_INDEX(type_b, Variant::VARIANT_MAX);
+	const CheckedOperatorEvaluator evaluator = operator_checked_table[p_op][type_a][type_b];
+	if (likely(evaluator != nullptr)) {
+		evaluator(p_a, p_b, r_ret, r_valid);
+		return;
+	}
 	r_valid = false;
-	switch (p_op) {
-		case OP_EQUAL:
-		case OP_NOT_EQUAL: {
-			bool is_equal = false;
-			r_valid = variant_op::equal(p_a, p_b, is_equal);
-			result = p_op == OP_EQUAL ? is_equal : !is_equal;
-		} break;
-		case OP_LESS:
-		case OP_LESS_EQUAL:
-		case OP_GREATER:
-		case OP_GREATER_EQUAL: {
-			int order = 0;
-			r_valid = variant_op::compare(p_a, p_b, order);
-			result = (p_op == OP_LESS && order < 0) || (p_op == OP_LESS_EQUAL && order <= 0) || (p_op == OP_GREATER && order > 0) || (p_op == OP_GREATER_EQUAL && order >= 0);
-		} break;
-		default:
-			break;
-	}
-	if (r_valid) {
-		r_ret = result;
-	} else {
-		r_ret.clear();
-	}
+	r_ret.clear();
+}
+
+Variant::Type Variant::get_operator_return_type(Operator p_operator, Type p_type_a, Type p_type_b) {
+	ERR_FAIL_INDEX_V(p_operator, Variant::OP_MAX, Variant::NIL);
+	ERR_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, Variant::NIL);
+	ERR_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, Variant::NIL);
+	return operator_return_type_table[p_operator][p_type_a][p_type_b];
+}
+
+Variant::ValidatedOperatorEvaluator Variant::get_validated_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b) {
+	ERR_FAIL_INDEX_V(p_operator, Variant::OP_MAX, nullptr);
+	ERR_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, nullptr);
+	ERR_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, nullptr);
+	return operator_validated_table[p_operator][p_type_a][p_type_b];
+}
+
+Variant::PtrOperatorEvaluator Variant::get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b) {
+	ERR_FAIL_INDEX_V(p_operator, Variant::OP_MAX, nullptr);
+	ERR_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, nullptr);
+	ERR_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, nullptr);
+	return operator_ptr_table[p_operator][p_type_a][p_type_b];
+}
+
+String Variant::get_operator_name(Operator p_op) {
+	ERR_FAIL_INDEX_V(p_op, OP_MAX, String());
+	return String(operator_names[p_op]);
 }
 
 void Variant::construct(Type p_type, Variant &r_base, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {

@@ -3,6 +3,7 @@
 #include "core/object/kxtype.h"
 #include "core/os/memory.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_op.h"
 
 // One record per type tag, in tag order. Zero until start-up.
 static KXType *builtin_type_records[Variant::VARIANT_MAX] = {};
@@ -22,6 +23,8 @@ void register_variant_type_system() {
 		builtin_type_records[i] = record;
 		record->initialize();
 	}
+	// 2. Operators.
+	register_variant_operators();
 	// The registrations of each table follow here, in this order: operators,
 	// built-in methods (String first, then math, misc, arrays, constants),
 	// named members, indexed and keyed accessors, constructors, pointer
