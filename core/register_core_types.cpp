@@ -5,9 +5,12 @@
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/os/main_loop.h"
+#include "core/os/time.h"
 #include "core/string/regex.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
+
+static Time *core_time = nullptr;
 
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
@@ -22,9 +25,16 @@ void register_core_types() {
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<RegEx>();
 	ClassDB::register_class<RegExMatch>();
+	ClassDB::register_class<Time>();
+
+	// The one instance of each core service class.
+	core_time = memnew(Time);
 }
 
 void unregister_core_types() {
+	memdelete(core_time);
+	core_time = nullptr;
+
 	ClassDB::cleanup_defaults();
 	// Objects still alive now are leaks; the report comes before the class
 	// records they point to go away.

@@ -47,8 +47,20 @@ public:
 	String get_distribution_name() const override { return String(); }
 	String get_version() const override { return "1.0"; }
 	MainLoop *get_main_loop() const override { return nullptr; }
-	DateTime get_datetime(bool p_utc) const override { return DateTime(); }
-	TimeZoneInfo get_time_zone_info() const override { return TimeZoneInfo(); }
+	// What the clock answers; UTC reads see utc_hour_offset hours less.
+	DateTime datetime;
+	int utc_hour_offset = 0;
+	TimeZoneInfo time_zone;
+	double unix_time = 0;
+	DateTime get_datetime(bool p_utc) const override {
+		DateTime result = datetime;
+		if (p_utc) {
+			result.hour -= utc_hour_offset;
+		}
+		return result;
+	}
+	TimeZoneInfo get_time_zone_info() const override { return time_zone; }
+	double get_unix_time() const override { return unix_time; }
 	void delay_usec(uint32_t p_usec) const override {
 		delays.push_back(p_usec);
 		ticks_usec += p_usec;
