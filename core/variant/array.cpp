@@ -6,6 +6,7 @@
 #include "core/templates/hashfuncs.h"
 #include "core/templates/sort_array.h"
 #include "core/templates/vector.h"
+#include "core/variant/callable.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
 
@@ -499,6 +500,23 @@ struct ArrayVariantLess {
 	}
 };
 
+// The insertion index of p_value in [0, p_size) ordered by p_less: the first
+// element not less than it (p_before), or the first greater than it.
+template <typename Less>
+int array_bisect(const Variant *p_elements, int p_size, const Variant &p_value, bool p_before, const Less &p_less) {
+	int lo = 0;
+	int hi = p_size;
+	while (lo < hi) {
+		const int mid = (lo + hi) / 2;
+		if (p_before ? p_less(p_elements[mid], p_value) : !p_less(p_value, p_elements[mid])) {
+			lo = mid + 1;
+		} else {
+			hi = mid;
+		}
+	}
+	return lo;
+}
+
 void Array::sort() {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
 	if (_p->array.is_empty()) {
@@ -512,18 +530,26 @@ int Array::bsearch(const Variant &p_value, bool p_before) const {
 	Variant temporary;
 	const Variant *value = _p->typed.validate(p_value, "binary search using", temporary);
 	ERR_FAIL_NULL_V(value, -1);
-	const ArrayVariantLess less;
-	int lo = 0;
-	int hi = size();
-	while (lo < hi) {
-		const int mid = (lo + hi) / 2;
-		if (p_before ? less(_p->array[mid], *value) : !less(*value, _p->array[mid])) {
-			lo = mid + 1;
-		} else {
-			hi = mid;
-		}
+	return array_bisect(_p->array.ptr(), size(), *value, p_before, ArrayVariantLess());
+}
+
+void Array::sort_custom(const Callable &p_callable) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.size() < 2) {
+		return;
 	}
-	return lo;
+	SortArray<Variant, CallableSortPredicate, true> sorter;
+	sorter.compare.func = p_callable;
+	sorter.sort(_p->array.ptrw(), _p->array.size());
+}
+
+int Array::bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before) const {
+	Variant temporary;
+	const Variant *value = _p->typed.validate(p_value, "binary search with a custom comparator using", temporary);
+	ERR_FAIL_NULL_V(value, -1);
+	CallableSortPredicate less;
+	less.func = p_callable;
+	return array_bisect(_p->array.ptr(), size(), *value, p_before, less);
 }
 
 uint32_t Array::recursive_hash(int p_recursion_count) const {
@@ -647,4 +673,149 @@ Array &Array::operator=(const Array &p_from) {
 
 Array::~Array() {
 	_unref();
+}
+
+// Operations that hand each element to a callable. They never change this
+// Array, so they neither check the read-only state nor the typing of results.
+int Array::find_custom(const Callable &p_callable, int p_from) const {
+	int ret = -1;
+	if (p_from < 0 || size() == 0) {
+		return ret;
+	}
+	const Variant *argptrs[1];
+	for (int i = p_from; i < size(); i++) {
+		argptrs[0] = &get(i);
+		Variant res;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, res, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(ret, vformat("Error calling method from 'find_custom': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+		ERR_FAIL_COND_V_MSG(res.get_type() != Variant::Type::BOOL, ret, "Error calling method from 'find_custom': Return type of callable must be boolean.");
+		if (res.operator bool()) {
+			return i;
+		}
+	}
+	return ret;
+}
+
+int Array::rfind_custom(const Callable &p_callable, int p_from) const {
+	if (size() == 0) {
+		return -1;
+	}
+	if (p_from < 0) {
+		p_from = size() + p_from;
+	}
+	if (p_from < 0 || p_from >= size()) {
+		p_from = size() - 1;
+	}
+	const Variant *argptrs[1];
+	for (int i = p_from; i >= 0; i--) {
+		argptrs[0] = &get(i);
+		Variant res;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, res, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(-1, vformat("Error calling method from 'rfind_custom': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+		ERR_FAIL_COND_V_MSG(res.get_type() != Variant::Type::BOOL, -1, "Error calling method from 'rfind_custom': Return type of callable must be boolean.");
+		if (res.operator bool()) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+bool Array::any(const Callable &p_callable) const {
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		argptrs[0] = &get(i);
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'any': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+		if (!result.is_zero()) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Array::all(const Callable &p_callable) const {
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		argptrs[0] = &get(i);
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'all': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+		if (result.is_zero()) {
+			return false;
+		}
+	}
+	return true;
+}
+
+Array Array::filter(const Callable &p_callable) const {
+	Array new_arr;
+	const ContainerTypeValidate &typing = get_typing();
+	if (is_typed()) {
+		new_arr.set_typed(typing.type, typing.class_name, typing.script);
+	}
+	new_arr.reserve(size());
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		argptrs[0] = &get(i);
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(Array(), vformat("Error calling method from 'filter': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+		if (!result.is_zero()) {
+			new_arr.push_back(get(i));
+		}
+	}
+	return new_arr;
+}
+
+Array Array::map(const Callable &p_callable) const {
+	Array new_arr;
+	new_arr.resize(size());
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		argptrs[0] = &get(i);
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, new_arr[i], ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(Array(), vformat("Error calling method from 'map': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+		}
+	}
+	return new_arr;
+}
+
+Variant Array::reduce(const Callable &p_callable, const Variant &p_accum) const {
+	int start = 0;
+	Variant ret = p_accum;
+	if (ret.deep_equal(Variant()) && size() > 0) {
+		ret = front();
+		start = 1;
+	}
+	const Variant *argptrs[2];
+	for (int i = start; i < size(); i++) {
+		argptrs[0] = &ret;
+		argptrs[1] = &get(i);
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 2, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			ERR_FAIL_V_MSG(Variant(), vformat("Error calling method from 'reduce': %s.", Variant::get_callable_error_text(p_callable, argptrs, 2, ce)));
+		}
+		ret = result;
+	}
+	return ret;
 }

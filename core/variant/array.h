@@ -17,6 +17,7 @@ class StringName;
 struct ArrayData;
 struct ContainerTypeValidate;
 struct ContainerType;
+class Callable;
 
 class Array {
 	mutable ArrayData *_p = nullptr;
@@ -76,6 +77,24 @@ public:
 	// The insertion index of the value in an Array sorted by sort(): before
 	// equal elements with p_before, after them otherwise.
 	int bsearch(const Variant &p_value, bool p_before = true) const;
+	// The same with the callable's result for (a, b) as less(a, b); an
+	// inconsistent comparator is reported and leaves some order.
+	void sort_custom(const Callable &p_callable);
+	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
+
+	// Operations that hand each element to a callable; none changes this
+	// Array. A failed call is reported and gives the neutral result.
+	int find_custom(const Callable &p_callable, int p_from = 0) const;
+	int rfind_custom(const Callable &p_callable, int p_from = -1) const;
+	bool any(const Callable &p_callable) const;
+	bool all(const Callable &p_callable) const;
+	// The elements whose result is true, in an Array of this one's typing.
+	Array filter(const Callable &p_callable) const;
+	// The results for every element, in an untyped Array.
+	Array map(const Callable &p_callable) const;
+	// Folds (accumulator, element) through the callable; a Nil accumulator
+	// starts from the first element.
+	Variant reduce(const Callable &p_callable, const Variant &p_accum) const;
 
 	uint32_t hash() const { return recursive_hash(0); }
 	uint32_t recursive_hash(int p_recursion_count) const;
