@@ -726,38 +726,46 @@ int Array::rfind_custom(const Callable &p_callable, int p_from) const {
 	return -1;
 }
 
-bool Array::any(const Callable &p_callable) const {
+namespace array_callable_ops {
+
+// The index of the first element whose result has the truth p_truth, -1 when
+// there is none; -2 after a failed call, with its text in r_error.
+int first_with_truth(const Array &p_array, const Callable &p_callable, bool p_truth, String &r_error) {
 	const Variant *argptrs[1];
-	for (int i = 0; i < size(); i++) {
-		argptrs[0] = &get(i);
+	for (int i = 0; i < p_array.size(); i++) {
+		argptrs[0] = &p_array[i];
 		Variant result;
 		Callable::CallError ce;
 		p_callable.callp(argptrs, 1, result, ce);
 		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
-			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'any': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
+			r_error = Variant::get_callable_error_text(p_callable, argptrs, 1, ce);
+			return -2;
 		}
-		if (!result.is_zero()) {
-			return true;
+		if (!result.is_zero() == p_truth) {
+			return i;
 		}
 	}
-	return false;
+	return -1;
+}
+
+} // namespace array_callable_ops
+
+bool Array::any(const Callable &p_callable) const {
+	String error;
+	const int index = array_callable_ops::first_with_truth(*this, p_callable, true, error);
+	if (unlikely(index == -2)) {
+		ERR_FAIL_V_MSG(false, vformat("Error calling method from 'any': %s.", error));
+	}
+	return index >= 0;
 }
 
 bool Array::all(const Callable &p_callable) const {
-	const Variant *argptrs[1];
-	for (int i = 0; i < size(); i++) {
-		argptrs[0] = &get(i);
-		Variant result;
-		Callable::CallError ce;
-		p_callable.callp(argptrs, 1, result, ce);
-		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
-			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'all': %s.", Variant::get_callable_error_text(p_callable, argptrs, 1, ce)));
-		}
-		if (result.is_zero()) {
-			return false;
-		}
+	String error;
+	const int index = array_callable_ops::first_with_truth(*this, p_callable, false, error);
+	if (unlikely(index == -2)) {
+		ERR_FAIL_V_MSG(false, vformat("Error calling method from 'all': %s.", error));
 	}
-	return true;
+	return index == -1;
 }
 
 Array Array::filter(const Callable &p_callable) const {
