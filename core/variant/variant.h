@@ -55,6 +55,10 @@ struct Projection;
 struct Color;
 class Object;
 class Node;
+struct MethodInfo;
+class DefaultAllocator;
+template <typename T, typename A>
+class List;
 
 using PackedByteArray = Vector<uint8_t>;
 using PackedInt32Array = Vector<int32_t>;
@@ -295,9 +299,35 @@ public:
 	// The operator's text ("==", "unary-", "in", ...).
 	static String get_operator_name(Operator p_op);
 
-	// Builds a value of a type from arguments: the default value with none,
-	// a conversion with one value of a strictly convertible type.
+	// Constructors: every type has an ordered list of constructors, filled
+	// once at start-up by register_constructors() and read-only afterwards.
+	// construct() runs the first one whose argument count matches and whose
+	// argument types accept the arguments under the strict conversion rules;
+	// with none it sets CALL_ERROR_METHOD_NOT_FOUND. The target must not be
+	// one of the arguments.
 	static void construct(Type p_type, Variant &r_base, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	// A constructor's forms for callers that resolved the argument types
+	// ahead of time: the validated form takes arguments of exactly the
+	// declared types; the pointer form builds a native value in uninitialised
+	// storage from pointers to native arguments.
+	typedef void (*ValidatedConstructor)(Variant *r_base, const Variant **p_args);
+	typedef void (*PtrConstructor)(void *r_base, const void **p_args);
+	static void register_constructors();
+	static int get_constructor_count(Type p_type);
+	static ValidatedConstructor get_validated_constructor(Type p_type, int p_constructor);
+	static PtrConstructor get_ptr_constructor(Type p_type, int p_constructor);
+	static int get_constructor_argument_count(Type p_type, int p_constructor);
+	// NIL as an argument type accepts any value.
+	static Type get_constructor_argument_type(Type p_type, int p_constructor, int p_argument);
+	static String get_constructor_argument_name(Type p_type, int p_constructor, int p_argument);
+	// Appends one description per constructor, in list order.
+	static void get_constructor_list(Type p_type, List<MethodInfo, DefaultAllocator> *r_list);
+	// Pointer destructors: run the native destructor of a value of the type
+	// in place (the storage itself is not freed); null for types whose native
+	// values own nothing.
+	typedef void (*PtrDestructor)(void *p_base);
+	static void register_ptr_destructors();
+	static PtrDestructor get_ptr_destructor(Type p_type);
 
 	// The value's text form; containers pass their depth as the recursion count.
 	String stringify(int p_recursion_count = 0) const;

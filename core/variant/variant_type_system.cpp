@@ -29,6 +29,8 @@ void register_variant_type_system() {
 	// built-in methods (String first, then math, misc, arrays, constants),
 	// named members, indexed and keyed accessors, constructors, pointer
 	// destructors and, last, utility functions.
+	Variant::register_constructors();
+	Variant::register_ptr_destructors();
 }
 
 void unregister_variant_type_system() {
