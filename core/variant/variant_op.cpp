@@ -64,6 +64,12 @@ void register_variant_operators() {
 		}
 	}
 	register_variant_operators_compare();
+	register_variant_operators_arith();
+	register_variant_operators_multiply();
+	register_variant_operators_divide();
+	register_variant_operators_logic();
+	register_variant_operators_in();
+	register_variant_operators_format();
 }
 
 void Variant::evaluate(Operator p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid) {

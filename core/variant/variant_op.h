@@ -39,6 +39,8 @@
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 
+#include <concepts>
+
 // Writes the four table entries of one combination; checks nothing and
 // replaces an earlier registration of the same combination.
 void register_operator_entry(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b, Variant::Type p_return_type,
@@ -229,7 +231,7 @@ struct OpEval {
 		r_valid = true;
 	}
 	static void validated_evaluate(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
-		if constexpr (requires { Op::validated_sets_type; }) {
+		if constexpr (requires { requires Op::validated_sets_type; }) {
 			op_prepare_result<R>(r_ret);
 		}
 		*OpPayload<R>::ptr(r_ret) = Op::compute(OpArg<A>::from_variant(*p_left), OpArg<B>::from_variant(*p_right));
@@ -237,6 +239,34 @@ struct OpEval {
 	static void ptr_evaluate(const void *p_left, const void *p_right, void *r_ret) {
 		*static_cast<R *>(r_ret) = Op::compute(OpArg<A>::from_ptr(p_left), OpArg<B>::from_ptr(p_right));
 	}
+};
+
+// A binary operation given by a function set F: F::compute(a, b) for the
+// operand types, and optionally F::check(a, b) (the checked kind's test,
+// returning a message or null). S: the validated kind gives the result its
+// type first.
+template <typename R, typename A, typename B, typename F, bool S = false>
+struct OpBinary {
+	using Left = A;
+	using Right = B;
+	using Ret = R;
+	using VA = typename OpArg<A>::Value;
+	using VB = typename OpArg<B>::Value;
+	static constexpr bool validated_sets_type = S;
+	static _FORCE_INLINE_ R compute(VA p_a, VB p_b) { return F::compute(p_a, p_b); }
+	static _FORCE_INLINE_ const char *check(VA p_a, VB p_b)
+		requires requires(VA p_x, VB p_y) { F::check(p_x, p_y); }
+	{
+		return F::check(p_a, p_b);
+	}
+};
+// A unary operation: F::compute(a); the right operand is Nil.
+template <typename R, typename A, typename F>
+struct OpUnary {
+	using Left = A;
+	using Right = OpNil;
+	using Ret = R;
+	static _FORCE_INLINE_ R compute(typename OpArg<A>::Value p_a, OpNil) { return F::compute(p_a); }
 };
 
 // Registers one combination from its operation struct.
@@ -377,6 +407,36 @@ _FORCE_INLINE_ bool op_components_equal(const T &p_a, const T &p_b) {
 		}
 	}
 	return true;
+}
+
+// The float vector of the same size as an integer vector.
+template <typename T>
+struct OpFloatVectorOf;
+template <>
+struct OpFloatVectorOf<Vector2i> {
+	using Type = Vector2;
+};
+template <>
+struct OpFloatVectorOf<Vector3i> {
+	using Type = Vector3;
+};
+template <>
+struct OpFloatVectorOf<Vector4i> {
+	using Type = Vector4;
+};
+
+// An integer vector's components converted to 32-bit floats, then mapped:
+// the float vector of the same size.
+template <typename T, typename F>
+_FORCE_INLINE_ typename OpFloatVectorOf<T>::Type op_to_float_vector(const T &p_value, F p_f) {
+	using V = typename OpFloatVectorOf<T>::Type;
+	V result;
+	float *w = OpComponents<V>::get(result);
+	const int32_t *a = OpComponents<T>::get(p_value);
+	for (int i = 0; i < OpComponents<T>::count; i++) {
+		w[i] = p_f((float)a[i]);
+	}
+	return result;
 }
 
 // A number converted once to a 32-bit float: an int directly, a float by

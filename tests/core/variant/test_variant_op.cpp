@@ -10,52 +10,14 @@
 #include "core/math/vector2i.h"
 #include "core/math/vector3i.h"
 #include "core/variant/variant.h"
-#include "support/capture_logger.h"
 #include "support/string_text.h"
+#include "core/variant/test_variant_op.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace variant_op_test {
-
-using VariantOpTest = ObjectTest;
-
-// Evaluates through the checked evaluator.
-inline Variant op_eval(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool *r_valid = nullptr) {
-	Variant result;
-	bool valid = false;
-	Variant::evaluate(p_op, p_a, p_b, result, valid);
-	if (r_valid) {
-		*r_valid = valid;
-	}
-	return result;
-}
-
-// The boolean answer of a comparison; fails the test when not valid.
-inline bool op_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p_b) {
-	bool valid = false;
-	Variant result = op_eval(p_op, p_a, p_b, &valid);
-	EXPECT_TRUE(valid) << utf8_text(Variant::get_operator_name(p_op)) << " " << utf8_text(Variant::get_type_name(p_a.get_type())) << " " << utf8_text(Variant::get_type_name(p_b.get_type()));
-	EXPECT_EQ(result.get_type(), Variant::BOOL);
-	return (bool)result;
-}
-
-// Runs the validated and the pointer evaluator of a comparison on the same
-// operands and checks they agree with the checked one.
-inline void expect_kinds_agree(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, const void *p_native_a, const void *p_native_b) {
-	const bool checked = op_truth(p_op, p_a, p_b);
-	Variant::ValidatedOperatorEvaluator validated = Variant::get_validated_operator_evaluator(p_op, p_a.get_type(), p_b.get_type());
-	Variant::PtrOperatorEvaluator ptr = Variant::get_ptr_operator_evaluator(p_op, p_a.get_type(), p_b.get_type());
-	ASSERT_NE(validated, nullptr);
-	ASSERT_NE(ptr, nullptr);
-	Variant result = false;
-	validated(&p_a, &p_b, &result);
-	EXPECT_EQ((bool)result, checked);
-	bool native = !checked;
-	ptr(p_native_a, p_native_b, &native);
-	EXPECT_EQ(native, checked);
-}
 
 TEST_F(VariantOpTest, OperatorNames) {
 	const char *names[Variant::OP_MAX] = { "==", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/", "unary-", "unary+", "%", "**", "<<", ">>", "&", "|", "^", "~", "and", "or", "xor", "not", "in" };
@@ -121,8 +83,9 @@ TEST_F(VariantOpTest, GettersCheckTheirBoundsInOrder) {
 // Registrations per operator after start-up, and the table invariants:
 // registered entries have all three evaluators and a result type.
 TEST_F(VariantOpTest, RegisteredPairCountsPerOperator) {
-	const int expected[Variant::OP_MAX] = { 119, 119, 15, 15, 15, 15 };
-	for (int op = 0; op <= Variant::OP_GREATER_EQUAL; op++) {
+	const int expected[Variant::OP_MAX] = { 119, 119, 15, 15, 15, 15, 27, 12, 74, 33, 11, 11, 85, 4, 1, 1, 1, 1, 1, 1, 24, 25, 24, 39, 100 };
+	int total = 0;
+	for (int op = 0; op < Variant::OP_MAX; op++) {
 		int count = 0;
 		for (int a = 0; a < Variant::VARIANT_MAX; a++) {
 			for (int b = 0; b < Variant::VARIANT_MAX; b++) {
@@ -135,10 +98,16 @@ TEST_F(VariantOpTest, RegisteredPairCountsPerOperator) {
 				EXPECT_EQ(validated, ptr);
 				EXPECT_EQ(validated, typed);
 				count += validated ? 1 : 0;
+				// Unary operators only with a Nil right operand.
+				if (validated && (o == Variant::OP_NEGATE || o == Variant::OP_POSITIVE || o == Variant::OP_BIT_NEGATE || o == Variant::OP_NOT)) {
+					EXPECT_EQ(tb, Variant::NIL);
+				}
 			}
 		}
 		EXPECT_EQ(count, expected[op]) << utf8_text(Variant::get_operator_name(Variant::Operator(op)));
+		total += count;
 	}
+	EXPECT_EQ(total, 773);
 }
 
 TEST_F(VariantOpTest, CheckedEvaluatorGivesTheResultItsType) {

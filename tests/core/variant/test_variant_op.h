@@ -1,0 +1,123 @@
+#pragma once
+
+// Helpers of the operator table tests: evaluation through each of the three
+// evaluator kinds.
+
+#include "core/object/object_test_classes.h"
+
+#include "core/math/color.h"
+#include "core/math/vector2.h"
+#include "core/math/vector3.h"
+#include "core/math/vector4.h"
+#include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
+#include "support/string_text.h"
+
+#include <gtest/gtest.h>
+
+namespace variant_op_test {
+
+using VariantOpTest = ObjectTest;
+
+// Evaluates through the checked evaluator.
+inline Variant op_eval(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool *r_valid = nullptr) {
+	Variant result;
+	bool valid = false;
+	Variant::evaluate(p_op, p_a, p_b, result, valid);
+	if (r_valid) {
+		*r_valid = valid;
+	}
+	return result;
+}
+
+// The boolean answer of a comparison; fails the test when not valid.
+inline bool op_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p_b) {
+	bool valid = false;
+	Variant result = op_eval(p_op, p_a, p_b, &valid);
+	EXPECT_TRUE(valid) << utf8_text(Variant::get_operator_name(p_op)) << " " << utf8_text(Variant::get_type_name(p_a.get_type())) << " " << utf8_text(Variant::get_type_name(p_b.get_type()));
+	EXPECT_EQ(result.get_type(), Variant::BOOL);
+	return (bool)result;
+}
+
+// Runs the validated and the pointer evaluator of a comparison on the same
+// operands and checks they agree with the checked one.
+inline void expect_kinds_agree(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, const void *p_native_a, const void *p_native_b) {
+	const bool checked = op_truth(p_op, p_a, p_b);
+	Variant::ValidatedOperatorEvaluator validated = Variant::get_validated_operator_evaluator(p_op, p_a.get_type(), p_b.get_type());
+	Variant::PtrOperatorEvaluator ptr = Variant::get_ptr_operator_evaluator(p_op, p_a.get_type(), p_b.get_type());
+	ASSERT_NE(validated, nullptr);
+	ASSERT_NE(ptr, nullptr);
+	Variant result = false;
+	validated(&p_a, &p_b, &result);
+	EXPECT_EQ((bool)result, checked);
+	bool native = !checked;
+	ptr(p_native_a, p_native_b, &native);
+	EXPECT_EQ(native, checked);
+}
+
+// The address of a Variant's native value, as pointer evaluators take it.
+inline void *op_native(Variant &p_value) {
+	switch (p_value.get_type()) {
+		case Variant::NIL:
+			return nullptr;
+		case Variant::TRANSFORM2D:
+		case Variant::AABB:
+		case Variant::BASIS:
+		case Variant::TRANSFORM3D:
+		case Variant::PROJECTION:
+			return const_cast<uint8_t *>(&VariantInternal::get_pooled<uint8_t>(p_value));
+		case Variant::OBJECT:
+			return const_cast<Object **>(&VariantInternal::get_object_data(p_value).obj);
+#define KV_OP_TEST_PACKED(m_tag, m_element) \
+	case Variant::m_tag:                      \
+		return const_cast<Vector<m_element> *>(&VariantInternal::get_packed<m_element>(p_value));
+			KV_OP_TEST_PACKED(PACKED_BYTE_ARRAY, uint8_t)
+			KV_OP_TEST_PACKED(PACKED_INT32_ARRAY, int32_t)
+			KV_OP_TEST_PACKED(PACKED_INT64_ARRAY, int64_t)
+			KV_OP_TEST_PACKED(PACKED_FLOAT32_ARRAY, float)
+			KV_OP_TEST_PACKED(PACKED_FLOAT64_ARRAY, double)
+			KV_OP_TEST_PACKED(PACKED_STRING_ARRAY, String)
+			KV_OP_TEST_PACKED(PACKED_VECTOR2_ARRAY, Vector2)
+			KV_OP_TEST_PACKED(PACKED_VECTOR3_ARRAY, Vector3)
+			KV_OP_TEST_PACKED(PACKED_COLOR_ARRAY, Color)
+			KV_OP_TEST_PACKED(PACKED_VECTOR4_ARRAY, Vector4)
+#undef KV_OP_TEST_PACKED
+		default:
+			return &VariantInternal::get_inline<uint8_t>(p_value);
+	}
+}
+
+// A Variant holding the default value of a type.
+inline Variant op_default(Variant::Type p_type) {
+	Variant value;
+	Callable::CallError error;
+	Variant::construct(p_type, value, nullptr, 0, error);
+	return value;
+}
+
+// Evaluates through all three kinds; checks that the validated and pointer
+// kinds agree with the checked one (NaN equal to NaN) and returns the
+// checked result. r_valid: the checked kind's flag.
+inline Variant op_all_kinds(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool *r_valid = nullptr) {
+	bool valid = false;
+	Variant checked = op_eval(p_op, p_a, p_b, &valid);
+	if (r_valid) {
+		*r_valid = valid;
+	}
+	if (!valid) {
+		return checked;
+	}
+	const Variant::Type ret = Variant::get_operator_return_type(p_op, p_a.get_type(), p_b.get_type());
+	EXPECT_EQ(checked.get_type(), ret);
+	Variant validated = op_default(ret);
+	Variant::get_validated_operator_evaluator(p_op, p_a.get_type(), p_b.get_type())(&p_a, &p_b, &validated);
+	EXPECT_TRUE(validated.deep_equal(checked, 0, true)) << utf8_text(validated.stringify()) << " != " << utf8_text(checked.stringify());
+	Variant a = p_a;
+	Variant b = p_b;
+	Variant native = op_default(ret);
+	Variant::get_ptr_operator_evaluator(p_op, p_a.get_type(), p_b.get_type())(op_native(a), op_native(b), op_native(native));
+	EXPECT_TRUE(native.deep_equal(checked, 0, true)) << utf8_text(native.stringify()) << " != " << utf8_text(checked.stringify());
+	return checked;
+}
+
+} // namespace variant_op_test
