@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace variant_op_test {
 
 using VariantOpTest = ObjectTest;
+
+inline const double INF = std::numeric_limits<double>::infinity();
+inline const double QNAN = std::numeric_limits<double>::quiet_NaN();
 
 // Evaluates through the checked evaluator.
 inline Variant op_eval(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool *r_valid = nullptr) {

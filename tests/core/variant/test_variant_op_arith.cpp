@@ -57,8 +57,6 @@ constexpr int64_t INT_MAX64 = std::numeric_limits<int64_t>::max();
 constexpr int64_t INT_MIN64 = std::numeric_limits<int64_t>::min();
 constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
-const double INF = std::numeric_limits<double>::infinity();
-const double QNAN = std::numeric_limits<double>::quiet_NaN();
 
 TEST_F(VariantOpArithTest, AdditionAndSubtraction) {
 	expect_cases({
