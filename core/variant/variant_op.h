@@ -395,6 +395,45 @@ _FORCE_INLINE_ T op_map(const T &p_a, F p_f) {
 	}
 	return r;
 }
+// Integer quotients or remainders (Q::apply on one dividend and divisor,
+// Q::error the checked kind's message) of ints and of integer vectors by
+// integer vectors or by an int. The checked kind tests every divisor before
+// computing anything; an int divisor of a vector is narrowed once to its low
+// 32 bits.
+template <typename Q>
+struct OpIntegerDivision {
+	// Exactly two ints (no conversions).
+	static _FORCE_INLINE_ const char *check(std::same_as<int64_t> auto, std::same_as<int64_t> auto p_b) { return p_b == 0 ? Q::error : nullptr; }
+	static _FORCE_INLINE_ int64_t compute(std::same_as<int64_t> auto p_a, std::same_as<int64_t> auto p_b) { return Q::apply(p_a, p_b); }
+
+	template <typename T>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
+	static const char *check(const T &, const T &p_b) {
+		const int32_t *b = OpComponents<T>::get(p_b);
+		for (int i = 0; i < OpComponents<T>::count; i++) {
+			if (b[i] == 0) {
+				return Q::error;
+			}
+		}
+		return nullptr;
+	}
+	template <typename T>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
+	static _FORCE_INLINE_ T compute(const T &p_a, const T &p_b) {
+		return op_zip(p_a, p_b, [](int32_t p_x, int32_t p_y) { return Q::apply(p_x, p_y); });
+	}
+
+	template <typename T>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
+	static _FORCE_INLINE_ const char *check(const T &, int64_t p_b) { return (int32_t)p_b == 0 ? Q::error : nullptr; }
+	template <typename T>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
+	static _FORCE_INLINE_ T compute(const T &p_a, int64_t p_b) {
+		const int32_t divisor = (int32_t)p_b;
+		return op_map(p_a, [divisor](int32_t p_x) { return Q::apply(p_x, divisor); });
+	}
+};
+
 // Whether every component pair is equal (IEEE equality for floats).
 template <typename T>
 _FORCE_INLINE_ bool op_components_equal(const T &p_a, const T &p_b) {

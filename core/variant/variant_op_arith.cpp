@@ -157,42 +157,12 @@ struct BitNegate {
 
 // Integer remainder (truncating; -1 gives 0). The checked kind reports a
 // zero divisor; the others give 0 there instead of trapping.
-struct Modulo {
+struct Remainder {
 	static constexpr const char *error = "Modulo by zero error";
-
-	// Exactly two ints (no conversions).
-	static _FORCE_INLINE_ const char *check(std::same_as<int64_t> auto, std::same_as<int64_t> auto p_b) { return p_b == 0 ? error : nullptr; }
-	static _FORCE_INLINE_ int64_t compute(int64_t p_a, int64_t p_b) { return op_int_mod(p_a, p_b); }
-
-	// Integer vector by integer vector: every divisor component tested first.
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static const char *check(const T &, const T &p_b) {
-		const int32_t *b = OpComponents<T>::get(p_b);
-		for (int i = 0; i < OpComponents<T>::count; i++) {
-			if (b[i] == 0) {
-				return error;
-			}
-		}
-		return nullptr;
-	}
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ T compute(const T &p_a, const T &p_b) {
-		return op_zip(p_a, p_b, [](int32_t p_x, int32_t p_y) { return op_int_mod(p_x, p_y); });
-	}
-
-	// Integer vector by int: the divisor narrowed once to its low 32 bits.
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ const char *check(const T &, int64_t p_b) { return (int32_t)p_b == 0 ? error : nullptr; }
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ T compute(const T &p_a, int64_t p_b) {
-		const int32_t divisor = (int32_t)p_b;
-		return op_map(p_a, [divisor](int32_t p_x) { return op_int_mod(p_x, divisor); });
-	}
+	template <typename I>
+	static _FORCE_INLINE_ I apply(I p_a, I p_b) { return op_int_mod(p_a, p_b); }
 };
+using Modulo = OpIntegerDivision<Remainder>;
 
 template <typename T>
 void register_add_sub_same() {

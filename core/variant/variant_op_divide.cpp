@@ -10,13 +10,18 @@
 
 namespace variant_op_divide {
 
-struct Divide {
+// Integer quotient (truncating; -1 negates).
+struct Quotient {
 	static constexpr const char *error = "Division by zero error";
+	template <typename I>
+	static _FORCE_INLINE_ I apply(I p_a, I p_b) { return op_int_div(p_a, p_b); }
+};
+
+struct Divide : OpIntegerDivision<Quotient> {
+	using OpIntegerDivision<Quotient>::check;
+	using OpIntegerDivision<Quotient>::compute;
 
 	// Numbers.
-	// Exactly two ints (no conversions: a float pair has no test).
-	static _FORCE_INLINE_ const char *check(std::same_as<int64_t> auto, std::same_as<int64_t> auto p_b) { return p_b == 0 ? error : nullptr; }
-	static _FORCE_INLINE_ int64_t compute(int64_t p_a, int64_t p_b) { return op_int_div(p_a, p_b); }
 	static _FORCE_INLINE_ double compute(int64_t p_a, double p_b) { return (double)p_a / p_b; }
 	static _FORCE_INLINE_ double compute(double p_a, int64_t p_b) { return p_a / (double)p_b; }
 	static _FORCE_INLINE_ double compute(double p_a, double p_b) { return p_a / p_b; }
@@ -35,49 +40,18 @@ struct Divide {
 		}
 	}
 
-	// Component quotients of two values of the same type (float vectors,
-	// colours, integer vectors).
+	// Component quotients of float vectors and colours (IEEE: no test).
 	template <typename T>
-		requires requires { OpComponents<T>::count; }
-	static const char *check(const T &, const T &p_b) {
-		if constexpr (std::is_integral_v<typename OpComponents<T>::Scalar>) {
-			const int32_t *b = OpComponents<T>::get(p_b);
-			for (int i = 0; i < OpComponents<T>::count; i++) {
-				if (b[i] == 0) {
-					return error;
-				}
-			}
-		}
-		return nullptr;
-	}
-	template <typename T>
-		requires requires { OpComponents<T>::count; }
+		requires std::is_same_v<typename OpComponents<T>::Scalar, float>
 	static _FORCE_INLINE_ T compute(const T &p_a, const T &p_b) {
-		return op_zip(p_a, p_b, [](auto p_x, auto p_y) {
-			if constexpr (std::is_integral_v<decltype(p_x)>) {
-				return op_int_div(p_x, p_y);
-			} else {
-				return p_x / p_y;
-			}
-		});
-	}
-
-	// Integer vector by int: the divisor narrowed once to its low 32 bits.
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ const char *check(const T &, int64_t p_b) { return (int32_t)p_b == 0 ? error : nullptr; }
-	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ T compute(const T &p_a, int64_t p_b) {
-		const int32_t divisor = (int32_t)p_b;
-		return op_map(p_a, [divisor](int32_t p_x) { return op_int_div(p_x, divisor); });
+		return op_zip(p_a, p_b, [](float p_x, float p_y) { return p_x / p_y; });
 	}
 
 	// Integer vector by float: a float vector; the checked kind refuses a
 	// divisor equal to 0.0 (NaN passes).
 	template <typename T>
 		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
-	static _FORCE_INLINE_ const char *check(const T &, double p_b) { return p_b == 0.0 ? error : nullptr; }
+	static _FORCE_INLINE_ const char *check(const T &, double p_b) { return p_b == 0.0 ? Quotient::error : nullptr; }
 	template <typename T>
 		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
 	static _FORCE_INLINE_ typename OpFloatVectorOf<T>::Type compute(const T &p_a, double p_b) {
