@@ -11,7 +11,8 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 
 find_program(KELVO_CCACHE ccache)
 if(KELVO_CCACHE)
-  set(_launcher /usr/bin/env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_MAXSIZE=20G
+  # Every compile also holds a machine-wide slot (tools/compile-slot.sh).
+  set(_launcher "${PROJECT_SOURCE_DIR}/tools/compile-slot.sh" /usr/bin/env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_MAXSIZE=20G
       CCACHE_SLOPPINESS=pch_defines,time_macros ${KELVO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})

@@ -6,6 +6,7 @@
 #include "core/object/ref_counted.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
+#include "core/string/fuzzy_search.h"
 #include "core/string/regex.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
@@ -26,6 +27,8 @@ void register_core_types() {
 	ClassDB::register_class<RegEx>();
 	ClassDB::register_class<RegExMatch>();
 	ClassDB::register_class<Time>();
+	ClassDB::register_class<FuzzySearchMatch>();
+	ClassDB::register_class<FuzzySearch>();
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);
