@@ -38,6 +38,7 @@
 #include "core/math/vector4i.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_type_traits.h"
 
 #include <concepts>
 
@@ -64,54 +65,20 @@ struct OpObject {}; // an Object operand, resolved to its live object or null
 template <typename T>
 struct OpAsVariant {}; // an operand of type T seen as a whole Variant
 
-// The type tag of a native value type.
+// The type tag of an operand or result type: the value types' own tags, NIL
+// and OBJECT for the markers.
 template <typename T>
-struct OpType;
-#define KV_OP_TYPE(m_native, m_tag)                                \
-	template <>                                                    \
-	struct OpType<m_native> {                                      \
-		static constexpr Variant::Type value = Variant::m_tag; \
-	};
-KV_OP_TYPE(OpNil, NIL)
-KV_OP_TYPE(bool, BOOL)
-KV_OP_TYPE(int64_t, INT)
-KV_OP_TYPE(double, FLOAT)
-KV_OP_TYPE(String, STRING)
-KV_OP_TYPE(Vector2, VECTOR2)
-KV_OP_TYPE(Vector2i, VECTOR2I)
-KV_OP_TYPE(Rect2, RECT2)
-KV_OP_TYPE(Rect2i, RECT2I)
-KV_OP_TYPE(Vector3, VECTOR3)
-KV_OP_TYPE(Vector3i, VECTOR3I)
-KV_OP_TYPE(Transform2D, TRANSFORM2D)
-KV_OP_TYPE(Vector4, VECTOR4)
-KV_OP_TYPE(Vector4i, VECTOR4I)
-KV_OP_TYPE(Plane, PLANE)
-KV_OP_TYPE(Quaternion, QUATERNION)
-KV_OP_TYPE(::AABB, AABB)
-KV_OP_TYPE(Basis, BASIS)
-KV_OP_TYPE(Transform3D, TRANSFORM3D)
-KV_OP_TYPE(Projection, PROJECTION)
-KV_OP_TYPE(Color, COLOR)
-KV_OP_TYPE(StringName, STRING_NAME)
-KV_OP_TYPE(NodePath, NODE_PATH)
-KV_OP_TYPE(::RID, RID)
-KV_OP_TYPE(OpObject, OBJECT)
-KV_OP_TYPE(Callable, CALLABLE)
-KV_OP_TYPE(Signal, SIGNAL)
-KV_OP_TYPE(Dictionary, DICTIONARY)
-KV_OP_TYPE(Array, ARRAY)
-KV_OP_TYPE(PackedByteArray, PACKED_BYTE_ARRAY)
-KV_OP_TYPE(PackedInt32Array, PACKED_INT32_ARRAY)
-KV_OP_TYPE(PackedInt64Array, PACKED_INT64_ARRAY)
-KV_OP_TYPE(PackedFloat32Array, PACKED_FLOAT32_ARRAY)
-KV_OP_TYPE(PackedFloat64Array, PACKED_FLOAT64_ARRAY)
-KV_OP_TYPE(PackedStringArray, PACKED_STRING_ARRAY)
-KV_OP_TYPE(PackedVector2Array, PACKED_VECTOR2_ARRAY)
-KV_OP_TYPE(PackedVector3Array, PACKED_VECTOR3_ARRAY)
-KV_OP_TYPE(PackedColorArray, PACKED_COLOR_ARRAY)
-KV_OP_TYPE(PackedVector4Array, PACKED_VECTOR4_ARRAY)
-#undef KV_OP_TYPE
+struct OpType {
+	static constexpr Variant::Type value = VariantTypeOf<T>::value;
+};
+template <>
+struct OpType<OpNil> {
+	static constexpr Variant::Type value = Variant::NIL;
+};
+template <>
+struct OpType<OpObject> {
+	static constexpr Variant::Type value = Variant::OBJECT;
+};
 template <typename T>
 struct OpType<OpAsVariant<T>> {
 	static constexpr Variant::Type value = OpType<T>::value;
@@ -122,30 +89,8 @@ struct OpType<OpAsVariant<T>> {
 // registered types).
 template <typename T>
 struct OpPayload {
-	static _FORCE_INLINE_ const T &get(const Variant &p_value) { return VariantInternal::get_inline<T>(p_value); }
-	static _FORCE_INLINE_ T *ptr(Variant *p_value) { return &VariantInternal::get_inline<T>(*p_value); }
-};
-#define KV_OP_POOLED(m_type)                                                                                       \
-	template <>                                                                                                    \
-	struct OpPayload<m_type> {                                                                                     \
-		static _FORCE_INLINE_ const m_type &get(const Variant &p_value) { return VariantInternal::get_pooled<m_type>(p_value); } \
-		/* The block belongs to the Variant alone, so writing through it is its owner's write. */               \
-		static _FORCE_INLINE_ m_type *ptr(Variant *p_value) { return const_cast<m_type *>(&get(*p_value)); }    \
-	};
-KV_OP_POOLED(Transform2D)
-KV_OP_POOLED(::AABB)
-KV_OP_POOLED(Basis)
-KV_OP_POOLED(Transform3D)
-KV_OP_POOLED(Projection)
-#undef KV_OP_POOLED
-template <typename E>
-struct OpPayload<Vector<E>> {
-	static _FORCE_INLINE_ const Vector<E> &get(const Variant &p_value) { return VariantInternal::get_packed<E>(p_value); }
-	// A packed value always has its holder; the holder's array is the value.
-	static _FORCE_INLINE_ Vector<E> *ptr(Variant *p_value) {
-		Variant::PackedArrayRefBase *holder = const_cast<Variant::PackedArrayRefBase *>(VariantInternal::get_packed_holder(*p_value));
-		return &Variant::PackedArrayRef<E>::get_array_ref(holder);
-	}
+	static _FORCE_INLINE_ const T &get(const Variant &p_value) { return *VariantInternal::get_ptr<T>(&p_value); }
+	static _FORCE_INLINE_ T *ptr(Variant *p_value) { return VariantInternal::get_ptr<T>(p_value); }
 };
 
 // How an operand is read by each kind: from a Variant (checked and
@@ -192,24 +137,12 @@ struct OpArg<OpAsVariant<T>> {
 template <typename R>
 _FORCE_INLINE_ void op_set_checked(Variant &r_ret, R &&p_value) {
 	using T = std::remove_cvref_t<R>;
-	if constexpr (OpType<T>::value >= Variant::PACKED_BYTE_ARRAY && OpType<T>::value <= Variant::PACKED_VECTOR4_ARRAY) {
-		r_ret = Variant(p_value);
+	if constexpr (variant_storage_of(OpType<T>::value) == VariantStorage::PACKED) {
+		VariantInternal::initialize(&r_ret, OpType<T>::value);
 	} else {
-		if (r_ret.get_type() == OpType<T>::value) {
-			*OpPayload<T>::ptr(&r_ret) = std::forward<R>(p_value);
-		} else {
-			r_ret = Variant(p_value);
-		}
+		VariantInternal::ensure_type(&r_ret, OpType<T>::value);
 	}
-}
-
-// Gives a result Variant the result type's default value unless it holds
-// that type already.
-template <typename T>
-_FORCE_INLINE_ void op_prepare_result(Variant *r_ret) {
-	if (r_ret->get_type() != OpType<T>::value) {
-		*r_ret = Variant(T());
-	}
+	*OpPayload<T>::ptr(&r_ret) = std::forward<R>(p_value);
 }
 
 template <typename Op>
@@ -232,7 +165,7 @@ struct OpEval {
 	}
 	static void validated_evaluate(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
 		if constexpr (requires { requires Op::validated_sets_type; }) {
-			op_prepare_result<R>(r_ret);
+			VariantInternal::ensure_type(r_ret, OpType<R>::value);
 		}
 		*OpPayload<R>::ptr(r_ret) = Op::compute(OpArg<A>::from_variant(*p_left), OpArg<B>::from_variant(*p_right));
 	}

@@ -5,10 +5,6 @@
 
 #include "core/object/object_test_classes.h"
 
-#include "core/math/color.h"
-#include "core/math/vector2.h"
-#include "core/math/vector3.h"
-#include "core/math/vector4.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 #include "support/string_text.h"
@@ -62,41 +58,13 @@ inline void expect_kinds_agree(Variant::Operator p_op, const Variant &p_a, const
 
 // The address of a Variant's native value, as pointer evaluators take it.
 inline void *op_native(Variant &p_value) {
-	switch (p_value.get_type()) {
-		case Variant::NIL:
-			return nullptr;
-		case Variant::TRANSFORM2D:
-		case Variant::AABB:
-		case Variant::BASIS:
-		case Variant::TRANSFORM3D:
-		case Variant::PROJECTION:
-			return const_cast<uint8_t *>(&VariantInternal::get_pooled<uint8_t>(p_value));
-		case Variant::OBJECT:
-			return const_cast<Object **>(&VariantInternal::get_object_data(p_value).obj);
-#define KV_OP_TEST_PACKED(m_tag, m_element) \
-	case Variant::m_tag:                      \
-		return const_cast<Vector<m_element> *>(&VariantInternal::get_packed<m_element>(p_value));
-			KV_OP_TEST_PACKED(PACKED_BYTE_ARRAY, uint8_t)
-			KV_OP_TEST_PACKED(PACKED_INT32_ARRAY, int32_t)
-			KV_OP_TEST_PACKED(PACKED_INT64_ARRAY, int64_t)
-			KV_OP_TEST_PACKED(PACKED_FLOAT32_ARRAY, float)
-			KV_OP_TEST_PACKED(PACKED_FLOAT64_ARRAY, double)
-			KV_OP_TEST_PACKED(PACKED_STRING_ARRAY, String)
-			KV_OP_TEST_PACKED(PACKED_VECTOR2_ARRAY, Vector2)
-			KV_OP_TEST_PACKED(PACKED_VECTOR3_ARRAY, Vector3)
-			KV_OP_TEST_PACKED(PACKED_COLOR_ARRAY, Color)
-			KV_OP_TEST_PACKED(PACKED_VECTOR4_ARRAY, Vector4)
-#undef KV_OP_TEST_PACKED
-		default:
-			return &VariantInternal::get_inline<uint8_t>(p_value);
-	}
+	return VariantInternal::get_opaque_pointer(&p_value);
 }
 
 // A Variant holding the default value of a type.
 inline Variant op_default(Variant::Type p_type) {
 	Variant value;
-	Callable::CallError error;
-	Variant::construct(p_type, value, nullptr, 0, error);
+	VariantInternal::initialize(&value, p_type);
 	return value;
 }
 
