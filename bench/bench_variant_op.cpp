@@ -1,0 +1,236 @@
+// Operator evaluation benchmarks: 1e7 operations per run through the checked
+// evaluator (Variant::evaluate) and through a validated evaluator looked up
+// once, as compiled scripts use it; compared with the same accumulation loop
+// in Lua 5.4 (through its C API, in this process) and in CPython (the script
+// bench_variant_op.py beside this file, run once as a child process).
+//
+// Every benchmark reports "per_op": the time of one operation.
+
+#include "core/math/vector3.h"
+#include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
+#include "core/variant/variant_op.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace bench_variant_op {
+
+constexpr int64_t OPS = 10000000;
+
+// The operator tables are filled once for the whole program.
+void ensure_operators() {
+	static const bool registered = [] {
+		register_variant_operators();
+		return true;
+	}();
+	(void)registered;
+}
+
+void set_per_op(benchmark::State &p_state) {
+	p_state.counters["per_op"] = benchmark::Counter((double)OPS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// s = s + i for i in 1..1e7, through Variant::evaluate. The sum ping-pongs
+// between two Variants because a result must differ from its operands.
+void BM_CheckedIntAdd(benchmark::State &p_state) {
+	ensure_operators();
+	for (auto _ : p_state) {
+		Variant sums[2] = { Variant(0), Variant(0) };
+		Variant i_value = 0;
+		int64_t *i_ptr = VariantInternal::get_ptr<int64_t>(&i_value);
+		bool valid = false;
+		for (int64_t i = 1; i <= OPS; i++) {
+			*i_ptr = i;
+			Variant::evaluate(Variant::OP_ADD, sums[i & 1], i_value, sums[(i + 1) & 1], valid);
+		}
+		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_CheckedIntAdd)->Unit(benchmark::kMillisecond);
+
+// The same loop through the validated evaluator, looked up once.
+void BM_ValidatedIntAdd(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant::ValidatedOperatorEvaluator add = Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::INT, Variant::INT);
+	for (auto _ : p_state) {
+		Variant sums[2] = { Variant(0), Variant(0) };
+		Variant i_value = 0;
+		int64_t *i_ptr = VariantInternal::get_ptr<int64_t>(&i_value);
+		for (int64_t i = 1; i <= OPS; i++) {
+			*i_ptr = i;
+			add(&sums[i & 1], &i_value, &sums[(i + 1) & 1]);
+		}
+		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_ValidatedIntAdd)->Unit(benchmark::kMillisecond);
+
+void BM_ValidatedFloatAdd(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant::ValidatedOperatorEvaluator add = Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::FLOAT, Variant::FLOAT);
+	for (auto _ : p_state) {
+		Variant sums[2] = { Variant(0.0), Variant(0.0) };
+		Variant i_value = 0.0;
+		double *i_ptr = VariantInternal::get_ptr<double>(&i_value);
+		for (int64_t i = 1; i <= OPS; i++) {
+			*i_ptr = (double)i;
+			add(&sums[i & 1], &i_value, &sums[(i + 1) & 1]);
+		}
+		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_ValidatedFloatAdd)->Unit(benchmark::kMillisecond);
+
+void BM_CheckedFloatAdd(benchmark::State &p_state) {
+	ensure_operators();
+	for (auto _ : p_state) {
+		Variant sums[2] = { Variant(0.0), Variant(0.0) };
+		Variant i_value = 0.0;
+		double *i_ptr = VariantInternal::get_ptr<double>(&i_value);
+		bool valid = false;
+		for (int64_t i = 1; i <= OPS; i++) {
+			*i_ptr = (double)i;
+			Variant::evaluate(Variant::OP_ADD, sums[i & 1], i_value, sums[(i + 1) & 1], valid);
+		}
+		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_CheckedFloatAdd)->Unit(benchmark::kMillisecond);
+
+// v = v * f, a Vector3 scaled by a float.
+void BM_ValidatedVector3TimesFloat(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant::ValidatedOperatorEvaluator multiply = Variant::get_validated_operator_evaluator(Variant::OP_MULTIPLY, Variant::VECTOR3, Variant::FLOAT);
+	const Variant factor = 1.0000001;
+	for (auto _ : p_state) {
+		Variant values[2] = { Variant(Vector3(1, 2, 3)), Variant(Vector3()) };
+		for (int64_t i = 1; i <= OPS; i++) {
+			multiply(&values[i & 1], &factor, &values[(i + 1) & 1]);
+		}
+		benchmark::DoNotOptimize(values[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_ValidatedVector3TimesFloat)->Unit(benchmark::kMillisecond);
+
+void BM_CheckedVector3TimesFloat(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant factor = 1.0000001;
+	for (auto _ : p_state) {
+		Variant values[2] = { Variant(Vector3(1, 2, 3)), Variant(Vector3()) };
+		bool valid = false;
+		for (int64_t i = 1; i <= OPS; i++) {
+			Variant::evaluate(Variant::OP_MULTIPLY, values[i & 1], factor, values[(i + 1) & 1], valid);
+		}
+		benchmark::DoNotOptimize(values[(OPS + 1) & 1]);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_CheckedVector3TimesFloat)->Unit(benchmark::kMillisecond);
+
+// Two distinct 24-character strings with the same text.
+void BM_ValidatedStringEqual(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant::ValidatedOperatorEvaluator equal = Variant::get_validated_operator_evaluator(Variant::OP_EQUAL, Variant::STRING, Variant::STRING);
+	const Variant a = String("variant operator bench 1");
+	const Variant b = String("variant operator bench ") + String("1");
+	for (auto _ : p_state) {
+		Variant result = false;
+		int64_t count = 0;
+		for (int64_t i = 1; i <= OPS; i++) {
+			equal(&a, &b, &result);
+			count += *VariantInternal::get_ptr<bool>(&result);
+		}
+		benchmark::DoNotOptimize(count);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_ValidatedStringEqual)->Unit(benchmark::kMillisecond);
+
+void BM_CheckedStringEqual(benchmark::State &p_state) {
+	ensure_operators();
+	const Variant a = String("variant operator bench 1");
+	const Variant b = String("variant operator bench ") + String("1");
+	for (auto _ : p_state) {
+		Variant result = false;
+		bool valid = false;
+		int64_t count = 0;
+		for (int64_t i = 1; i <= OPS; i++) {
+			Variant::evaluate(Variant::OP_EQUAL, a, b, result, valid);
+			count += *VariantInternal::get_ptr<bool>(&result);
+		}
+		benchmark::DoNotOptimize(count);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_CheckedStringEqual)->Unit(benchmark::kMillisecond);
+
+// Lua 5.4 running a compiled chunk of the loop; the global form is the loop
+// as written, the local form keeps the sum in a register.
+void run_lua(benchmark::State &p_state, const char *p_chunk) {
+	lua_State *lua = luaL_newstate();
+	luaL_openlibs(lua);
+	if (luaL_loadstring(lua, p_chunk) != LUA_OK) {
+		p_state.SkipWithError(lua_tostring(lua, -1));
+		lua_close(lua);
+		return;
+	}
+	for (auto _ : p_state) {
+		lua_pushvalue(lua, -1);
+		lua_call(lua, 0, 0);
+	}
+	lua_close(lua);
+	set_per_op(p_state);
+}
+void BM_LuaGlobalIntAdd(benchmark::State &p_state) {
+	run_lua(p_state, "s = 0 for i = 1, 1e7 do s = s + i end");
+}
+BENCHMARK(BM_LuaGlobalIntAdd)->Unit(benchmark::kMillisecond);
+void BM_LuaLocalIntAdd(benchmark::State &p_state) {
+	run_lua(p_state, "local s = 0 for i = 1, 1e7 do s = s + i end");
+}
+BENCHMARK(BM_LuaLocalIntAdd)->Unit(benchmark::kMillisecond);
+void BM_LuaFloatAdd(benchmark::State &p_state) {
+	run_lua(p_state, "local s = 0.0 for i = 1, 1e7 do s = s + 1.5 end");
+}
+BENCHMARK(BM_LuaFloatAdd)->Unit(benchmark::kMillisecond);
+
+// CPython: the script times its own loop and prints seconds per operation.
+void BM_PythonIntAdd(benchmark::State &p_state) {
+	std::string script = __FILE__;
+	script = script.substr(0, script.find_last_of('/') + 1) + "bench_variant_op.py";
+	const std::string command = "python3 '" + script + "'";
+	for (auto _ : p_state) {
+		FILE *pipe = popen(command.c_str(), "r");
+		if (pipe == nullptr) {
+			p_state.SkipWithError("python3 could not be started");
+			return;
+		}
+		double per_op = 0;
+		const int read = fscanf(pipe, "%lf", &per_op);
+		pclose(pipe);
+		if (read != 1 || per_op <= 0) {
+			p_state.SkipWithError("no timing from the script");
+			return;
+		}
+		p_state.SetIterationTime(per_op * (double)OPS);
+	}
+	set_per_op(p_state);
+}
+BENCHMARK(BM_PythonIntAdd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace bench_variant_op
