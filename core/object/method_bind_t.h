@@ -310,8 +310,10 @@ public:
 		if constexpr (std::is_void_v<R>) {
 			(instance->*method)(p_args, p_arg_count, r_error);
 			return Variant();
-		} else {
+		} else if constexpr (std::is_same_v<R, Variant>) {
 			return (instance->*method)(p_args, p_arg_count, r_error);
+		} else {
+			return KXTypeOf<R>::to_variant((instance->*method)(p_args, p_arg_count, r_error));
 		}
 	}
 

@@ -111,6 +111,8 @@ Object::~Object() {
 	if (object_flags & FLAG_EMITTING_CALL) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
 	}
+	// Connections first: undoing them finds this object through its id.
+	_clear_connections();
 	if (instance_id.is_valid()) {
 		ObjectDB::remove_instance(instance_id);
 		instance_id = ObjectID();
@@ -466,16 +468,6 @@ Array Object::_get_method_list_bind() const {
 	return convert_method_list(list);
 }
 
-Array Object::_get_signal_list_bind() const {
-	List<MethodInfo> list;
-	ClassDB::get_signal_list(get_class_name(), &list);
-	return convert_method_list(list);
-}
-
-bool Object::_has_signal_bind(const StringName &p_signal) const {
-	const KXType::Member *member = get_type_record().get_member(p_signal);
-	return member && member->type == KXType::Member::Type::SIGNAL;
-}
 
 // ---------------------------------------------------------------------------
 // Translation and text
@@ -515,8 +507,22 @@ void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get", "property"), &Object::_get_bind);
 	ClassDB::bind_method(D_METHOD("get_property_list"), &Object::_get_property_list_bind);
 	ClassDB::bind_method(D_METHOD("get_method_list"), &Object::_get_method_list_bind);
-	ClassDB::bind_method(D_METHOD("has_signal", "signal"), &Object::_has_signal_bind);
+	ClassDB::bind_method(D_METHOD("add_user_signal", "signal", "arguments"), &Object::_add_user_signal, DEFVAL(Array()));
+	ClassDB::bind_method(D_METHOD("has_user_signal", "signal"), &Object::has_user_signal);
+	ClassDB::bind_method(D_METHOD("remove_user_signal", "signal"), &Object::_remove_user_signal);
+	ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, StringName("emit_signal"), &Object::_emit_signal, MethodInfo("emit_signal", PropertyInfo(Variant::STRING_NAME, "signal")), Vector<Variant>(), false);
+	ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, StringName("call_deferred"), &Object::_call_deferred_bind, MethodInfo("call_deferred", PropertyInfo(Variant::STRING_NAME, "method")));
+	ClassDB::bind_method(D_METHOD("set_deferred", "property", "value"), &Object::set_deferred);
+	ClassDB::bind_method(D_METHOD("has_signal", "signal"), &Object::has_signal);
 	ClassDB::bind_method(D_METHOD("get_signal_list"), &Object::_get_signal_list_bind);
+	ClassDB::bind_method(D_METHOD("get_signal_connection_list", "signal"), &Object::_get_signal_connection_list_bind);
+	ClassDB::bind_method(D_METHOD("get_incoming_connections"), &Object::_get_incoming_connections_bind);
+	ClassDB::bind_method(D_METHOD("connect", "signal", "callable", "flags"), &Object::connect, DEFVAL(0));
+	ClassDB::bind_method(D_METHOD("disconnect", "signal", "callable"), &Object::disconnect);
+	ClassDB::bind_method(D_METHOD("is_connected", "signal", "callable"), &Object::is_connected);
+	ClassDB::bind_method(D_METHOD("has_connections", "signal"), &Object::has_connections);
+	ClassDB::bind_method(D_METHOD("set_block_signals", "enable"), &Object::set_block_signals);
+	ClassDB::bind_method(D_METHOD("is_blocking_signals"), &Object::is_blocking_signals);
 	ClassDB::bind_method(D_METHOD("property_can_revert", "property"), &Object::property_can_revert);
 	ClassDB::bind_method(D_METHOD("property_get_revert", "property"), &Object::property_get_revert);
 	ClassDB::bind_method(D_METHOD("notification", "what", "reversed"), &Object::_notification_bind, DEFVAL(false));
@@ -551,4 +557,10 @@ void Object::_bind_methods() {
 	BIND_CONSTANT(NOTIFICATION_POSTINITIALIZE);
 	BIND_CONSTANT(NOTIFICATION_PREDELETE);
 	BIND_CONSTANT(NOTIFICATION_EXTENSION_RELOADED);
+
+	BIND_BITFIELD_FLAG(ConnectFlags, CONNECT_DEFERRED);
+	BIND_BITFIELD_FLAG(ConnectFlags, CONNECT_PERSIST);
+	BIND_BITFIELD_FLAG(ConnectFlags, CONNECT_ONE_SHOT);
+	BIND_BITFIELD_FLAG(ConnectFlags, CONNECT_REFERENCE_COUNTED);
+	BIND_BITFIELD_FLAG(ConnectFlags, CONNECT_APPEND_SOURCE_OBJECT);
 }

@@ -167,8 +167,48 @@ public:
 		Mutex mutex;
 	};
 
+	enum ConnectFlags {
+		CONNECT_DEFERRED = 1,
+		CONNECT_PERSIST = 2, // Kept for the readers of connections; no effect here.
+		CONNECT_ONE_SHOT = 4,
+		CONNECT_REFERENCE_COUNTED = 8,
+		CONNECT_APPEND_SOURCE_OBJECT = 16,
+	};
+
+	// One connection of a signal of one object to a callable.
+	struct Connection {
+		::Signal signal;
+		Callable callable;
+		uint32_t flags = 0;
+
+		// By source id, then signal name (interned entry), then callable.
+		bool operator<(const Connection &p_other) const;
+		// A Dictionary with "signal", "callable" and "flags".
+		operator Variant() const;
+	};
+
 private:
+	// The signals of this object that have connections or were added as user
+	// signals. A class signal has an entry only while it has connections.
+	struct SignalData {
+		struct Slot {
+			int32_t connect_count = 0; // Only for CONNECT_REFERENCE_COUNTED.
+			Connection connection;
+			// The copy in the target's incoming list; null without a target.
+			List<Connection>::Element *incoming_element = nullptr;
+		};
+		MethodInfo user_info; // Empty name for class and script signals.
+		// Keyed by the callable's base comparator, in connection order.
+		HashMap<Callable, Slot> slot_map;
+		bool removable = false;
+	};
+	// Locks the signal mutexes of one or two objects, lower address first.
+	class ObjectPairLock;
+
 	Mutex *signal_lock = nullptr;
+	HashMap<StringName, SignalData> signal_map;
+	// Connections of other objects' signals whose target is this object.
+	List<Connection> incoming_connections;
 	ObjectID instance_id;
 	uint32_t object_flags = 0;
 	HashMap<StringName, Variant> metadata;
@@ -192,7 +232,17 @@ private:
 	Array _get_property_list_bind() const;
 	Array _get_method_list_bind() const;
 	Array _get_signal_list_bind() const;
-	bool _has_signal_bind(const StringName &p_signal) const;
+	Error _emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	Variant _call_deferred_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	void _add_user_signal(const String &p_name, const Array &p_arguments);
+	void _remove_user_signal(const StringName &p_name);
+	Array _get_signal_connection_list_bind(const StringName &p_signal) const;
+	Array _get_incoming_connections_bind() const;
+	// A class signal of the type record (script signals come with scripts).
+	bool _is_valid_signal(const StringName &p_name) const;
+	// Destructor steps: outgoing connections leave their targets' incoming
+	// lists, incoming ones are disconnected from their sources.
+	void _clear_connections();
 	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
 	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
 	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }
@@ -298,8 +348,51 @@ public:
 	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
 	void get_method_list(List<MethodInfo> *p_list) const;
 
-	// Signals are announced here; connecting and emitting come with callables.
-	void notify_property_list_changed() {}
+	void notify_property_list_changed();
+
+	// Deferred work on the calling thread's message queue, else the main one.
+	void call_deferredp(const StringName &p_method, const Variant **p_args, int p_argcount);
+	template <typename... VarArgs>
+	void call_deferred(const StringName &p_method, VarArgs... p_args) {
+		const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		call_deferredp(p_method, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
+	}
+	void set_deferred(const StringName &p_property, const Variant &p_value);
+
+	// Signals. Emission calls the connected callables in connection order;
+	// blocked signals give ERR_CANT_ACQUIRE_RESOURCE and a signal without an
+	// entry ERR_UNAVAILABLE, both silently.
+	Error emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount);
+	template <typename... VarArgs>
+	Error emit_signal(const StringName &p_name, VarArgs... p_args) {
+		const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		return emit_signalp(p_name, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
+	}
+	Error connect(const StringName &p_signal, const Callable &p_callable, uint32_t p_flags = 0);
+	void disconnect(const StringName &p_signal, const Callable &p_callable) { _disconnect(p_signal, p_callable); }
+	// Without force a reference-counted connection only counts down until its
+	// last reference goes. True when the connection was removed.
+	bool _disconnect(const StringName &p_signal, const Callable &p_callable, bool p_force = false);
+	bool is_connected(const StringName &p_signal, const Callable &p_callable) const;
+	bool has_connections(const StringName &p_signal) const;
+	void add_user_signal(const MethodInfo &p_signal);
+	bool has_user_signal(const StringName &p_name) const;
+	bool has_signal(const StringName &p_name) const;
+	// Class signals of the class and its ancestors, then user signals.
+	void get_signal_list(List<MethodInfo> *p_signals) const;
+	void get_signal_connection_list(const StringName &p_signal, List<Connection> *p_connections) const;
+	void get_all_signal_connections(List<Connection> *p_connections) const;
+	void get_incoming_connection_list(List<Connection> *p_connections) const;
+	void set_block_signals(bool p_block);
+	bool is_blocking_signals() const { return (object_flags & FLAG_SIGNALS_BLOCKED) != 0; }
 
 	void set_message_translation(bool p_enable);
 	bool can_translate_messages() const { return (object_flags & FLAG_MESSAGE_TRANSLATION) != 0; }

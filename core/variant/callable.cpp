@@ -1,5 +1,6 @@
 #include "core/variant/callable.h"
 
+#include "core/object/message_queue.h"
 #include "core/object/object.h"
 #include "core/object/object_db.h"
 #include "core/templates/hashfuncs.h"
@@ -313,6 +314,12 @@ Variant Callable::callv(const Array &p_arguments) const {
 	return ret;
 }
 
+void Callable::call_deferredp(const Variant **p_arguments, int p_argcount) const {
+	CallQueue *queue = MessageQueue::get_singleton();
+	ERR_FAIL_NULL_MSG(queue, "No message queue exists to defer the work to.");
+	queue->push_callablep(*this, p_arguments, p_argcount, true);
+}
+
 Error Callable::rpcp(int p_id, const Variant **p_arguments, int p_argcount, CallError &r_call_error) const {
 	if (is_custom()) {
 		return custom->rpc(p_id, p_arguments, p_argcount, r_call_error);
@@ -415,6 +422,51 @@ Signal::Signal(const Object *p_object, const StringName &p_name) {
 
 Object *Signal::get_object() const {
 	return variant_object::resolve(object);
+}
+
+void Signal::emit(const Variant **p_arguments, int p_argcount) const {
+	Object *obj = get_object();
+	if (obj) {
+		obj->emit_signalp(name, p_arguments, p_argcount);
+	}
+}
+
+Error Signal::connect(const Callable &p_callable, int p_flags) {
+	Object *obj = get_object();
+	ERR_FAIL_NULL_V(obj, ERR_UNCONFIGURED);
+	return obj->connect(name, p_callable, uint32_t(p_flags));
+}
+
+void Signal::disconnect(const Callable &p_callable) {
+	Object *obj = get_object();
+	ERR_FAIL_NULL(obj);
+	obj->disconnect(name, p_callable);
+}
+
+bool Signal::is_connected(const Callable &p_callable) const {
+	Object *obj = get_object();
+	ERR_FAIL_NULL_V(obj, false);
+	return obj->is_connected(name, p_callable);
+}
+
+bool Signal::has_connections() const {
+	Object *obj = get_object();
+	ERR_FAIL_NULL_V(obj, false);
+	return obj->has_connections(name);
+}
+
+Array Signal::get_connections() const {
+	Array result;
+	Object *obj = get_object();
+	if (obj == nullptr) {
+		return result;
+	}
+	List<Object::Connection> connections;
+	obj->get_signal_connection_list(name, &connections);
+	for (const Object::Connection &connection : connections) {
+		result.push_back(connection);
+	}
+	return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -81,6 +81,11 @@ public:
 	template <typename... VarArgs>
 	Variant call(VarArgs... p_args) const;
 	Error rpcp(int p_id, const Variant **p_arguments, int p_argcount, CallError &r_call_error) const;
+	// Queues the call, with copies of the arguments, on the calling thread's
+	// message queue, else the main one; a failed call is reported at the flush.
+	void call_deferredp(const Variant **p_arguments, int p_argcount) const;
+	template <typename... VarArgs>
+	void call_deferred(VarArgs... p_args) const;
 
 	// A wrapper that appends the values to every call.
 	Callable bindp(const Variant **p_arguments, int p_argcount) const;
@@ -154,6 +159,9 @@ public:
 	virtual ~CallableCustom() {}
 };
 
+// Every operation resolves the object and forwards to its own signal
+// machinery; with the object gone, emit and get_connections do nothing
+// silently and the others report.
 class Signal {
 	StringName name;
 	uint64_t object = 0;
@@ -163,6 +171,14 @@ public:
 	_FORCE_INLINE_ const StringName &get_name() const { return name; }
 	_FORCE_INLINE_ uint64_t get_object_id() const { return object; }
 	Object *get_object() const;
+
+	void emit(const Variant **p_arguments, int p_argcount) const;
+	Error connect(const Callable &p_callable, int p_flags = 0);
+	void disconnect(const Callable &p_callable);
+	bool is_connected(const Callable &p_callable) const;
+	bool has_connections() const;
+	// The connections' dictionaries, in the object's connection order.
+	Array get_connections() const;
 
 	bool operator==(const Signal &p_other) const { return object == p_other.object && name == p_other.name; }
 	bool operator!=(const Signal &p_other) const { return !(*this == p_other); }

@@ -541,3 +541,14 @@ Callable Callable::bind(VarArgs... p_args) const {
 	}
 	return bindp(argptrs, sizeof...(p_args));
 }
+
+// Deferred calls (message queue): the typed form of call_deferredp.
+template <typename... VarArgs>
+void Callable::call_deferred(VarArgs... p_args) const {
+	const Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	call_deferredp(sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
+}

@@ -1,0 +1,580 @@
+// Object: signals, connections and deferred work.
+//
+// Every access to `signal_map`, the slot maps and `incoming_connections`
+// happens under ObjectPairLock over the object (and the callable's target
+// when one is involved). Emission copies the callables under the lock and
+// calls them after releasing it, so a handler may connect, disconnect or emit
+// on the same object.
+
+#include "core/object/class_db.h"
+#include "core/object/message_queue.h"
+#include "core/object/object.h"
+#include "core/object/object_db.h"
+#include "core/object/ref_counted.h"
+
+#include <alloca.h>
+
+class Object::ObjectPairLock {
+	Mutex *first = nullptr;
+	Mutex *second = nullptr;
+
+public:
+	explicit ObjectPairLock(const Object *p_a, const Object *p_b = nullptr) {
+		if (p_b && p_b < p_a) {
+			SWAP(p_a, p_b);
+		}
+		first = p_a ? p_a->signal_lock : nullptr;
+		second = p_b ? p_b->signal_lock : nullptr;
+		if (second == first) {
+			second = nullptr;
+		}
+		if (first) {
+			first->lock();
+		}
+		if (second) {
+			second->lock();
+		}
+	}
+	~ObjectPairLock() {
+		if (second) {
+			second->unlock();
+		}
+		if (first) {
+			first->unlock();
+		}
+	}
+	ObjectPairLock(const ObjectPairLock &) = delete;
+	ObjectPairLock &operator=(const ObjectPairLock &) = delete;
+};
+
+namespace object_signals {
+
+const StringName &property_list_changed_name() {
+	static const StringName *name = memnew(StringName("property_list_changed", true));
+	return *name;
+}
+
+// The queue deferred work goes to; null (reported) before one exists.
+CallQueue *deferred_queue() {
+	CallQueue *queue = MessageQueue::get_singleton();
+	ERR_FAIL_NULL_V_MSG(queue, nullptr, "No message queue exists to defer the work to.");
+	return queue;
+}
+
+struct EmittedConnection {
+	Callable callable;
+	uint32_t flags = 0;
+};
+
+// The connections of one emission, copied under the lock: on the stack for a
+// few, allocated for more.
+class EmissionList {
+	static constexpr uint32_t STACK_COUNT = 5;
+	alignas(EmittedConnection) uint8_t stack_storage[sizeof(EmittedConnection) * STACK_COUNT];
+	EmittedConnection *items = reinterpret_cast<EmittedConnection *>(stack_storage);
+	uint32_t count = 0;
+
+public:
+	void reserve(uint32_t p_count) {
+		if (p_count > STACK_COUNT) {
+			items = static_cast<EmittedConnection *>(Memory::alloc_static(sizeof(EmittedConnection) * p_count, false));
+		}
+	}
+	void push_back(const Callable &p_callable, uint32_t p_flags) {
+		EmittedConnection *item = memnew_placement(&items[count], EmittedConnection);
+		item->callable = p_callable;
+		item->flags = p_flags;
+		count++;
+	}
+	uint32_t size() const { return count; }
+	const EmittedConnection &operator[](uint32_t p_index) const { return items[p_index]; }
+
+	EmissionList() {}
+	EmissionList(const EmissionList &) = delete;
+	EmissionList &operator=(const EmissionList &) = delete;
+	~EmissionList() {
+		for (uint32_t i = 0; i < count; i++) {
+			items[i].~EmittedConnection();
+		}
+		if (items != reinterpret_cast<EmittedConnection *>(stack_storage)) {
+			Memory::free_static(items, false);
+		}
+	}
+};
+
+} // namespace object_signals
+
+// ---------------------------------------------------------------------------
+// Connections as values
+
+bool Object::Connection::operator<(const Connection &p_other) const {
+	if (signal.get_object_id() != p_other.signal.get_object_id()) {
+		return signal.get_object_id() < p_other.signal.get_object_id();
+	}
+	if (signal.get_name() != p_other.signal.get_name()) {
+		return signal.get_name() < p_other.signal.get_name();
+	}
+	return callable < p_other.callable;
+}
+
+Object::Connection::operator Variant() const {
+	Dictionary d;
+	d["signal"] = signal;
+	d["callable"] = callable;
+	d["flags"] = flags;
+	return d;
+}
+
+// ---------------------------------------------------------------------------
+// Connecting and disconnecting
+
+bool Object::_is_valid_signal(const StringName &p_name) const {
+	const KXType::Member *member = get_type_record().get_member(p_name);
+	return member && member->type == KXType::Member::Type::SIGNAL;
+}
+
+Error Object::connect(const StringName &p_signal, const Callable &p_callable, uint32_t p_flags) {
+	ERR_FAIL_COND_V_MSG(p_callable.is_null(), ERR_INVALID_PARAMETER, vformat("Cannot connect to '%s': the provided callable is null.", p_signal));
+
+	Object *target = p_callable.get_object();
+	ObjectPairLock lock(this, target);
+	if (p_callable.is_standard()) {
+		ERR_FAIL_NULL_V_MSG(target, ERR_INVALID_PARAMETER, vformat("Cannot connect to '%s' to callable '%s': the callable object is null.", p_signal, p_callable));
+	} else {
+		ERR_FAIL_COND_V_MSG(!p_callable.is_valid(), ERR_INVALID_PARAMETER, vformat("Cannot connect to '%s': the provided callable is not valid: '%s'.", p_signal, p_callable));
+	}
+
+	SignalData *signal = signal_map.getptr(p_signal);
+	if (signal == nullptr) {
+		ERR_FAIL_COND_V_MSG(!_is_valid_signal(p_signal), ERR_INVALID_PARAMETER, vformat("In Object of type '%s': Attempt to connect nonexistent signal '%s' to callable '%s'.", get_class(), p_signal, p_callable));
+		signal = &signal_map[p_signal];
+	}
+
+	// A wrapper and its base count as the same connection.
+	const Callable &key = *p_callable.get_base_comparator();
+	SignalData::Slot *existing = signal->slot_map.getptr(key);
+	if (existing) {
+		if (p_flags & CONNECT_REFERENCE_COUNTED) {
+			existing->connect_count++;
+			return OK;
+		}
+		ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, vformat("Signal '%s' is already connected to given callable '%s' in that object.", p_signal, p_callable));
+	}
+
+	SignalData::Slot slot;
+	slot.connection.signal = ::Signal(this, p_signal);
+	slot.connection.callable = p_callable;
+	slot.connection.flags = p_flags;
+	if (target) {
+		slot.incoming_element = target->incoming_connections.push_back(slot.connection);
+	}
+	slot.connect_count = (p_flags & CONNECT_REFERENCE_COUNTED) ? 1 : 0;
+	signal->slot_map.insert(key, slot);
+	return OK;
+}
+
+bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable, bool p_force) {
+	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot disconnect from '%s': the provided callable is null.", p_signal));
+
+	Object *target = p_callable.get_object();
+	ObjectPairLock lock(this, target);
+	SignalData *signal = signal_map.getptr(p_signal);
+	if (signal == nullptr) {
+		if (_is_valid_signal(p_signal)) {
+			ERR_FAIL_V_MSG(false, vformat("Attempt to disconnect a nonexistent connection from '%s'. Signal: '%s', callable: '%s'.", to_string(), p_signal, p_callable));
+		}
+		ERR_FAIL_V_MSG(false, vformat("Disconnecting nonexistent signal '%s' in '%s'.", p_signal, to_string()));
+	}
+
+	const Callable &key = *p_callable.get_base_comparator();
+	SignalData::Slot *slot = signal->slot_map.getptr(key);
+	ERR_FAIL_NULL_V_MSG(slot, false, vformat("Attempt to disconnect a nonexistent connection from '%s'. Signal: '%s', callable: '%s'.", to_string(), p_signal, p_callable));
+
+	if (!p_force) {
+		// Counts down a reference-counted connection (0 for the others).
+		slot->connect_count--;
+		if (slot->connect_count > 0) {
+			return false;
+		}
+	}
+
+	if (target && slot->incoming_element) {
+		target->incoming_connections.erase(slot->incoming_element);
+	}
+	signal->slot_map.erase(key);
+	if (signal->slot_map.is_empty() && _is_valid_signal(p_signal)) {
+		// A class signal keeps an entry only while it has connections.
+		signal_map.erase(p_signal);
+	}
+	return true;
+}
+
+bool Object::is_connected(const StringName &p_signal, const Callable &p_callable) const {
+	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot determine if connected to '%s': the provided callable is null.", p_signal));
+	ObjectPairLock lock(this);
+	const SignalData *signal = signal_map.getptr(p_signal);
+	if (signal == nullptr) {
+		ERR_FAIL_COND_V_MSG(!_is_valid_signal(p_signal), false, vformat("Nonexistent signal: '%s'.", p_signal));
+		return false;
+	}
+	return signal->slot_map.has(*p_callable.get_base_comparator());
+}
+
+bool Object::has_connections(const StringName &p_signal) const {
+	ObjectPairLock lock(this);
+	const SignalData *signal = signal_map.getptr(p_signal);
+	if (signal == nullptr) {
+		ERR_FAIL_COND_V_MSG(!_is_valid_signal(p_signal), false, vformat("Nonexistent signal: '%s'.", p_signal));
+		return false;
+	}
+	return !signal->slot_map.is_empty();
+}
+
+void Object::_clear_connections() {
+	// Outgoing: each connection leaves its target's incoming list.
+	while (!signal_map.is_empty()) {
+		const StringName name = signal_map.begin()->key;
+		for (const KeyValue<Callable, SignalData::Slot> &kv : signal_map.begin()->value.slot_map) {
+			Object *target = kv.value.connection.callable.get_object();
+			if (target && kv.value.incoming_element) {
+				ObjectPairLock lock(this, target);
+				target->incoming_connections.erase(kv.value.incoming_element);
+			}
+		}
+		signal_map.erase(name);
+	}
+	// Incoming: each source disconnects (which also removes the element here).
+	while (incoming_connections.front()) {
+		const Connection connection = incoming_connections.front()->get();
+		Object *source = ObjectDB::get_instance(ObjectID(connection.signal.get_object_id()));
+		const bool removed = source && source->_disconnect(connection.signal.get_name(), connection.callable, true);
+		if (!removed && incoming_connections.front()) {
+			// Never loop on a connection the source would not remove.
+			incoming_connections.erase(incoming_connections.front());
+		}
+	}
+}
+
+// ---------------------------------------------------------------------------
+// Emission
+
+Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount) {
+	if (object_flags & FLAG_SIGNALS_BLOCKED) {
+		return ERR_CANT_ACQUIRE_RESOURCE;
+	}
+
+	object_signals::EmissionList emitted;
+	bool appends_source = false;
+	{
+		ObjectPairLock lock(this);
+		const SignalData *signal = signal_map.getptr(p_name);
+		if (signal == nullptr) {
+			return ERR_UNAVAILABLE;
+		}
+		emitted.reserve(signal->slot_map.size());
+		for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
+			emitted.push_back(kv.value.connection.callable, kv.value.connection.flags);
+			appends_source = appends_source || (kv.value.connection.flags & CONNECT_APPEND_SOURCE_OBJECT);
+		}
+	}
+	if (emitted.size() == 0) {
+		return OK;
+	}
+
+	// All one-shot connections go before the first call.
+	for (uint32_t i = 0; i < emitted.size(); i++) {
+		if (emitted[i].flags & CONNECT_ONE_SHOT) {
+			_disconnect(p_name, emitted[i].callable, false);
+		}
+	}
+
+	// A reference-counted source outlives its own emission. The reference is
+	// taken without adopting the birth reference, so an object nobody owns yet
+	// is not freed when the emission ends.
+	const bool ref_counted = is_ref_counted();
+	if (ref_counted) {
+		static_cast<RefCounted *>(this)->reference();
+	}
+	const ObjectID self_id = instance_id;
+	// False once a handler freed this (plain) object: it is not touched again.
+	bool source_alive = true;
+
+	Error err = OK;
+	{
+		Variant source;
+		const Variant **appended = nullptr;
+		if (appends_source) {
+			source = Variant(this);
+			appended = (const Variant **)alloca(sizeof(Variant *) * (p_argcount + 1));
+		}
+
+		for (uint32_t i = 0; i < emitted.size(); i++) {
+			const Callable &callable = emitted[i].callable;
+			const uint32_t flags = emitted[i].flags;
+			if (!callable.is_valid()) {
+				continue;
+			}
+
+			const Variant **args = p_args;
+			int argcount = p_argcount;
+			if (flags & CONNECT_APPEND_SOURCE_OBJECT) {
+				// The source goes before the arguments the callable drops.
+				const int unbound = callable.get_unbound_arguments_count();
+				if (p_argcount >= unbound) {
+					const int kept = p_argcount - unbound;
+					for (int j = 0; j < kept; j++) {
+						appended[j] = p_args[j];
+					}
+					appended[kept] = &source;
+					for (int j = kept; j < p_argcount; j++) {
+						appended[j + 1] = p_args[j];
+					}
+					args = appended;
+					argcount = p_argcount + 1;
+				}
+			}
+
+			if (flags & CONNECT_DEFERRED) {
+				CallQueue *queue = object_signals::deferred_queue();
+				if (queue) {
+					queue->push_callablep(callable, args, argcount, true);
+				}
+				continue;
+			}
+
+			if (source_alive) {
+				object_flags |= FLAG_EMITTING_CALL;
+			}
+			Callable::CallError ce;
+			Variant ret;
+			callable.callp(args, argcount, ret, ce);
+			if (source_alive) {
+				if (ref_counted || ObjectDB::get_instance(self_id) == this) {
+					object_flags &= ~FLAG_EMITTING_CALL;
+				} else {
+					source_alive = false;
+				}
+			}
+
+			if (ce.error != Callable::CallError::CALL_OK) {
+				Object *target = callable.get_object();
+				if (ce.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name())) {
+					// A target whose class the registry does not know answers for
+					// itself (a script class that lacks the method).
+					continue;
+				}
+				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", p_name, Variant::get_callable_error_text(callable, args, argcount, ce)));
+				err = ERR_METHOD_NOT_FOUND;
+			}
+		}
+	}
+
+	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
+		// Every other reference went during the emission.
+		memdelete(this);
+	}
+	return err;
+}
+
+Error Object::_emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	if (unlikely(p_argcount < 1)) {
+		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
+		r_error.expected = 1;
+		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
+	}
+	const Variant::Type type = p_args[0]->get_type();
+	if (unlikely(type != Variant::STRING_NAME && type != Variant::STRING)) {
+		r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
+		r_error.arg_index = 0;
+		r_error.expected = Variant::STRING_NAME;
+		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	const StringName signal = *p_args[0];
+	return emit_signalp(signal, p_argcount > 1 ? p_args + 1 : nullptr, p_argcount - 1);
+}
+
+void Object::notify_property_list_changed() {
+	emit_signalp(object_signals::property_list_changed_name(), nullptr, 0);
+}
+
+void Object::set_block_signals(bool p_block) {
+	if (p_block) {
+		object_flags |= FLAG_SIGNALS_BLOCKED;
+	} else {
+		object_flags &= ~FLAG_SIGNALS_BLOCKED;
+	}
+}
+
+// ---------------------------------------------------------------------------
+// User signals
+
+void Object::add_user_signal(const MethodInfo &p_signal) {
+	ERR_FAIL_COND_MSG(p_signal.name.is_empty(), "Signal name cannot be empty.");
+	ERR_FAIL_COND_MSG(get_type_record().get_member(p_signal.name) != nullptr, vformat("User signal's name conflicts with a built-in member of '%s'.", get_class_name()));
+	ObjectPairLock lock(this);
+	ERR_FAIL_COND_MSG(signal_map.has(p_signal.name), vformat("Trying to add already existing signal '%s'.", p_signal.name));
+	SignalData signal;
+	signal.user_info = p_signal;
+	signal_map.insert(p_signal.name, signal);
+}
+
+void Object::_add_user_signal(const String &p_name, const Array &p_arguments) {
+	ObjectPairLock lock(this);
+	MethodInfo info;
+	info.name = p_name;
+	for (int i = 0; i < p_arguments.size(); i++) {
+		const Dictionary d = p_arguments[i];
+		PropertyInfo param;
+		if (d.has("name")) {
+			param.name = String(d["name"]);
+		}
+		if (d.has("type")) {
+			param.type = Variant::Type(int(d["type"]));
+		}
+		param.usage = PROPERTY_USAGE_DEFAULT;
+		info.arguments.push_back(param);
+	}
+	add_user_signal(info);
+	SignalData *signal = signal_map.getptr(StringName(p_name));
+	if (signal) {
+		signal->removable = true;
+	}
+}
+
+void Object::_remove_user_signal(const StringName &p_name) {
+	LocalVector<SignalData::Slot> taken;
+	{
+		ObjectPairLock lock(this);
+		SignalData *signal = signal_map.getptr(p_name);
+		ERR_FAIL_NULL_MSG(signal, "Provided signal does not exist.");
+		ERR_FAIL_COND_MSG(!signal->removable, "Signal is not removable (not added with add_user_signal).");
+		for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
+			taken.push_back(kv.value);
+		}
+		signal_map.erase(p_name);
+	}
+	for (const SignalData::Slot &slot : taken) {
+		Object *target = slot.connection.callable.get_object();
+		if (target && slot.incoming_element) {
+			ObjectPairLock lock(target);
+			target->incoming_connections.erase(slot.incoming_element);
+		}
+	}
+}
+
+bool Object::has_user_signal(const StringName &p_name) const {
+	ObjectPairLock lock(this);
+	const SignalData *signal = signal_map.getptr(p_name);
+	return signal && !signal->user_info.name.is_empty();
+}
+
+bool Object::has_signal(const StringName &p_name) const {
+	return _is_valid_signal(p_name) || has_user_signal(p_name);
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+void Object::get_signal_list(List<MethodInfo> *p_signals) const {
+	ClassDB::get_signal_list(get_class_name(), p_signals);
+	ObjectPairLock lock(this);
+	for (const KeyValue<StringName, SignalData> &kv : signal_map) {
+		if (!kv.value.user_info.name.is_empty()) {
+			p_signals->push_back(kv.value.user_info);
+		}
+	}
+}
+
+void Object::get_signal_connection_list(const StringName &p_signal, List<Connection> *p_connections) const {
+	ObjectPairLock lock(this);
+	const SignalData *signal = signal_map.getptr(p_signal);
+	if (signal == nullptr) {
+		return;
+	}
+	for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
+		p_connections->push_back(kv.value.connection);
+	}
+}
+
+void Object::get_all_signal_connections(List<Connection> *p_connections) const {
+	ObjectPairLock lock(this);
+	for (const KeyValue<StringName, SignalData> &signal : signal_map) {
+		for (const KeyValue<Callable, SignalData::Slot> &kv : signal.value.slot_map) {
+			p_connections->push_back(kv.value.connection);
+		}
+	}
+}
+
+void Object::get_incoming_connection_list(List<Connection> *p_connections) const {
+	ObjectPairLock lock(this);
+	for (const Connection &connection : incoming_connections) {
+		p_connections->push_back(connection);
+	}
+}
+
+Array Object::_get_signal_list_bind() const {
+	List<MethodInfo> list;
+	get_signal_list(&list);
+	return convert_method_list(list);
+}
+
+namespace object_signals {
+
+Array connection_array(const List<Object::Connection> &p_connections) {
+	Array result;
+	for (const Object::Connection &connection : p_connections) {
+		result.push_back(connection);
+	}
+	return result;
+}
+
+} // namespace object_signals
+
+Array Object::_get_signal_connection_list_bind(const StringName &p_signal) const {
+	List<Connection> list;
+	get_signal_connection_list(p_signal, &list);
+	return object_signals::connection_array(list);
+}
+
+Array Object::_get_incoming_connections_bind() const {
+	List<Connection> list;
+	get_incoming_connection_list(&list);
+	return object_signals::connection_array(list);
+}
+
+// ---------------------------------------------------------------------------
+// Deferred work
+
+void Object::call_deferredp(const StringName &p_method, const Variant **p_args, int p_argcount) {
+	CallQueue *queue = object_signals::deferred_queue();
+	if (queue) {
+		queue->push_callp(get_instance_id(), p_method, p_args, p_argcount, true);
+	}
+}
+
+void Object::set_deferred(const StringName &p_property, const Variant &p_value) {
+	CallQueue *queue = object_signals::deferred_queue();
+	if (queue) {
+		queue->push_set(get_instance_id(), p_property, p_value);
+	}
+}
+
+Variant Object::_call_deferred_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	if (p_argcount < 1) {
+		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
+		r_error.expected = 1;
+		return Variant();
+	}
+	const Variant::Type type = p_args[0]->get_type();
+	if (type != Variant::STRING_NAME && type != Variant::STRING) {
+		r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
+		r_error.arg_index = 0;
+		r_error.expected = Variant::STRING_NAME;
+		return Variant();
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	const StringName method = *p_args[0];
+	call_deferredp(method, p_argcount > 1 ? p_args + 1 : nullptr, p_argcount - 1);
+	return Variant();
+}
