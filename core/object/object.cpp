@@ -409,17 +409,25 @@ Variant Object::callv(const StringName &p_method, const Array &p_args) {
 	return ret;
 }
 
-Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+bool Object::_check_name_argument(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	if (p_argcount < 1) {
 		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
 		r_error.expected = 1;
-		return Variant();
+		return false;
 	}
 	const Variant::Type type = p_args[0]->get_type();
 	if (type != Variant::STRING_NAME && type != Variant::STRING) {
 		r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
 		r_error.arg_index = 0;
 		r_error.expected = Variant::STRING_NAME;
+		return false;
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	return true;
+}
+
+Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	if (!_check_name_argument(p_args, p_argcount, r_error)) {
 		return Variant();
 	}
 	const StringName method = *p_args[0];

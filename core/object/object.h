@@ -222,6 +222,9 @@ private:
 	bool _predelete();
 
 	// Bound forms.
+	// The first argument of "call", "call_deferred" and "emit_signal": a
+	// String or StringName; else the call error says why not.
+	static bool _check_name_argument(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	Variant _call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	Variant _get_meta_bind(const StringName &p_name, const Variant &p_default) const { return get_meta(p_name, p_default); }
 	Array _get_meta_list_bind() const;

@@ -377,19 +377,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 }
 
 Error Object::_emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	if (unlikely(p_argcount < 1)) {
-		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
-		r_error.expected = 1;
+	if (unlikely(!_check_name_argument(p_args, p_argcount, r_error))) {
 		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
 	}
-	const Variant::Type type = p_args[0]->get_type();
-	if (unlikely(type != Variant::STRING_NAME && type != Variant::STRING)) {
-		r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
-		r_error.arg_index = 0;
-		r_error.expected = Variant::STRING_NAME;
-		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
-	}
-	r_error.error = Callable::CallError::CALL_OK;
 	const StringName signal = *p_args[0];
 	return emit_signalp(signal, p_argcount > 1 ? p_args + 1 : nullptr, p_argcount - 1);
 }
@@ -561,19 +551,9 @@ void Object::set_deferred(const StringName &p_property, const Variant &p_value) 
 }
 
 Variant Object::_call_deferred_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	if (p_argcount < 1) {
-		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
-		r_error.expected = 1;
+	if (!_check_name_argument(p_args, p_argcount, r_error)) {
 		return Variant();
 	}
-	const Variant::Type type = p_args[0]->get_type();
-	if (type != Variant::STRING_NAME && type != Variant::STRING) {
-		r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
-		r_error.arg_index = 0;
-		r_error.expected = Variant::STRING_NAME;
-		return Variant();
-	}
-	r_error.error = Callable::CallError::CALL_OK;
 	const StringName method = *p_args[0];
 	call_deferredp(method, p_argcount > 1 ? p_args + 1 : nullptr, p_argcount - 1);
 	return Variant();
