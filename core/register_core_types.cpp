@@ -4,6 +4,7 @@
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/string/fuzzy_search.h"
@@ -26,6 +27,7 @@ void register_core_types() {
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<RegEx>();
 	ClassDB::register_class<RegExMatch>();
+	ClassDB::register_class<UndoRedo>();
 	ClassDB::register_class<Time>();
 	ClassDB::register_class<FuzzySearchMatch>();
 	ClassDB::register_class<FuzzySearch>();
