@@ -40,144 +40,102 @@ void set_per_op(benchmark::State &p_state) {
 	p_state.counters["per_op"] = benchmark::Counter((double)OPS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// s = s + i for i in 1..1e7, through Variant::evaluate. The sum ping-pongs
-// between two Variants because a result must differ from its operands.
-void BM_CheckedIntAdd(benchmark::State &p_state) {
+// Runs OPS steps per iteration; a step reads values[i & 1] and writes the
+// other one, because a result must differ from its operands.
+template <typename F>
+void run_ping_pong(benchmark::State &p_state, const Variant &p_start, F p_step) {
 	ensure_operators();
 	for (auto _ : p_state) {
-		Variant sums[2] = { Variant(0), Variant(0) };
-		Variant i_value = 0;
-		int64_t *i_ptr = VariantInternal::get_ptr<int64_t>(&i_value);
-		bool valid = false;
+		Variant values[2] = { p_start, p_start };
 		for (int64_t i = 1; i <= OPS; i++) {
-			*i_ptr = i;
-			Variant::evaluate(Variant::OP_ADD, sums[i & 1], i_value, sums[(i + 1) & 1], valid);
+			p_step(i, values[i & 1], values[(i + 1) & 1]);
 		}
-		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
+		benchmark::DoNotOptimize(values[(OPS + 1) & 1]);
 	}
 	set_per_op(p_state);
+}
+
+// s = s + i for i in 1..1e7 (ints), or s = s + i as floats.
+template <typename T>
+void run_add(benchmark::State &p_state, bool p_validated) {
+	ensure_operators();
+	const Variant::Type type = Variant(T()).get_type();
+	const Variant::ValidatedOperatorEvaluator add = Variant::get_validated_operator_evaluator(Variant::OP_ADD, type, type);
+	Variant i_value = T();
+	T *i_ptr = VariantInternal::get_ptr<T>(&i_value);
+	bool valid = false;
+	run_ping_pong(p_state, Variant(T()), [&](int64_t p_i, const Variant &p_sum, Variant &r_sum) {
+		*i_ptr = (T)p_i;
+		if (p_validated) {
+			add(&p_sum, &i_value, &r_sum);
+		} else {
+			Variant::evaluate(Variant::OP_ADD, p_sum, i_value, r_sum, valid);
+		}
+	});
+}
+void BM_CheckedIntAdd(benchmark::State &p_state) {
+	run_add<int64_t>(p_state, false);
 }
 BENCHMARK(BM_CheckedIntAdd)->Unit(benchmark::kMillisecond);
-
-// The same loop through the validated evaluator, looked up once.
 void BM_ValidatedIntAdd(benchmark::State &p_state) {
-	ensure_operators();
-	const Variant::ValidatedOperatorEvaluator add = Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::INT, Variant::INT);
-	for (auto _ : p_state) {
-		Variant sums[2] = { Variant(0), Variant(0) };
-		Variant i_value = 0;
-		int64_t *i_ptr = VariantInternal::get_ptr<int64_t>(&i_value);
-		for (int64_t i = 1; i <= OPS; i++) {
-			*i_ptr = i;
-			add(&sums[i & 1], &i_value, &sums[(i + 1) & 1]);
-		}
-		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
-	}
-	set_per_op(p_state);
+	run_add<int64_t>(p_state, true);
 }
 BENCHMARK(BM_ValidatedIntAdd)->Unit(benchmark::kMillisecond);
-
+void BM_CheckedFloatAdd(benchmark::State &p_state) {
+	run_add<double>(p_state, false);
+}
+BENCHMARK(BM_CheckedFloatAdd)->Unit(benchmark::kMillisecond);
 void BM_ValidatedFloatAdd(benchmark::State &p_state) {
-	ensure_operators();
-	const Variant::ValidatedOperatorEvaluator add = Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::FLOAT, Variant::FLOAT);
-	for (auto _ : p_state) {
-		Variant sums[2] = { Variant(0.0), Variant(0.0) };
-		Variant i_value = 0.0;
-		double *i_ptr = VariantInternal::get_ptr<double>(&i_value);
-		for (int64_t i = 1; i <= OPS; i++) {
-			*i_ptr = (double)i;
-			add(&sums[i & 1], &i_value, &sums[(i + 1) & 1]);
-		}
-		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
-	}
-	set_per_op(p_state);
+	run_add<double>(p_state, true);
 }
 BENCHMARK(BM_ValidatedFloatAdd)->Unit(benchmark::kMillisecond);
 
-void BM_CheckedFloatAdd(benchmark::State &p_state) {
-	ensure_operators();
-	for (auto _ : p_state) {
-		Variant sums[2] = { Variant(0.0), Variant(0.0) };
-		Variant i_value = 0.0;
-		double *i_ptr = VariantInternal::get_ptr<double>(&i_value);
-		bool valid = false;
-		for (int64_t i = 1; i <= OPS; i++) {
-			*i_ptr = (double)i;
-			Variant::evaluate(Variant::OP_ADD, sums[i & 1], i_value, sums[(i + 1) & 1], valid);
-		}
-		benchmark::DoNotOptimize(sums[(OPS + 1) & 1]);
-	}
-	set_per_op(p_state);
-}
-BENCHMARK(BM_CheckedFloatAdd)->Unit(benchmark::kMillisecond);
-
 // v = v * f, a Vector3 scaled by a float.
-void BM_ValidatedVector3TimesFloat(benchmark::State &p_state) {
+void run_scale(benchmark::State &p_state, bool p_validated) {
 	ensure_operators();
 	const Variant::ValidatedOperatorEvaluator multiply = Variant::get_validated_operator_evaluator(Variant::OP_MULTIPLY, Variant::VECTOR3, Variant::FLOAT);
 	const Variant factor = 1.0000001;
-	for (auto _ : p_state) {
-		Variant values[2] = { Variant(Vector3(1, 2, 3)), Variant(Vector3()) };
-		for (int64_t i = 1; i <= OPS; i++) {
-			multiply(&values[i & 1], &factor, &values[(i + 1) & 1]);
+	bool valid = false;
+	run_ping_pong(p_state, Vector3(1, 2, 3), [&](int64_t, const Variant &p_value, Variant &r_value) {
+		if (p_validated) {
+			multiply(&p_value, &factor, &r_value);
+		} else {
+			Variant::evaluate(Variant::OP_MULTIPLY, p_value, factor, r_value, valid);
 		}
-		benchmark::DoNotOptimize(values[(OPS + 1) & 1]);
-	}
-	set_per_op(p_state);
+	});
+}
+void BM_CheckedVector3TimesFloat(benchmark::State &p_state) {
+	run_scale(p_state, false);
+}
+BENCHMARK(BM_CheckedVector3TimesFloat)->Unit(benchmark::kMillisecond);
+void BM_ValidatedVector3TimesFloat(benchmark::State &p_state) {
+	run_scale(p_state, true);
 }
 BENCHMARK(BM_ValidatedVector3TimesFloat)->Unit(benchmark::kMillisecond);
 
-void BM_CheckedVector3TimesFloat(benchmark::State &p_state) {
-	ensure_operators();
-	const Variant factor = 1.0000001;
-	for (auto _ : p_state) {
-		Variant values[2] = { Variant(Vector3(1, 2, 3)), Variant(Vector3()) };
-		bool valid = false;
-		for (int64_t i = 1; i <= OPS; i++) {
-			Variant::evaluate(Variant::OP_MULTIPLY, values[i & 1], factor, values[(i + 1) & 1], valid);
-		}
-		benchmark::DoNotOptimize(values[(OPS + 1) & 1]);
-	}
-	set_per_op(p_state);
-}
-BENCHMARK(BM_CheckedVector3TimesFloat)->Unit(benchmark::kMillisecond);
-
 // Two distinct 24-character strings with the same text.
-void BM_ValidatedStringEqual(benchmark::State &p_state) {
+void run_string_equal(benchmark::State &p_state, bool p_validated) {
 	ensure_operators();
 	const Variant::ValidatedOperatorEvaluator equal = Variant::get_validated_operator_evaluator(Variant::OP_EQUAL, Variant::STRING, Variant::STRING);
 	const Variant a = String("variant operator bench 1");
 	const Variant b = String("variant operator bench ") + String("1");
-	for (auto _ : p_state) {
-		Variant result = false;
-		int64_t count = 0;
-		for (int64_t i = 1; i <= OPS; i++) {
-			equal(&a, &b, &result);
-			count += *VariantInternal::get_ptr<bool>(&result);
+	bool valid = false;
+	run_ping_pong(p_state, false, [&](int64_t, const Variant &, Variant &r_result) {
+		if (p_validated) {
+			equal(&a, &b, &r_result);
+		} else {
+			Variant::evaluate(Variant::OP_EQUAL, a, b, r_result, valid);
 		}
-		benchmark::DoNotOptimize(count);
-	}
-	set_per_op(p_state);
+	});
 }
-BENCHMARK(BM_ValidatedStringEqual)->Unit(benchmark::kMillisecond);
-
 void BM_CheckedStringEqual(benchmark::State &p_state) {
-	ensure_operators();
-	const Variant a = String("variant operator bench 1");
-	const Variant b = String("variant operator bench ") + String("1");
-	for (auto _ : p_state) {
-		Variant result = false;
-		bool valid = false;
-		int64_t count = 0;
-		for (int64_t i = 1; i <= OPS; i++) {
-			Variant::evaluate(Variant::OP_EQUAL, a, b, result, valid);
-			count += *VariantInternal::get_ptr<bool>(&result);
-		}
-		benchmark::DoNotOptimize(count);
-	}
-	set_per_op(p_state);
+	run_string_equal(p_state, false);
 }
 BENCHMARK(BM_CheckedStringEqual)->Unit(benchmark::kMillisecond);
+void BM_ValidatedStringEqual(benchmark::State &p_state) {
+	run_string_equal(p_state, true);
+}
+BENCHMARK(BM_ValidatedStringEqual)->Unit(benchmark::kMillisecond);
 
 // Lua 5.4 running a compiled chunk of the loop; the global form is the loop
 // as written, the local form keeps the sum in a register.

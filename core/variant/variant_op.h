@@ -411,6 +411,15 @@ _FORCE_INLINE_ typename OpFloatVectorOf<T>::Type op_to_float_vector(const T &p_v
 	return result;
 }
 
+// The text of a String or StringName operand (the empty name reads as the
+// empty text; a name's text is shared, not copied).
+_FORCE_INLINE_ const String &op_text(const String &p_text) {
+	return p_text;
+}
+_FORCE_INLINE_ String op_text(const StringName &p_name) {
+	return String(p_name);
+}
+
 // A number converted once to a 32-bit float: an int directly, a float by
 // rounding the double.
 _FORCE_INLINE_ float op_to_float32(int64_t p_value) {

@@ -13,15 +13,6 @@
 
 namespace variant_op_arith {
 
-// The text of a String or StringName operand (the empty name reads as the
-// empty text).
-_FORCE_INLINE_ const String &text_of(const String &p_text) {
-	return p_text;
-}
-_FORCE_INLINE_ String text_of(const StringName &p_name) {
-	return String(p_name);
-}
-
 struct Add {
 	static _FORCE_INLINE_ int64_t compute(int64_t p_a, int64_t p_b) { return op_wrap_add(p_a, p_b); }
 	static _FORCE_INLINE_ double compute(int64_t p_a, double p_b) { return (double)p_a + p_b; }
@@ -32,8 +23,8 @@ struct Add {
 	template <typename L, typename R>
 		requires((std::is_same_v<L, String> || std::is_same_v<L, StringName>) && (std::is_same_v<R, String> || std::is_same_v<R, StringName>))
 	static String compute(const L &p_a, const R &p_b) {
-		String result = text_of(p_a);
-		result += text_of(p_b);
+		String result = op_text(p_a);
+		result += op_text(p_b);
 		return result;
 	}
 	template <typename T>

@@ -8,13 +8,6 @@
 
 namespace variant_op_format {
 
-_FORCE_INLINE_ const String &format_of(const String &p_text) {
-	return p_text;
-}
-_FORCE_INLINE_ String format_of(const StringName &p_name) {
-	return String(p_name);
-}
-
 // Formats with the values of the right operand. An Array is the argument
 // list itself; every other value is one argument.
 inline String format_values(const String &p_format, const Variant &p_values, bool *r_error) {
@@ -32,12 +25,12 @@ struct Format {
 
 	static void evaluate(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid) {
 		bool error = false;
-		String result = format_values(format_of(OpPayload<L>::get(p_left)), argument(p_right), &error);
+		String result = format_values(op_text(OpPayload<L>::get(p_left)), argument(p_right), &error);
 		op_set_checked(r_ret, std::move(result));
 		r_valid = !error;
 	}
 	static void validated_evaluate(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
-		const String format = format_of(OpPayload<L>::get(*p_left));
+		const String format = op_text(OpPayload<L>::get(*p_left));
 		bool error = false;
 		String result = format_values(format, argument(*p_right), &error);
 		if (error) {
@@ -48,7 +41,7 @@ struct Format {
 	}
 	static void ptr_evaluate(const void *p_left, const void *p_right, void *r_ret) {
 		const Variant value = OpArg<OpAsVariant<R>>::from_ptr(p_right);
-		*static_cast<String *>(r_ret) = format_values(format_of(*static_cast<const L *>(p_left)), value, nullptr);
+		*static_cast<String *>(r_ret) = format_values(op_text(*static_cast<const L *>(p_left)), value, nullptr);
 	}
 
 	// The right operand as formatter input: itself, except an object, which

@@ -10,13 +10,6 @@
 
 namespace variant_op_in {
 
-_FORCE_INLINE_ const String &text_of(const String &p_text) {
-	return p_text;
-}
-_FORCE_INLINE_ String text_of(const StringName &p_name) {
-	return String(p_name);
-}
-
 // A float truncated toward zero into the integer type I; false when it is
 // NaN, infinite or outside I's range (no element can then equal it).
 template <typename I>
@@ -62,11 +55,11 @@ struct In {
 	template <typename L, typename R>
 		requires((std::is_same_v<L, String> || std::is_same_v<L, StringName>) && (std::is_same_v<R, String> || std::is_same_v<R, StringName>))
 	static bool compute(const L &p_left, const R &p_right) {
-		const String needle = text_of(p_left);
+		const String needle = op_text(p_left);
 		if (needle.is_empty()) {
 			return false;
 		}
-		return text_of(p_right).find(needle) != -1;
+		return op_text(p_right).find(needle) != -1;
 	}
 
 	static _FORCE_INLINE_ bool compute(const Variant &p_left, const Dictionary &p_right) { return p_right.has(p_left); }
@@ -93,7 +86,7 @@ struct In {
 	// Packed strings: equal texts (the empty text finds an empty element).
 	template <typename L>
 	static bool compute(const L &p_left, const PackedStringArray &p_right) {
-		const String needle = text_of(p_left);
+		const String needle = op_text(p_left);
 		const String *elements = p_right.ptr();
 		for (int64_t i = 0; i < p_right.size(); i++) {
 			if (elements[i] == needle) {
