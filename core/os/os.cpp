@@ -5,6 +5,7 @@
 #include "core/math/rect2.h"
 #include "core/os/memory.h"
 #include "core/os/midi_driver.h"
+#include "core/variant/dictionary.h"
 
 #include <cstdio>
 #include <thread>
@@ -253,4 +254,17 @@ String OS::get_safe_dir_name(const String &p_dir_name, bool p_allow_paths) {
 		safe_dir_name = safe_dir_name.replace(invalid, "-");
 	}
 	return safe_dir_name.rstrip(".");
+}
+
+Dictionary OS::execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking) {
+	return Dictionary();
+}
+
+Dictionary OS::get_memory_info() const {
+	Dictionary info;
+	info[String("physical")] = -1;
+	info[String("free")] = -1;
+	info[String("available")] = -1;
+	info[String("stack")] = -1;
+	return info;
 }

@@ -14,6 +14,7 @@
 #include "core/templates/list.h"
 #include "core/templates/vector.h"
 
+class Dictionary;
 class MainLoop;
 struct Rect2;
 struct Vector2;
@@ -150,6 +151,9 @@ public:
 	virtual String get_executable_path() const { return _execpath; }
 	// Runs a program and waits for it; returns its exit code.
 	virtual int execute(const String &p_path, const List<String> &p_arguments, String *r_pipe = nullptr, bool p_read_stderr = false, bool p_open_console = false) = 0;
+	// Starts a process with pipes to its standard streams; platforms without
+	// pipes answer an empty Dictionary.
+	virtual Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking = true);
 	virtual Error create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id = nullptr, bool p_open_console = false) = 0;
 	// Starts another instance of this program.
 	virtual Error create_instance(const List<String> &p_arguments, ProcessID *r_child_id = nullptr);
@@ -212,6 +216,9 @@ public:
 
 	virtual uint64_t get_static_memory_usage() const { return 0; }
 	virtual uint64_t get_static_memory_peak_usage() const { return 0; }
+	// "physical", "free", "available" and "stack" in bytes; -1 for each one
+	// the platform cannot tell.
+	virtual Dictionary get_memory_info() const;
 
 	// Locale and paths ------------------------------------------------------------------------
 

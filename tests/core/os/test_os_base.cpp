@@ -4,6 +4,7 @@
 #include "core/config/engine.h"
 #include "core/math/rect2.h"
 #include "core/os/midi_driver.h"
+#include "core/variant/variant.h"
 #include "support/capture_logger.h"
 #include "tests/core/string/string_ops_test_util.h"
 
@@ -79,6 +80,8 @@ TEST_F(OSBaseTest, Defaults) {
 	EXPECT_FALSE(os->is_in_low_processor_usage_mode());
 	EXPECT_EQ(os->get_low_processor_usage_mode_sleep_usec(), 10000);
 	EXPECT_EQ(os->get_preferred_texture_format(), 0);
+	EXPECT_TRUE(os->execute_with_pipe(S("/bin/true"), List<String>()).is_empty());
+	EXPECT_EQ(U8(Variant(os->get_memory_info()).stringify()), "{ \"physical\": -1, \"free\": -1, \"available\": -1, \"stack\": -1 }");
 	EXPECT_EQ(take_err(), "");
 }
 
