@@ -110,6 +110,43 @@ TEST_F(VariantOpTest, RegisteredPairCountsPerOperator) {
 	EXPECT_EQ(total, 773);
 }
 
+// Every registered combination runs in all three kinds on default operands
+// (zero divisors, empty containers, null objects included) without a
+// fault, and where the checked kind succeeds the other two agree with it.
+TEST_F(VariantOpTest, EveryCombinationRunsInAllThreeKinds) {
+	int checked_runs = 0;
+	for (int op = 0; op < Variant::OP_MAX; op++) {
+		for (int a = 0; a < Variant::VARIANT_MAX; a++) {
+			for (int b = 0; b < Variant::VARIANT_MAX; b++) {
+				const Variant::Operator o = Variant::Operator(op);
+				const Variant::Type ret = Variant::get_operator_return_type(o, Variant::Type(a), Variant::Type(b));
+				if (ret == Variant::NIL) {
+					continue;
+				}
+				Variant left = op_default(Variant::Type(a));
+				Variant right = op_default(Variant::Type(b));
+				bool valid = false;
+				const Variant checked = op_eval(o, left, right, &valid);
+				checked_runs++;
+				Variant validated = op_default(ret);
+				Variant::get_validated_operator_evaluator(o, left.get_type(), right.get_type())(&left, &right, &validated);
+				Variant native = op_default(ret);
+				Variant::get_ptr_operator_evaluator(o, left.get_type(), right.get_type())(op_native(left), op_native(right), op_native(native));
+				EXPECT_EQ(validated.get_type(), ret);
+				EXPECT_EQ(native.get_type(), ret);
+				if (valid) {
+					EXPECT_EQ(checked.get_type(), ret);
+					const std::string where = utf8_text(Variant::get_type_name(Variant::Type(a)) + " " + Variant::get_operator_name(o) + " " + Variant::get_type_name(Variant::Type(b)));
+					EXPECT_TRUE(validated.deep_equal(checked, 0, true)) << where;
+					EXPECT_TRUE(native.deep_equal(checked, 0, true)) << where;
+				}
+			}
+		}
+	}
+	EXPECT_EQ(checked_runs, 773);
+	take_err();
+}
+
 TEST_F(VariantOpTest, CheckedEvaluatorGivesTheResultItsType) {
 	Variant result = "old";
 	bool valid = false;
