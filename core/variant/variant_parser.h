@@ -1,13 +1,151 @@
 #pragma once
 
 // The Variant text format: the value syntax of text resources and scenes,
-// configuration files and the text project settings. VariantWriter writes any
+// configuration files and the text project settings. VariantParser reads it
+// (streams, tokens, values, tags and assignments); VariantWriter writes any
 // value so that reading it back gives an equal value (callables and signals
 // are written empty, objects are recreated).
 
+#include "core/io/file_access.h"
+#include "core/templates/hash_map.h"
 #include "core/variant/variant.h"
 
+class Resource;
 struct ContainerTypeValidate;
+
+class VariantParser {
+public:
+	// A source of code points with a read-ahead buffer and one pushed-back
+	// code point.
+	struct Stream {
+	private:
+		static constexpr uint32_t READ_AHEAD_SIZE = 2048;
+		char32_t read_ahead_buffer[READ_AHEAD_SIZE];
+		uint32_t read_position = 0;
+		uint32_t filled_count = 0;
+		bool at_end = false;
+
+	protected:
+		// Delivers up to p_count code points; 0 at the end.
+		virtual uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) = 0;
+
+	public:
+		// Off: every refill asks for a single code point, so nothing past
+		// the value being read is taken from the source.
+		bool read_ahead = true;
+		// One code point pushed back by the tokenizer (0: none).
+		char32_t saved_char = 0;
+
+		// The next code point, or 0 at the end.
+		char32_t read_char();
+		virtual bool is_at_end() const = 0;
+		// Whether the code points are the bytes of UTF-8 text.
+		virtual bool delivers_utf8() const = 0;
+		// The end test of the readers.
+		bool reached_end() const { return read_ahead ? at_end : is_at_end(); }
+
+		virtual ~Stream() {}
+	};
+
+	// Reads the bytes of an open file, one code point per byte.
+	struct StreamFile : public Stream {
+	protected:
+		uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) override;
+
+	public:
+		Ref<FileAccess> f;
+
+		bool is_at_end() const override;
+		bool delivers_utf8() const override { return true; }
+
+		StreamFile(bool p_read_ahead = true) { read_ahead = p_read_ahead; }
+		~StreamFile() override;
+	};
+
+	// Reads the code points of a String.
+	struct StreamString : public Stream {
+	protected:
+		uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) override;
+
+	public:
+		String s;
+		int pos = 0;
+
+		bool is_at_end() const override { return pos > s.length(); }
+		bool delivers_utf8() const override { return false; }
+
+		StreamString(bool p_read_ahead = true) { read_ahead = p_read_ahead; }
+	};
+
+	typedef Error (*ParseResourceFunc)(void *p_user_data, Stream *p_stream, Ref<Resource> &r_res, int &r_line, String &r_err_str);
+
+	// Callbacks that read resource references; any may be null.
+	struct ResourceParser {
+		void *user_data = nullptr;
+		ParseResourceFunc resource_callback = nullptr;
+		ParseResourceFunc ext_resource_callback = nullptr;
+		ParseResourceFunc sub_resource_callback = nullptr;
+	};
+
+	enum TokenType {
+		TOKEN_BRACE_OPEN,
+		TOKEN_BRACE_CLOSE,
+		TOKEN_BRACKET_OPEN,
+		TOKEN_BRACKET_CLOSE,
+		TOKEN_PAREN_OPEN,
+		TOKEN_PAREN_CLOSE,
+		TOKEN_IDENTIFIER,
+		TOKEN_STRING,
+		TOKEN_STRING_NAME,
+		TOKEN_NUMBER,
+		TOKEN_COLOR,
+		TOKEN_COLON,
+		TOKEN_COMMA,
+		TOKEN_PERIOD,
+		TOKEN_EQUAL,
+		TOKEN_EOF,
+		TOKEN_ERROR,
+		TOKEN_MAX
+	};
+
+	// Only identifiers, strings, string names, numbers and colours carry a
+	// value.
+	struct Token {
+		TokenType type = TOKEN_EOF;
+		Variant value;
+	};
+
+	// A bracketed tag: its name and its key=value fields.
+	struct Tag {
+		String name;
+		HashMap<String, Variant> fields;
+	};
+
+	// Values nested deeper than this are refused; the writer never writes more
+	// than 102 levels.
+	static constexpr int MAX_NESTING_DEPTH = 128;
+
+	// The next token; the end of the input is TOKEN_EOF with OK. A failure
+	// gives TOKEN_ERROR, ERR_PARSE_ERROR and the message in r_err_str.
+	static Error get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str);
+	// The display name of a token kind in messages.
+	static const char *token_name(TokenType p_type);
+
+	// Reads one value whose first token is r_token; r_token holds the last
+	// token read on return. With p_allow_objects off, Object(...) values and
+	// resource references that are not handled by a callback are refused, so
+	// text from outside cannot create objects or load files.
+	static Error parse_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceParser *p_res_parser = nullptr, bool p_allow_objects = false);
+	// Reads a lone value from the stream; an empty input is an error.
+	static Error parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_err_line, ResourceParser *p_res_parser = nullptr, bool p_allow_objects = false);
+
+	// Reads a tag; ERR_FILE_EOF at the end of the input. A simple tag keeps
+	// its whole content as its name.
+	static Error parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false, bool p_allow_objects = false);
+	// Reads the next tag or "key = value" line: r_assign is empty after a
+	// tag; ERR_FILE_EOF at the end of the input.
+	static Error parse_tag_assign_eof(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false, bool p_allow_objects = false);
+};
 
 class VariantWriter {
 public:

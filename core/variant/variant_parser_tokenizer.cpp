@@ -1,0 +1,462 @@
+// The lowest layer of the Variant text format reader: the character streams
+// and the tokenizer.
+
+#include "core/variant/variant_parser.h"
+
+#include "core/math/color.h"
+#include "core/string/char_utils.h"
+#include "core/templates/local_vector.h"
+
+char32_t VariantParser::Stream::read_char() {
+	if (read_position >= filled_count) {
+		filled_count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
+		read_position = 0;
+		if (filled_count == 0) {
+			at_end = true;
+			return 0;
+		}
+	}
+	return read_ahead_buffer[read_position++];
+}
+
+uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
+	ERR_FAIL_COND_V(!p_num_chars, 0);
+	ERR_FAIL_COND_V(f.is_null(), 0);
+	// The bytes land in the back quarter of the code point buffer and are
+	// widened front to back, so no byte is overwritten before it is read.
+	uint8_t *bytes = reinterpret_cast<uint8_t *>(p_buffer) + p_num_chars * (sizeof(char32_t) - 1);
+	const uint64_t num_read = f->get_buffer(bytes, p_num_chars);
+	ERR_FAIL_COND_V(num_read == 18446744073709551615ULL, 0);
+	for (uint64_t i = 0; i < num_read; i++) {
+		p_buffer[i] = bytes[i];
+	}
+	return (uint32_t)num_read;
+}
+
+bool VariantParser::StreamFile::is_at_end() const {
+	return f.is_null() || f->eof_reached();
+}
+
+VariantParser::StreamFile::~StreamFile() {}
+
+uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
+	ERR_FAIL_COND_V(!p_num_chars, 0);
+	ERR_FAIL_NULL_V(p_buffer, 0);
+	const int available = s.length() > pos ? s.length() - pos : 0;
+	const char32_t *source = s.ptr();
+	if ((uint32_t)available < p_num_chars) {
+		for (int i = 0; i < available; i++) {
+			p_buffer[i] = source[pos + i];
+		}
+		pos += available;
+		p_buffer[available] = 0;
+		return (uint32_t)available;
+	}
+	for (uint32_t i = 0; i < p_num_chars; i++) {
+		p_buffer[i] = source[pos + i];
+	}
+	pos += p_num_chars;
+	return p_num_chars;
+}
+
+const char *VariantParser::token_name(TokenType p_type) {
+	static const char *const names[TOKEN_MAX] = {
+		"'{'",
+		"'}'",
+		"'['",
+		"']'",
+		"'('",
+		"')'",
+		"identifier",
+		"string",
+		"string_name",
+		"number",
+		"color",
+		"':'",
+		"','",
+		"'.'",
+		"'='",
+		"EOF",
+		"ERROR",
+	};
+	ERR_FAIL_INDEX_V((int)p_type, (int)TOKEN_MAX, "");
+	return names[p_type];
+}
+
+namespace variant_tokenizer {
+
+// The text of a number, identifier or colour: up to 63 code points in place,
+// longer texts on the heap. Always zero-terminated through ptr().
+class TokenText {
+	char32_t fixed[64];
+	LocalVector<char32_t> heap;
+	uint32_t length = 0;
+
+public:
+	void push(char32_t p_char) {
+		if (heap.is_empty() && length < 63) {
+			fixed[length++] = p_char;
+			return;
+		}
+		if (heap.is_empty()) {
+			heap.reserve(128);
+			for (uint32_t i = 0; i < length; i++) {
+				heap.push_back(fixed[i]);
+			}
+		}
+		heap.push_back(p_char);
+		length++;
+	}
+	const char32_t *ptr() {
+		if (heap.is_empty()) {
+			fixed[length] = 0;
+			return fixed;
+		}
+		heap.push_back(0);
+		heap.resize(length);
+		return heap.ptr();
+	}
+	int size() const { return (int)length; }
+};
+
+// The text of a string token. From a UTF-8 stream the raw code points are
+// bytes, decoded in runs; escapes are code points of their own.
+class StringText {
+	String text;
+	LocalVector<uint8_t> bytes;
+	bool utf8 = false;
+
+	void flush() {
+		if (!bytes.is_empty()) {
+			text.append_utf8((const char *)bytes.ptr(), (int)bytes.size());
+			bytes.clear();
+		}
+	}
+
+public:
+	explicit StringText(bool p_utf8) :
+			utf8(p_utf8) {}
+	void push_raw(char32_t p_char) {
+		if (utf8) {
+			bytes.push_back((uint8_t)p_char);
+		} else {
+			text += p_char;
+		}
+	}
+	void push_code_point(char32_t p_char) {
+		flush();
+		text += p_char;
+	}
+	String finish() {
+		flush();
+		return text;
+	}
+};
+
+Error fail(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
+	r_err_str = p_message;
+	r_token.type = VariantParser::TOKEN_ERROR;
+	return ERR_PARSE_ERROR;
+}
+
+constexpr bool is_lead_surrogate(char32_t p_c) {
+	return (p_c & 0xfffffc00) == 0xd800;
+}
+
+constexpr bool is_trail_surrogate(char32_t p_c) {
+	return (p_c & 0xfffffc00) == 0xdc00;
+}
+
+// Reads a quoted text after its opening '"' into r_token's value.
+Error read_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, String &r_err_str, bool p_string_name) {
+	static const char *const LEAD_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
+	StringText text(p_stream->delivers_utf8());
+	char32_t prev = 0;
+	while (true) {
+		char32_t ch = p_stream->read_char();
+		if (ch == 0) {
+			return fail(r_token, r_err_str, "Unterminated string");
+		}
+		if (ch == '"') {
+			break;
+		}
+		if (ch != '\\') {
+			if (prev != 0) {
+				return fail(r_token, r_err_str, LEAD_ERROR);
+			}
+			text.push_raw(ch);
+			if (ch == '\n') {
+				r_line++;
+			}
+			continue;
+		}
+		const char32_t next = p_stream->read_char();
+		if (next == 0) {
+			return fail(r_token, r_err_str, "Unterminated string");
+		}
+		char32_t res = 0;
+		switch (next) {
+			case 'a':
+				res = 7;
+				break;
+			case 'b':
+				res = 8;
+				break;
+			case 't':
+				res = 9;
+				break;
+			case 'n':
+				res = 10;
+				break;
+			case 'v':
+				res = 11;
+				break;
+			case 'f':
+				res = 12;
+				break;
+			case 'r':
+				res = 13;
+				break;
+			case 'u':
+			case 'U': {
+				const int digits = next == 'u' ? 4 : 6;
+				for (int j = 0; j < digits; j++) {
+					const char32_t c = p_stream->read_char();
+					if (c == 0) {
+						return fail(r_token, r_err_str, "Unterminated string");
+					}
+					if (!is_hex_digit(c)) {
+						return fail(r_token, r_err_str, "Malformed hex constant in string");
+					}
+					char32_t v;
+					if (is_digit(c)) {
+						v = c - '0';
+					} else if (c >= 'a' && c <= 'f') {
+						v = c - 'a' + 10;
+					} else {
+						v = c - 'A' + 10;
+					}
+					res = (res << 4) | v;
+				}
+			} break;
+			default:
+				res = next;
+				break;
+		}
+		if (is_trail_surrogate(res)) {
+			if (prev == 0) {
+				return fail(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
+			}
+			text.push_code_point((prev << 10UL) + res - ((0xd800 << 10UL) + 0xdc00 - 0x10000));
+			prev = 0;
+		} else if (is_lead_surrogate(res)) {
+			if (prev != 0) {
+				return fail(r_token, r_err_str, LEAD_ERROR);
+			}
+			prev = res;
+		} else {
+			if (prev != 0) {
+				return fail(r_token, r_err_str, LEAD_ERROR);
+			}
+			text.push_code_point(res);
+		}
+	}
+	if (prev != 0) {
+		return fail(r_token, r_err_str, LEAD_ERROR);
+	}
+	const String value = text.finish();
+	if (p_string_name) {
+		r_token.type = VariantParser::TOKEN_STRING_NAME;
+		r_token.value = StringName(value);
+	} else {
+		r_token.type = VariantParser::TOKEN_STRING;
+		r_token.value = value;
+	}
+	return OK;
+}
+
+// Reads a number whose first code point (a digit, or '-' already followed by
+// a digit) is in p_text; the code point that ends it is pushed back.
+void read_number(VariantParser::Stream *p_stream, VariantParser::Token &r_token, TokenText &p_text, char32_t p_cchar) {
+	enum State {
+		READING_INT,
+		READING_DEC,
+		READING_EXP,
+	};
+	State state = READING_INT;
+	bool is_float = false;
+	bool exp_sign = false;
+	bool exp_beg = false;
+	char32_t c = p_cchar;
+	while (true) {
+		bool accept = false;
+		switch (state) {
+			case READING_INT:
+				if (is_digit(c)) {
+					accept = true;
+				} else if (c == '.') {
+					state = READING_DEC;
+					is_float = true;
+					accept = true;
+				} else if (c == 'e' || c == 'E') {
+					state = READING_EXP;
+					is_float = true;
+					accept = true;
+				}
+				break;
+			case READING_DEC:
+				if (is_digit(c)) {
+					accept = true;
+				} else if (c == 'e' || c == 'E') {
+					state = READING_EXP;
+					accept = true;
+				}
+				break;
+			case READING_EXP:
+				if (is_digit(c)) {
+					exp_beg = true;
+					accept = true;
+				} else if ((c == '-' || c == '+') && !exp_sign && !exp_beg) {
+					exp_sign = true;
+					accept = true;
+				}
+				break;
+		}
+		if (!accept) {
+			break;
+		}
+		p_text.push(c);
+		c = p_stream->read_char();
+	}
+	p_stream->saved_char = c;
+	r_token.type = VariantParser::TOKEN_NUMBER;
+	if (is_float) {
+		r_token.value = built_in_strtod(p_text.ptr());
+	} else {
+		const int length = p_text.size();
+		r_token.value = String::to_int(p_text.ptr(), length);
+	}
+}
+
+} // namespace variant_tokenizer
+
+Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
+	using namespace variant_tokenizer;
+	while (true) {
+		char32_t cchar;
+		if (p_stream->saved_char) {
+			cchar = p_stream->saved_char;
+			p_stream->saved_char = 0;
+		} else {
+			cchar = p_stream->read_char();
+			if (p_stream->reached_end()) {
+				r_token.type = TOKEN_EOF;
+				return OK;
+			}
+		}
+		switch (cchar) {
+			case 0:
+				r_token.type = TOKEN_EOF;
+				return OK;
+			case '\n':
+				r_line++;
+				break;
+			case ';': {
+				char32_t ch;
+				do {
+					ch = p_stream->read_char();
+					if (p_stream->reached_end()) {
+						r_token.type = TOKEN_EOF;
+						return OK;
+					}
+				} while (ch != '\n' && ch != 0);
+				if (ch == 0) {
+					r_token.type = TOKEN_EOF;
+					return OK;
+				}
+				r_line++;
+			} break;
+			case '{':
+				r_token.type = TOKEN_BRACE_OPEN;
+				return OK;
+			case '}':
+				r_token.type = TOKEN_BRACE_CLOSE;
+				return OK;
+			case '[':
+				r_token.type = TOKEN_BRACKET_OPEN;
+				return OK;
+			case ']':
+				r_token.type = TOKEN_BRACKET_CLOSE;
+				return OK;
+			case '(':
+				r_token.type = TOKEN_PAREN_OPEN;
+				return OK;
+			case ')':
+				r_token.type = TOKEN_PAREN_CLOSE;
+				return OK;
+			case ':':
+				r_token.type = TOKEN_COLON;
+				return OK;
+			case ',':
+				r_token.type = TOKEN_COMMA;
+				return OK;
+			case '.':
+				r_token.type = TOKEN_PERIOD;
+				return OK;
+			case '=':
+				r_token.type = TOKEN_EQUAL;
+				return OK;
+			case '#': {
+				// A colour code. The code point that ends it is pushed back;
+				// at the end of the input that is the 0, so the colour is
+				// still returned and the next call gives the end.
+				TokenText text;
+				text.push('#');
+				char32_t ch;
+				while (is_hex_digit(ch = p_stream->read_char())) {
+					text.push(ch);
+				}
+				p_stream->saved_char = ch;
+				r_token.value = Color::html(String(text.ptr()));
+				r_token.type = TOKEN_COLOR;
+				return OK;
+			}
+			case '&':
+			case '@': {
+				if (p_stream->read_char() != '"') {
+					return fail(r_token, r_err_str, "Expected '\"' after '&'");
+				}
+				return read_string(p_stream, r_token, r_line, r_err_str, true);
+			}
+			case '"':
+				return read_string(p_stream, r_token, r_line, r_err_str, false);
+			default: {
+				if (cchar <= 32) {
+					break;
+				}
+				TokenText text;
+				if (cchar == '-') {
+					text.push('-');
+					cchar = p_stream->read_char();
+				}
+				if (is_digit(cchar)) {
+					read_number(p_stream, r_token, text, cchar);
+					return OK;
+				}
+				if (!is_ascii_alphabet_char(cchar) && cchar != '_') {
+					return fail(r_token, r_err_str, "Unexpected character");
+				}
+				bool first = true;
+				while (is_ascii_alphabet_char(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
+					text.push(cchar);
+					cchar = p_stream->read_char();
+					first = false;
+				}
+				p_stream->saved_char = cchar;
+				r_token.type = TOKEN_IDENTIFIER;
+				r_token.value = String(text.ptr());
+				return OK;
+			}
+		}
+	}
+}
