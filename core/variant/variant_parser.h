@@ -38,6 +38,16 @@ public:
 
 		// The next code point, or 0 at the end.
 		char32_t read_char();
+		// The pushed-back code point if there is one (clearing it), else the
+		// next one read.
+		char32_t take_char() {
+			if (saved_char) {
+				const char32_t c = saved_char;
+				saved_char = 0;
+				return c;
+			}
+			return read_char();
+		}
 		virtual bool is_at_end() const = 0;
 		// Whether the code points are the bytes of UTF-8 text.
 		virtual bool delivers_utf8() const = 0;

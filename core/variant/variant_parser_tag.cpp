@@ -24,13 +24,7 @@ Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str,
 		LocalVector<uint8_t> bytes;
 		bool escaping = false;
 		while (true) {
-			char32_t c;
-			if (p_stream->saved_char) {
-				c = p_stream->saved_char;
-				p_stream->saved_char = 0;
-			} else {
-				c = p_stream->read_char();
-			}
+			const char32_t c = p_stream->take_char();
 			if (p_stream->reached_end() || c == 0) {
 				r_err_str = "Unexpected EOF while parsing simple tag";
 				return ERR_PARSE_ERROR;
@@ -106,13 +100,7 @@ Error VariantParser::parse_tag_assign_eof(Stream *p_stream, int &r_line, String 
 	r_assign = "";
 	String what;
 	while (true) {
-		char32_t c;
-		if (p_stream->saved_char) {
-			c = p_stream->saved_char;
-			p_stream->saved_char = 0;
-		} else {
-			c = p_stream->read_char();
-		}
+		const char32_t c = p_stream->take_char();
 		if (p_stream->reached_end()) {
 			return ERR_FILE_EOF;
 		}
