@@ -28,6 +28,7 @@
 #include "core/string/node_path.h"
 #include "core/templates/local_vector.h"
 #include "core/templates/rid.h"
+#include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
 
 #include <cmath>
