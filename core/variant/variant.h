@@ -27,6 +27,7 @@
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
 #include "core/templates/rid.h"
+#include "core/templates/list.h"
 #include "core/templates/span.h"
 #include "core/templates/vector.h"
 #include "core/variant/array.h"
@@ -59,6 +60,7 @@ struct MethodInfo;
 class DefaultAllocator;
 template <typename T, typename A>
 class List;
+struct PropertyInfo;
 
 using PackedByteArray = Vector<uint8_t>;
 using PackedInt32Array = Vector<int32_t>;
@@ -388,6 +390,93 @@ public:
 	operator PackedVector4Array() const;
 	operator Vector<Plane>() const;
 	operator Vector<Variant>() const;
+
+	// --- Named members, indexed and keyed access, access by key value,
+	// iteration and duplication (variant_setget*.cpp, variant_iter.cpp). ---
+
+	// Named members of the math and colour types. The validated forms take
+	// values whose type the caller has matched to the member's type; the
+	// pointer forms take native values (float members as double, int members
+	// as int64_t).
+	typedef void (*ValidatedSetter)(Variant *p_base, const Variant *p_value);
+	typedef void (*ValidatedGetter)(const Variant *p_base, Variant *r_value);
+	typedef void (*PTRSetter)(void *p_base, const void *p_value);
+	typedef void (*PTRGetter)(const void *p_base, void *r_value);
+
+	static bool has_member(Type p_type, const StringName &p_member);
+	static Type get_member_type(Type p_type, const StringName &p_member);
+	static void get_member_list(Type p_type, List<StringName> *r_members);
+	static ValidatedSetter get_member_validated_setter(Type p_type, const StringName &p_member);
+	static ValidatedGetter get_member_validated_getter(Type p_type, const StringName &p_member);
+	static PTRSetter get_member_ptr_setter(Type p_type, const StringName &p_member);
+	static PTRGetter get_member_ptr_getter(Type p_type, const StringName &p_member);
+
+	// A member, a Dictionary entry or an Object property by name (and, for
+	// reading, a built-in method as a Callable). r_valid is always written.
+	void set_named(const StringName &p_member, const Variant &p_value, bool &r_valid);
+	Variant get_named(const StringName &p_member, bool &r_valid) const;
+	void get_property_list(List<PropertyInfo> *r_list) const;
+
+	// Elements by integer index. The validated setter takes a value of the
+	// element type (any value when that is NIL).
+	typedef void (*ValidatedIndexedSetter)(Variant *p_base, int64_t p_index, const Variant *p_value, bool *r_oob);
+	typedef void (*ValidatedIndexedGetter)(const Variant *p_base, int64_t p_index, Variant *r_value, bool *r_oob);
+	typedef void (*PTRIndexedSetter)(void *p_base, int64_t p_index, const void *p_value);
+	typedef void (*PTRIndexedGetter)(const void *p_base, int64_t p_index, void *r_value);
+
+	static Type get_indexed_element_type(Type p_type);
+	static ValidatedIndexedSetter get_member_validated_indexed_setter(Type p_type);
+	static ValidatedIndexedGetter get_member_validated_indexed_getter(Type p_type);
+	static PTRIndexedSetter get_member_ptr_indexed_setter(Type p_type);
+	static PTRIndexedGetter get_member_ptr_indexed_getter(Type p_type);
+
+	void set_indexed(int64_t p_index, const Variant &p_value, bool &r_valid, bool &r_oob);
+	Variant get_indexed(int64_t p_index, bool &r_valid, bool &r_oob) const;
+
+	// Entries by key value (Dictionary and Object only).
+	typedef void (*ValidatedKeyedSetter)(Variant *p_base, const Variant *p_key, const Variant *p_value, bool *r_valid);
+	typedef void (*ValidatedKeyedGetter)(const Variant *p_base, const Variant *p_key, Variant *r_value, bool *r_valid);
+	typedef bool (*ValidatedKeyedChecker)(const Variant *p_base, const Variant *p_key, bool *r_valid);
+	typedef void (*PTRKeyedSetter)(void *p_base, const void *p_key, const void *p_value);
+	typedef void (*PTRKeyedGetter)(const void *p_base, const void *p_key, void *r_value);
+	typedef uint32_t (*PTRKeyedChecker)(const void *p_base, const void *p_key);
+
+	static ValidatedKeyedSetter get_member_validated_keyed_setter(Type p_type);
+	static ValidatedKeyedGetter get_member_validated_keyed_getter(Type p_type);
+	static PTRKeyedSetter get_member_ptr_keyed_setter(Type p_type);
+	static PTRKeyedGetter get_member_ptr_keyed_getter(Type p_type);
+	static PTRKeyedChecker get_member_ptr_keyed_checker(Type p_type);
+
+	void set_keyed(const Variant &p_key, const Variant &p_value, bool &r_valid);
+	Variant get_keyed(const Variant &p_key, bool &r_valid) const;
+	bool has_key(const Variant &p_key, bool &r_valid) const;
+
+	// Generic subscript: keyed access for Dictionary and Object, indexed
+	// access for number keys, named access for String and StringName keys.
+	// r_valid, when given, is always written.
+	void set(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const Variant &p_key, bool *r_valid = nullptr) const;
+
+	// Iteration: r_iter holds the iteration state between the calls.
+	bool iter_init(Variant &r_iter, bool &r_valid) const;
+	bool iter_next(Variant &r_iter, bool &r_valid) const;
+	Variant iter_get(const Variant &r_iter, bool &r_valid) const;
+
+	// How sub-resources are treated by a deep duplication.
+	enum DeepDuplicateMode : int32_t {
+		DEEP_DUPLICATE_NONE,
+		DEEP_DUPLICATE_INTERNAL,
+		DEEP_DUPLICATE_ALL,
+	};
+	Variant duplicate(bool p_deep = false) const;
+	Variant recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const;
+
+	// Start-up fills of the member registry and of the indexed and keyed
+	// accessor tables; shutdown empties the member registry.
+	static void register_named_members();
+	static void unregister_named_members();
+	static void register_indexed_keyed_access();
+	// --- end of members, indexing, iteration and duplication ---
 
 	Variant() {}
 	Variant(bool p_bool) :

@@ -29,11 +29,14 @@ void register_variant_type_system() {
 	// built-in methods (String first, then math, misc, arrays, constants),
 	// named members, indexed and keyed accessors, constructors, pointer
 	// destructors and, last, utility functions.
+	Variant::register_named_members();
+	Variant::register_indexed_keyed_access();
 	Variant::register_constructors();
 	Variant::register_ptr_destructors();
 }
 
 void unregister_variant_type_system() {
+	Variant::unregister_named_members();
 	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
 		if (builtin_type_records[i]) {
 			memdelete(builtin_type_records[i]);
