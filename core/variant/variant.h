@@ -27,7 +27,6 @@
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
 #include "core/templates/rid.h"
-#include "core/templates/list.h"
 #include "core/templates/span.h"
 #include "core/templates/vector.h"
 #include "core/variant/array.h"
@@ -405,7 +404,7 @@ public:
 
 	static bool has_member(Type p_type, const StringName &p_member);
 	static Type get_member_type(Type p_type, const StringName &p_member);
-	static void get_member_list(Type p_type, List<StringName> *r_members);
+	static void get_member_list(Type p_type, List<StringName, DefaultAllocator> *r_members);
 	static ValidatedSetter get_member_validated_setter(Type p_type, const StringName &p_member);
 	static ValidatedGetter get_member_validated_getter(Type p_type, const StringName &p_member);
 	static PTRSetter get_member_ptr_setter(Type p_type, const StringName &p_member);
@@ -415,7 +414,7 @@ public:
 	// reading, a built-in method as a Callable). r_valid is always written.
 	void set_named(const StringName &p_member, const Variant &p_value, bool &r_valid);
 	Variant get_named(const StringName &p_member, bool &r_valid) const;
-	void get_property_list(List<PropertyInfo> *r_list) const;
+	void get_property_list(List<PropertyInfo, DefaultAllocator> *r_list) const;
 
 	// Elements by integer index. The validated setter takes a value of the
 	// element type (any value when that is NIL).

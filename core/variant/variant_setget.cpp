@@ -6,6 +6,7 @@
 
 #include "core/object/object.h"
 #include "core/object/property_info.h"
+#include "core/templates/list.h"
 
 namespace VariantSetGet {
 
@@ -56,7 +57,7 @@ Variant::Type Variant::get_member_type(Type p_type, const StringName &p_member) 
 	return record ? record->member_type : NIL;
 }
 
-void Variant::get_member_list(Type p_type, List<StringName> *r_members) {
+void Variant::get_member_list(Type p_type, List<StringName, DefaultAllocator> *r_members) {
 	ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
 	for (const StringName &name : VariantSetGet::member_names[p_type]) {
 		r_members->push_back(name);
@@ -142,7 +143,7 @@ Variant Variant::get_named(const StringName &p_member, bool &r_valid) const {
 	return result;
 }
 
-void Variant::get_property_list(List<PropertyInfo> *r_list) const {
+void Variant::get_property_list(List<PropertyInfo, DefaultAllocator> *r_list) const {
 	if (type == OBJECT) {
 		Object *obj = get_validated_object();
 		ERR_FAIL_NULL(obj);
