@@ -421,14 +421,7 @@ Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
 	copy.resize(size());
 	Variant *w = copy._p->array.ptrw();
 	for (int i = 0; i < size(); i++) {
-		const Variant &item = _p->array[i];
-		if (item.get_type() == Variant::ARRAY) {
-			w[i] = Array(item).recursive_duplicate(true, p_recursion_count + 1);
-		} else if (item.get_type() == Variant::DICTIONARY) {
-			w[i] = Dictionary(item).recursive_duplicate(true, p_recursion_count + 1);
-		} else {
-			w[i] = item;
-		}
+		w[i] = _p->array[i].recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
 	}
 	return copy;
 }

@@ -492,16 +492,6 @@ Dictionary Dictionary::duplicate(bool p_deep) const {
 	return recursive_duplicate(p_deep, 0);
 }
 
-// A deep copy of a value: nested containers duplicated, anything else shared.
-static Variant dictionary_duplicate_value(const Variant &p_value, int p_recursion_count) {
-	if (p_value.get_type() == Variant::ARRAY) {
-		return Array(p_value).recursive_duplicate(true, p_recursion_count);
-	}
-	if (p_value.get_type() == Variant::DICTIONARY) {
-		return Dictionary(p_value).recursive_duplicate(true, p_recursion_count);
-	}
-	return p_value;
-}
 
 Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) const {
 	Dictionary copy;
@@ -511,8 +501,8 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) c
 	copy._p->variant_map.reserve(_p->variant_map.size());
 	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
 		if (p_deep) {
-			const Variant value = dictionary_duplicate_value(entry.value, p_recursion_count + 1);
-			const Variant key = dictionary_duplicate_value(entry.key, p_recursion_count + 1);
+			const Variant value = entry.value.recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
+			const Variant key = entry.key.recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
 			copy._p->variant_map[key] = value;
 		} else {
 			copy._p->variant_map[entry.key] = entry.value;

@@ -190,6 +190,19 @@ TEST_F(VariantIterTest, DuplicationShallowAndDeep) {
 	EXPECT_EQ(Array(Array(deep)[0]).size(), 1);
 	EXPECT_FALSE(Array(outer).is_same_instance(Array(shallow)));
 
+	// A deep copy gives nested packed arrays (values and keys of a
+	// Dictionary too) their own holder; a shallow one shares it.
+	Dictionary nested;
+	nested["bytes"] = bytes;
+	const Variant deep_dictionary = Variant(Array({ nested })).duplicate(true);
+	const Variant shallow_dictionary = Variant(Array({ nested })).duplicate();
+	Variant deep_bytes = Dictionary(Array(deep_dictionary)[0])["bytes"];
+	deep_bytes.set(1, 7, &valid);
+	EXPECT_EQ(int64_t(bytes.get(1)), 2);
+	Variant shallow_bytes = Dictionary(Array(shallow_dictionary)[0])["bytes"];
+	shallow_bytes.set(1, 7, &valid);
+	EXPECT_EQ(int64_t(bytes.get(1)), 7);
+
 	// Objects are shared.
 	Object *object = memnew(TestBase);
 	const Variant o = object;
