@@ -9,6 +9,7 @@
 #include "core/variant/callable.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -570,17 +571,40 @@ bool Array::recursive_equal(const Array &p_array, int p_recursion_count) const {
 	return true;
 }
 
-bool Array::operator<(const Array &p_array) const {
-	const int n = std::min(size(), p_array.size());
+// Three-way order of two arrays, element by element: values of different
+// types by their tags, nested arrays recursively, others by their
+// less-than operator (a pair without one ties). Nesting is bounded like
+// equality: past the depth limit the pair ties.
+int Array::recursive_order(const Array &p_other, int p_depth) const {
+	if (is_same_instance(p_other)) {
+		return 0;
+	}
+	ERR_FAIL_COND_V_MSG(p_depth > 100, 0, "Max recursion reached");
+	const int n = std::min(size(), p_other.size());
 	for (int i = 0; i < n; i++) {
-		if (_p->array[i] < p_array._p->array[i]) {
-			return true;
+		const Variant &x = _p->array[i];
+		const Variant &y = p_other._p->array[i];
+		if (x.get_type() != y.get_type()) {
+			return x.get_type() < y.get_type() ? -1 : 1;
 		}
-		if (p_array._p->array[i] < _p->array[i]) {
-			return false;
+		int order = 0;
+		if (x.get_type() == Variant::ARRAY) {
+			// Each nested level counts two, as in the equality of nested arrays.
+			order = VariantInternal::get_inline<Array>(x).recursive_order(VariantInternal::get_inline<Array>(y), p_depth + 2);
+		} else if (x < y) {
+			order = -1;
+		} else if (y < x) {
+			order = 1;
+		}
+		if (order != 0) {
+			return order;
 		}
 	}
-	return size() < p_array.size();
+	return size() < p_other.size() ? -1 : (p_other.size() < size() ? 1 : 0);
+}
+
+bool Array::operator<(const Array &p_array) const {
+	return recursive_order(p_array, 0) < 0;
 }
 
 void Array::make_read_only() {

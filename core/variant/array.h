@@ -101,6 +101,9 @@ public:
 	bool operator==(const Array &p_array) const { return recursive_equal(p_array, 0); }
 	bool operator!=(const Array &p_array) const { return !recursive_equal(p_array, 0); }
 	bool recursive_equal(const Array &p_array, int p_recursion_count) const;
+	// Three-way order (-1, 0, 1) element by element, nesting bounded like
+	// equality; what the less-than operator of arrays uses.
+	int recursive_order(const Array &p_other, int p_recursion_count) const;
 	bool operator<(const Array &p_array) const;
 	// Whether both handles share one block.
 	bool is_same_instance(const Array &p_array) const { return _p == p_array._p; }

@@ -131,44 +131,12 @@ _FORCE_INLINE_ bool op_order_from_less(L p_less) {
 	}
 }
 
-// Three-way order of two arrays, element by element: values of different
-// types by their tags, nested arrays recursively, others by their
-// less-than operator (a pair without one ties). Nesting is bounded like
-// equality: past the depth limit the pair ties.
-int array_order(const Array &p_a, const Array &p_b, int p_depth) {
-	if (p_a.is_same_instance(p_b)) {
-		return 0;
-	}
-	ERR_FAIL_COND_V_MSG(p_depth > 100, 0, "Max recursion reached");
-	const int n = std::min(p_a.size(), p_b.size());
-	for (int i = 0; i < n; i++) {
-		const Variant &x = p_a[i];
-		const Variant &y = p_b[i];
-		if (x.get_type() != y.get_type()) {
-			return x.get_type() < y.get_type() ? -1 : 1;
-		}
-		int order = 0;
-		if (x.get_type() == Variant::ARRAY) {
-			// Each nested level counts two, as in the equality of nested arrays.
-			order = array_order(VariantInternal::get_inline<Array>(x), VariantInternal::get_inline<Array>(y), p_depth + 2);
-		} else if (x < y) {
-			order = -1;
-		} else if (y < x) {
-			order = 1;
-		}
-		if (order != 0) {
-			return order;
-		}
-	}
-	return p_a.size() < p_b.size() ? -1 : (p_b.size() < p_a.size() ? 1 : 0);
-}
-
 template <int K, typename X>
 _FORCE_INLINE_ bool op_order(const X &p_a, const X &p_b) {
 	if constexpr (std::is_same_v<X, String>) {
 		return op_order_from_less<K>([&](bool p_swap) { return p_swap ? p_b < p_a : p_a < p_b; });
 	} else if constexpr (std::is_same_v<X, Array>) {
-		const int order = array_order(p_a, p_b, 0);
+		const int order = p_a.recursive_order(p_b, 0);
 		return op_order_from_less<K>([&](bool p_swap) { return p_swap ? order > 0 : order < 0; });
 	} else if constexpr (requires { OpComponents<X>::count; }) {
 		// Lexicographic: the first component that differs decides; the last

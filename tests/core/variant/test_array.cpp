@@ -65,6 +65,21 @@ TEST_F(ArrayTest, SelfContainingArrayStopsAtTheRecursionLimit) {
 	a.clear();
 }
 
+TEST_F(ArrayTest, OrderingOfSelfContainingArraysStopsAtTheRecursionLimit) {
+	Array a;
+	a.push_back(a);
+	Array b;
+	b.push_back(b);
+	// Past the depth limit the pair ties, in both directions.
+	EXPECT_FALSE(a < b);
+	EXPECT_FALSE(b < a);
+	const std::string errors = take_err();
+	EXPECT_NE(errors.find("ERROR: Max recursion reached"), std::string::npos);
+	EXPECT_NE(errors.find("at: recursive_order (core/variant/array.cpp:"), std::string::npos);
+	a.clear();
+	b.clear();
+}
+
 TEST(ArrayDeathTest, ReadingOutOfRangeIsFatal) {
 	const Array a({ 1 });
 	EXPECT_DEATH((void)a[1], "Index p_index = 1 is out of bounds");
