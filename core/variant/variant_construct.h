@@ -77,6 +77,11 @@ struct NameArg {
 struct TextArg {
 	String text;
 };
+// A type number: declared int, kept as its low 32 bits read unsigned; the
+// pointer form reads only those 32 bits.
+struct TypeArg {
+	uint32_t type;
+};
 
 // How one argument of a declared C++ type is read in each form.
 template <typename A>
@@ -130,6 +135,15 @@ struct Arg<const TextArg &> {
 	static TextArg from_call(const Variant &p_value) { return TextArg{ p_value.stringify() }; }
 	static TextArg from_validated(const Variant &p_value) { return TextArg{ *VariantInternal::get_ptr<String>(&p_value) }; }
 	static TextArg from_ptr(const void *p_ptr) { return TextArg{ *static_cast<const String *>(p_ptr) }; }
+};
+
+template <>
+struct Arg<const TypeArg &> {
+	static constexpr Variant::Type tag = Variant::INT;
+	static bool accepts(const Variant &p_value) { return p_value.get_type() == Variant::INT; }
+	static TypeArg from_call(const Variant &p_value) { return TypeArg{ p_value.operator uint32_t() }; }
+	static TypeArg from_validated(const Variant &p_value) { return TypeArg{ (uint32_t)*VariantInternal::get_ptr<int64_t>(&p_value) }; }
+	static TypeArg from_ptr(const void *p_ptr) { return TypeArg{ *static_cast<const uint32_t *>(p_ptr) }; }
 };
 
 // Writes a constructed value into a target Variant. A target that already

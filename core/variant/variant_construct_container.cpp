@@ -10,21 +10,22 @@
 namespace variant_construct_container {
 
 using variant_construct::NameArg;
+using variant_construct::TypeArg;
 
 // A new Dictionary typed by the six typing arguments and filled from the
 // base; a refused typing or filling is reported by the Dictionary itself and
-// still gives a new Dictionary. Type numbers keep their low 32 bits.
-Dictionary typed_dictionary(const Dictionary &p_base, int64_t p_key_type, const StringName &p_key_class_name, const Variant &p_key_script, int64_t p_value_type, const StringName &p_value_class_name, const Variant &p_value_script) {
+// still gives a new Dictionary.
+Dictionary typed_dictionary(const Dictionary &p_base, const TypeArg &p_key_type, const StringName &p_key_class_name, const Variant &p_key_script, const TypeArg &p_value_type, const StringName &p_value_class_name, const Variant &p_value_script) {
 	Dictionary dictionary;
-	dictionary.set_typed((uint32_t)p_key_type, p_key_class_name, p_key_script, (uint32_t)p_value_type, p_value_class_name, p_value_script);
+	dictionary.set_typed(p_key_type.type, p_key_class_name, p_key_script, p_value_type.type, p_value_class_name, p_value_script);
 	dictionary.assign(p_base);
 	return dictionary;
 }
 
 // A new Array typed by the typing arguments and filled from the base, as
 // above; the class name may be given as a String.
-Array typed_array(const Array &p_base, int64_t p_type, const NameArg &p_class_name, const Variant &p_script) {
-	return Array(p_base, (uint32_t)p_type, p_class_name.name, p_script);
+Array typed_array(const Array &p_base, const TypeArg &p_type, const NameArg &p_class_name, const Variant &p_script) {
+	return Array(p_base, p_type.type, p_class_name.name, p_script);
 }
 
 // A packed array of the Array's elements, each through the Variant

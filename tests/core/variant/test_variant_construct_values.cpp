@@ -448,6 +448,9 @@ TEST_F(VariantConstructTypedTest, TypedArrays) {
 	Array typed = target;
 	EXPECT_EQ(typed.get_typed_builtin(), (uint32_t)Variant::INT);
 	EXPECT_EQ(typed, Array({ 1 }));
+	// A type number keeps its low 32 bits.
+	typed = call_result(Variant::ARRAY, 2, { Array(), (int64_t)0x100000000 + Variant::FLOAT, none, Variant() });
+	EXPECT_EQ(typed.get_typed_builtin(), (uint32_t)Variant::FLOAT);
 
 	target = call_result(Variant::ARRAY, 2, { Array({ 1, "two" }), (int64_t)Variant::INT, "", Variant() });
 	typed = target;
@@ -466,7 +469,8 @@ TEST_F(VariantConstructTypedTest, TypedArrays) {
 	Array copy = validated_result(Variant::ARRAY, 2, { base, (int64_t)Variant::NIL, none, Variant() });
 	copy.push_back(4);
 	EXPECT_EQ(base.size(), 1);
-	const int64_t int_type = Variant::INT;
+	// The pointer form reads the type number as 32 bits.
+	const uint32_t int_type = Variant::INT;
 	const Variant no_script;
 	Array native = ptr_result<Array>(Variant::ARRAY, 2, { &base, &int_type, &none, &no_script });
 	EXPECT_EQ(native.get_typed_builtin(), (uint32_t)Variant::INT);
