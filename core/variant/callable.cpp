@@ -7,6 +7,7 @@
 #include "core/variant/array.h"
 #include "core/variant/callable_bind.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_callable.h"
 #include "core/variant/variant_internal.h"
 
 #include <alloca.h>
@@ -34,47 +35,6 @@ const StringName &rpc_id_name() {
 	static const StringName name("rpc_id", true);
 	return name;
 }
-
-// The method of a value that is not an object: holds a copy of the value.
-class VariantCallable : public CallableCustom {
-	Variant variant;
-	StringName method;
-
-	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
-		const VariantCallable *a = static_cast<const VariantCallable *>(p_a);
-		const VariantCallable *b = static_cast<const VariantCallable *>(p_b);
-		return a->method == b->method && a->variant == b->variant;
-	}
-	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b) {
-		const VariantCallable *a = static_cast<const VariantCallable *>(p_a);
-		const VariantCallable *b = static_cast<const VariantCallable *>(p_b);
-		if (a->method != b->method) {
-			return a->method < b->method;
-		}
-		return a->variant.hash() < b->variant.hash();
-	}
-
-public:
-	uint32_t hash() const override { return hash_murmur3_one_32(method.hash(), variant.hash()); }
-	String get_as_text() const override { return Variant::get_type_name(variant.get_type()) + "::" + String(method); }
-	CompareEqualFunc get_equal_function() const override { return compare_equal; }
-	CompareLessFunc get_less_function() const override { return compare_less; }
-	bool is_valid() const override { return true; }
-	StringName get_method() const override { return method; }
-	ObjectID get_object() const override { return ObjectID(); }
-	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
-		// Built-in value methods are not callable by name yet.
-		(void)p_arguments;
-		(void)p_argcount;
-		r_call_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
-		r_call_error.arg_index = 0;
-		r_call_error.expected = 0;
-		r_return_value = Variant();
-	}
-
-	VariantCallable(const Variant &p_variant, const StringName &p_method) :
-			variant(p_variant), method(p_method) {}
-};
 
 } // namespace callable_detail
 
@@ -194,7 +154,7 @@ Callable Callable::create(const Variant &p_variant, const StringName &p_method) 
 		case Variant::OBJECT:
 			return Callable(ObjectID(VariantInternal::get_object_data(p_variant).id), p_method);
 		default:
-			return Callable(memnew(callable_detail::VariantCallable(p_variant, p_method)));
+			return Callable(memnew(VariantCallable(p_variant, p_method)));
 	}
 }
 

@@ -338,6 +338,57 @@ public:
 	static String get_call_error_text(Object *p_base, const StringName &p_method, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
 
+	// --- Built-in methods and constants of the value types -----------------
+	// The registry lives in variant_call.cpp; the method tables are filled at
+	// start-up by the register_builtin_* functions and only read afterwards.
+
+	// The call entry of a method with Variant arguments: fills omitted
+	// trailing arguments from the defaults and converts each argument.
+	typedef void (*BuiltinMethodCall)(Variant *p_base, const Variant **p_args, int p_argcount, Variant &r_ret, const Vector<Variant> &p_defvals, Callable::CallError &r_error);
+	// The validated entry: exactly the declared arguments, each of its declared
+	// type, and a result already of the return type. Checks nothing.
+	typedef void (*ValidatedBuiltinMethod)(Variant *p_base, const Variant **p_args, int p_argcount, Variant *r_ret);
+	// The pointer entry: raw base, raw arguments, raw result. Checks nothing.
+	typedef void (*PtrBuiltinMethod)(void *p_base, const void **p_args, void *r_ret, int p_argcount);
+
+	// Calls a method by name: an object's method, or the built-in method of
+	// the value's type. The const form refuses methods that change the value;
+	// the static form calls a static method of a type without a value.
+	void callp(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+	void call_const(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+	static void call_static(Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+
+	static bool has_builtin_method(Type p_type, const StringName &p_method);
+	static MethodInfo get_builtin_method_info(Type p_type, const StringName &p_method);
+	static int get_builtin_method_argument_count(Type p_type, const StringName &p_method);
+	static Type get_builtin_method_argument_type(Type p_type, const StringName &p_method, int p_argument);
+	static Type get_builtin_method_return_type(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_vararg(Type p_type, const StringName &p_method);
+	static ValidatedBuiltinMethod get_validated_builtin_method(Type p_type, const StringName &p_method);
+	static PtrBuiltinMethod get_ptr_builtin_method_with_compatibility(Type p_type, const StringName &p_method, uint32_t p_hash);
+	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
+	// The methods of the value's type in registration order (an object's own
+	// list for an OBJECT value).
+	void get_method_list(List<MethodInfo, DefaultAllocator> *p_list) const;
+
+	// Named constants and enumerations of the value types.
+	static bool has_constant(Type p_type, const StringName &p_value);
+	static Variant get_constant_value(Type p_type, const StringName &p_value);
+	static bool has_enum(Type p_type, const StringName &p_enum_name);
+	static int get_enum_value(Type p_type, const StringName &p_enum_name, const StringName &p_enumeration);
+	static StringName get_enum_for_enumeration(Type p_type, const StringName &p_enumeration);
+	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name, List<StringName, DefaultAllocator> *p_enumerations);
+
+	// Start-up registrations, in this order; the first one also creates the
+	// tables. The teardown frees them at shutdown.
+	static void register_builtin_methods_string();
+	static void register_builtin_methods_math();
+	static void register_builtin_methods_misc();
+	static void register_builtin_methods_arrays();
+	static void register_builtin_constants();
+	static void unregister_builtin_methods();
+	// --- end of built-in methods and constants ------------------------------
+
 	void copy_from(const Variant &p_other);
 
 	// Conversions; none fails or prints by itself. Kinds a target does not

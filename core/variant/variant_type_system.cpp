@@ -29,6 +29,11 @@ void register_variant_type_system() {
 	// built-in methods (String first, then math, misc, arrays, constants),
 	// named members, indexed and keyed accessors, constructors, pointer
 	// destructors and, last, utility functions.
+	Variant::register_builtin_methods_string();
+	Variant::register_builtin_methods_math();
+	Variant::register_builtin_methods_misc();
+	Variant::register_builtin_methods_arrays();
+	Variant::register_builtin_constants();
 	Variant::register_named_members();
 	Variant::register_indexed_keyed_access();
 	Variant::register_constructors();
@@ -36,6 +41,7 @@ void register_variant_type_system() {
 }
 
 void unregister_variant_type_system() {
+	Variant::unregister_builtin_methods();
 	Variant::unregister_named_members();
 	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
 		if (builtin_type_records[i]) {

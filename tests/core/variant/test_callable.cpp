@@ -137,7 +137,9 @@ TEST_F(CallableTest, CreateFromValues) {
 	const Callable other = Callable::create(Variant(5), StringName("abs"));
 	EXPECT_TRUE(other.is_custom());
 	EXPECT_EQ(other.get_method(), StringName("abs"));
-	EXPECT_EQ(take_err(), "");
+	// int has no built-in "abs": only the signature hash look-up reports.
+	EXPECT_EQ(single_report(take_err(), "get_builtin_method_hash", "core/variant/variant_call.cpp"), "ERROR: Parameter \"method\" is null.");
+	EXPECT_FALSE(other.is_valid());
 }
 
 TEST_F(CallableTest, CustomOwnershipAndComparison) {
