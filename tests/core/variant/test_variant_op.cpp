@@ -3,8 +3,10 @@
 
 #include "core/object/object_test_classes.h"
 
+#include "core/math/basis.h"
 #include "core/math/color.h"
 #include "core/math/projection.h"
+#include "core/math/rect2.h"
 #include "core/math/transform_2d.h"
 #include "core/math/vector2.h"
 #include "core/math/vector2i.h"
