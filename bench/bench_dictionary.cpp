@@ -83,6 +83,23 @@ static void BM_VariantHashMapInsert(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * keys.size());
 }
 
+static void BM_VariantHashMapLookup(benchmark::State &state) {
+	bench_dictionary_setup();
+	const std::vector<int64_t> &keys = bench_dictionary_keys(state.range(0));
+	HashMap<Variant, Variant, VariantHasher, VariantComparator> m;
+	for (int64_t k : keys) {
+		m[k] = k;
+	}
+	for (auto _ : state) {
+		int64_t sum = 0;
+		for (int64_t k : keys) {
+			sum += (int64_t)*m.getptr(k);
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetItemsProcessed(state.iterations() * keys.size());
+}
+
 static void BM_AbslInsert(benchmark::State &state) {
 	bench_dictionary_setup();
 	const std::vector<int64_t> &keys = bench_dictionary_keys(state.range(0));
@@ -118,4 +135,5 @@ BENCHMARK(BM_DictionaryInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VariantHashMapInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbslInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VariantHashMapLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbslLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
