@@ -7,6 +7,7 @@
 #include "core/object/object.h"
 #include "core/object/property_info.h"
 #include "core/templates/list.h"
+#include "core/variant/variant_callable.h"
 
 namespace VariantSetGet {
 
@@ -139,7 +140,12 @@ Variant Variant::get_named(const StringName &p_member, bool &r_valid) const {
 		}
 		return object->get(p_member, &r_valid);
 	}
-	r_valid = false;
+	// A built-in method of the value's type reads as a callable over a copy
+	// of the value taken now.
+	r_valid = has_builtin_method(type, p_member);
+	if (r_valid) {
+		result = Callable(memnew(VariantCallable(*this, p_member)));
+	}
 	return result;
 }
 

@@ -345,6 +345,25 @@ TEST_F(VariantMembersTest, ObjectPropertiesByName) {
 	EXPECT_TRUE(take_err().empty());
 }
 
+TEST_F(VariantMembersTest, MethodNamesReadAsCallablesOverACopy) {
+	Variant v = Vector2(3, 4);
+	bool valid = false;
+	const Variant method = v.get_named(StringName("normalized"), valid);
+	ASSERT_TRUE(valid);
+	ASSERT_EQ(method.get_type(), Variant::CALLABLE);
+	v = Vector2(0, 10);
+	EXPECT_EQ(Vector2(Callable(method).call()), Vector2(0.6f, 0.8f));
+
+	Variant text = "abc";
+	EXPECT_EQ(int64_t(Callable(text.get_named(StringName("length"), valid)).call()), 3);
+	EXPECT_TRUE(valid);
+
+	// A Dictionary never yields its methods.
+	Variant d = Dictionary();
+	EXPECT_EQ(d.get_named(StringName("size"), valid).get_type(), Variant::NIL);
+	EXPECT_FALSE(valid);
+}
+
 TEST_F(VariantMembersTest, OtherTypesHaveNoNamedAccess) {
 	Variant v = 5;
 	bool valid = true;
