@@ -49,6 +49,16 @@ _FORCE_INLINE_ float abs(float p_x) { return ::fabsf(p_x); }
 _FORCE_INLINE_ int32_t abs(int32_t p_x) { return p_x < 0 ? -p_x : p_x; }
 _FORCE_INLINE_ int64_t abs(int64_t p_x) { return p_x < 0 ? -p_x : p_x; }
 
+// Truncation toward zero with one defined result for every input: NaN gives
+// 0 and values beyond the target range saturate (a plain cast would be
+// undefined behaviour there).
+constexpr int64_t truncate_to_int64(double p_x) {
+	return !(p_x == p_x) ? 0 : (p_x >= 9223372036854775807.0 ? INT64_MAX : (p_x <= -9223372036854775808.0 ? INT64_MIN : (int64_t)p_x));
+}
+constexpr int32_t truncate_to_int32(double p_x) {
+	return !(p_x == p_x) ? 0 : (p_x >= 2147483647.0 ? INT32_MAX : (p_x <= -2147483648.0 ? INT32_MIN : (int32_t)p_x));
+}
+
 // Arc cosine and arc sine with the argument clamped to -1..1, so rounding that
 // pushes a cosine just past 1 gives 0 instead of NaN.
 _FORCE_INLINE_ double acos(double p_x) { return p_x < -1 ? Math_PI : (p_x > 1 ? 0 : ::acos(p_x)); }

@@ -69,9 +69,9 @@ struct [[nodiscard]] Vector2i {
 			coord{ 0, 0 } {}
 	constexpr Vector2i(int32_t p_x, int32_t p_y) :
 			coord{ p_x, p_y } {}
-	// Truncates each component.
+	// Truncates each component (NaN gives 0, values out of range saturate).
 	explicit Vector2i(const Vector2 &p_v) :
-			coord{ (int32_t)p_v.x, (int32_t)p_v.y } {}
+			coord{ Math::truncate_to_int32(p_v.x), Math::truncate_to_int32(p_v.y) } {}
 };
 
 static_assert(sizeof(Vector2i) == 8);

@@ -66,9 +66,9 @@ struct [[nodiscard]] Vector3i {
 			coord{ 0, 0, 0 } {}
 	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z) :
 			coord{ p_x, p_y, p_z } {}
-	// Truncates each component.
+	// Truncates each component (NaN gives 0, values out of range saturate).
 	explicit Vector3i(const Vector3 &p_v) :
-			coord{ (int32_t)p_v.x, (int32_t)p_v.y, (int32_t)p_v.z } {}
+			coord{ Math::truncate_to_int32(p_v.x), Math::truncate_to_int32(p_v.y), Math::truncate_to_int32(p_v.z) } {}
 };
 
 static_assert(sizeof(Vector3i) == 12);

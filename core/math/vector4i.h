@@ -68,9 +68,9 @@ struct [[nodiscard]] Vector4i {
 			coord{ 0, 0, 0, 0 } {}
 	constexpr Vector4i(int32_t p_x, int32_t p_y, int32_t p_z, int32_t p_w) :
 			coord{ p_x, p_y, p_z, p_w } {}
-	// Truncates each component.
+	// Truncates each component (NaN gives 0, values out of range saturate).
 	explicit Vector4i(const Vector4 &p_v) :
-			coord{ (int32_t)p_v.x, (int32_t)p_v.y, (int32_t)p_v.z, (int32_t)p_v.w } {}
+			coord{ Math::truncate_to_int32(p_v.x), Math::truncate_to_int32(p_v.y), Math::truncate_to_int32(p_v.z), Math::truncate_to_int32(p_v.w) } {}
 };
 
 static_assert(sizeof(Vector4i) == 16);

@@ -28,30 +28,12 @@ namespace variant_convert {
 // Truncation toward zero into a signed 64-bit integer; values outside the
 // range saturate and NaN gives 0 instead of being undefined.
 int64_t truncate64(double p_value) {
-	if (!(p_value == p_value)) {
-		return 0;
-	}
-	if (p_value >= 9223372036854775807.0) {
-		return INT64_MAX;
-	}
-	if (p_value <= -9223372036854775808.0) {
-		return INT64_MIN;
-	}
-	return (int64_t)p_value;
+	return Math::truncate_to_int64(p_value);
 }
 
-// Truncation into a signed 32-bit integer, saturating likewise.
+// The same into a signed 32-bit integer.
 int32_t truncate32(double p_value) {
-	if (!(p_value == p_value)) {
-		return 0;
-	}
-	if (p_value >= 2147483647.0) {
-		return INT32_MAX;
-	}
-	if (p_value <= -2147483648.0) {
-		return INT32_MIN;
-	}
-	return (int32_t)p_value;
+	return Math::truncate_to_int32(p_value);
 }
 
 bool is_float_vector(Variant::Type p_type) {

@@ -169,3 +169,15 @@ TEST_F(Vector3ReportTest, AnyPerpendicular) {
 	EXPECT_EQ(r[0].message, "Condition \"is_zero_approx()\" is true. Returning: Vector3(0, 0, 0)");
 	EXPECT_EQ(r[0].detail, "The Vector3 must not be zero.");
 }
+
+// Float vectors truncate to integer vectors with one defined result for every
+// component, NaN and values beyond 32 bits included.
+TEST(Vector, IntegerVectorsFromFloatsSaturate) {
+	const double nan = std::nan("");
+	EXPECT_EQ(Vector2i(Vector2(-2.9f, 2.9f)), Vector2i(-2, 2));
+	EXPECT_EQ(Vector3i(Vector3(nan, 1e20, -1e20)), Vector3i(0, INT32_MAX, INT32_MIN));
+	EXPECT_EQ(Vector4i(Vector4(INFINITY, -INFINITY, 3e9, 7.5f)), Vector4i(INT32_MAX, INT32_MIN, INT32_MAX, 7));
+	EXPECT_EQ(Rect2i(Rect2(0.5f, nan, 1e30, -1.5f)), Rect2i(0, 0, INT32_MAX, -1));
+	static_assert(Math::truncate_to_int64(-9.5e18) == INT64_MIN);
+	static_assert(Math::truncate_to_int64(9.2e18) == int64_t(9.2e18));
+}
