@@ -13,6 +13,7 @@
 #include "core/object/ref_counted.h"
 
 #include <alloca.h>
+#include <atomic>
 
 class Object::ObjectPairLock {
 	Mutex *first = nullptr;
@@ -60,6 +61,32 @@ CallQueue *deferred_queue() {
 	ERR_FAIL_NULL_V_MSG(queue, nullptr, "No message queue exists to defer the work to.");
 	return queue;
 }
+
+// One running emission on this thread. Frames nest (a handler may emit
+// again); the destructor of an object that is emitting marks its frames.
+struct EmissionFrame {
+	static thread_local EmissionFrame *top;
+
+	const Object *source;
+	bool source_freed = false;
+	EmissionFrame *previous;
+
+	explicit EmissionFrame(const Object *p_source) :
+			source(p_source), previous(top) { top = this; }
+	~EmissionFrame() { top = previous; }
+	EmissionFrame(const EmissionFrame &) = delete;
+	EmissionFrame &operator=(const EmissionFrame &) = delete;
+
+	static void mark_freed(const Object *p_source) {
+		for (EmissionFrame *frame = top; frame; frame = frame->previous) {
+			if (frame->source == p_source) {
+				frame->source_freed = true;
+			}
+		}
+	}
+};
+
+thread_local EmissionFrame *EmissionFrame::top = nullptr;
 
 struct EmittedConnection {
 	Callable callable;
@@ -231,6 +258,11 @@ bool Object::has_connections(const StringName &p_signal) const {
 }
 
 void Object::_clear_connections() {
+	if (object_flags & FLAG_EMITTING_CALL) {
+		// Freed by a handler: the emissions running on this thread stop
+		// touching it.
+		object_signals::EmissionFrame::mark_freed(this);
+	}
 	// Outgoing: each connection leaves its target's incoming list.
 	while (!signal_map.is_empty()) {
 		const StringName name = signal_map.begin()->key;
@@ -295,9 +327,13 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	if (ref_counted) {
 		static_cast<RefCounted *>(this)->reference();
 	}
-	const ObjectID self_id = instance_id;
-	// False once a handler freed this (plain) object: it is not touched again.
-	bool source_alive = true;
+	// Tells this emission when a handler freed the source (a plain object):
+	// from then on the source is not touched again.
+	object_signals::EmissionFrame frame(this);
+	// Atomic: several threads may emit from one object at once. Set around
+	// the calls; nothing but the handlers can free the source in between.
+	std::atomic_ref<uint32_t> flags_ref(object_flags);
+	flags_ref.fetch_or(FLAG_EMITTING_CALL, std::memory_order_relaxed);
 
 	Error err = OK;
 	{
@@ -342,19 +378,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 				continue;
 			}
 
-			if (source_alive) {
-				object_flags |= FLAG_EMITTING_CALL;
-			}
 			Callable::CallError ce;
 			Variant ret;
 			callable.callp(args, argcount, ret, ce);
-			if (source_alive) {
-				if (ref_counted || ObjectDB::get_instance(self_id) == this) {
-					object_flags &= ~FLAG_EMITTING_CALL;
-				} else {
-					source_alive = false;
-				}
-			}
 
 			if (ce.error != Callable::CallError::CALL_OK) {
 				Object *target = callable.get_object();
@@ -369,6 +395,10 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		}
 	}
 
+	if (frame.source_freed) {
+		return err;
+	}
+	flags_ref.fetch_and(~uint32_t(FLAG_EMITTING_CALL), std::memory_order_relaxed);
 	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.
 		memdelete(this);

@@ -7,6 +7,7 @@
 #include "core/object/message_queue.h"
 #include "object_test_classes.h"
 
+#include <atomic>
 #include <functional>
 
 // Records calls as "method(arg, arg, ...)" in object_test_log().
@@ -55,6 +56,9 @@ public:
 		object_test_log().push_back("set_text_value(" + std::to_string(p_value) + ")");
 	}
 	int get_text_value() const { return text_value; }
+	// Counts without logging: safe from several threads.
+	std::atomic<int> hits{ 0 };
+	void hit(int p_value) { hits.fetch_add(1); }
 
 protected:
 	static void _bind_methods() {
@@ -64,6 +68,7 @@ protected:
 		ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "on_args", &SignalReceiver::on_args, MethodInfo("on_args"));
 		ClassDB::bind_method(D_METHOD("set_text_value", "value"), &SignalReceiver::set_text_value);
 		ClassDB::bind_method(D_METHOD("get_text_value"), &SignalReceiver::get_text_value);
+		ClassDB::bind_method(D_METHOD("hit", "value"), &SignalReceiver::hit);
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "text_value"), "set_text_value", "get_text_value");
 		ADD_SIGNAL(MethodInfo("pinged"));
 	}
@@ -92,12 +97,18 @@ public:
 	SignalRefEmitter() {}
 };
 
-// A custom callable that needs no object, like a static function.
+// A custom callable that needs no object, like a static function. It logs its
+// calls, or only counts them when given a counter.
 class ObjectlessCallable : public CallableCustom {
+	std::atomic<int> *counter = nullptr;
 	static bool equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
 	static bool less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
 
 public:
+	ObjectlessCallable() {}
+	explicit ObjectlessCallable(std::atomic<int> *p_counter) :
+			counter(p_counter) {}
+
 	uint32_t hash() const override { return 7; }
 	String get_as_text() const override { return "objectless"; }
 	CompareEqualFunc get_equal_function() const override { return equal; }
@@ -105,7 +116,11 @@ public:
 	bool is_valid() const override { return true; }
 	ObjectID get_object() const override { return ObjectID(); }
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
-		object_test_log().push_back("objectless(" + SignalReceiver::args_text(p_arguments, p_argcount) + ")");
+		if (counter) {
+			counter->fetch_add(1);
+		} else {
+			object_test_log().push_back("objectless(" + SignalReceiver::args_text(p_arguments, p_argcount) + ")");
+		}
 		r_call_error.error = Callable::CallError::CALL_OK;
 	}
 };

@@ -2,6 +2,7 @@
 #include "signal_test_classes.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class MessageQueueTest : public SignalTest {};
@@ -231,5 +232,29 @@ TEST_F(MessageQueueTest, DeferredWorkThroughBoundMethods) {
 	EXPECT_TRUE(take_log().empty());
 	queue->flush();
 	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(3)", "set_text_value(8)" }));
+	memdelete(receiver);
+}
+
+TEST_F(MessageQueueTest, PushesFromManyThreadsAllRunAtTheFlush) {
+	SignalReceiver *receiver = memnew(SignalReceiver);
+	CallQueue shared;
+	constexpr int threads = 4;
+	constexpr int per_thread = 500;
+	std::vector<std::thread> pushers;
+	for (int t = 0; t < threads; t++) {
+		pushers.emplace_back([&shared, receiver, t]() {
+			for (int i = 0; i < per_thread; i++) {
+				shared.push_notification(receiver->get_instance_id(), 10 + t);
+			}
+		});
+	}
+	// Flushing while the others push: everything pushed before the flush ends
+	// runs in it, the rest in the next one.
+	shared.flush();
+	for (std::thread &pusher : pushers) {
+		pusher.join();
+	}
+	shared.flush();
+	EXPECT_EQ(take_log().size(), size_t(threads * per_thread));
 	memdelete(receiver);
 }

@@ -2,6 +2,7 @@
 #include "signal_test_classes.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class ObjectSignalTest : public SignalTest {
@@ -425,4 +426,40 @@ TEST_F(ObjectSignalTest, SignalValueOfAFreedObject) {
 	EXPECT_EQ(single_report(take_err(), "Signal", "core/variant/callable.cpp"), "ERROR: Object argument to Signal constructor must be non-null.");
 	EXPECT_TRUE(null_signal.is_null());
 	EXPECT_TRUE(null_signal.get_name().is_empty());
+}
+
+TEST_F(ObjectSignalTest, ConnectingAndEmittingFromSeveralThreads) {
+	std::atomic<int> calls{ 0 };
+	const Callable counter(memnew(ObjectlessCallable(&calls)));
+	source->connect("value_changed", counter);
+	constexpr int threads = 4;
+	constexpr int rounds = 200;
+	std::vector<SignalReceiver *> receivers;
+	for (int t = 0; t < threads; t++) {
+		receivers.push_back(memnew(SignalReceiver));
+	}
+	std::vector<std::thread> workers;
+	for (int t = 0; t < threads; t++) {
+		workers.emplace_back([this, &receivers, t]() {
+			// Each thread changes its own connection while the others emit.
+			const Callable own(receivers[t], "hit");
+			for (int i = 0; i < rounds; i++) {
+				source->connect("value_changed", own);
+				source->emit_signal("value_changed", i);
+				source->disconnect("value_changed", own);
+			}
+		});
+	}
+	for (std::thread &worker : workers) {
+		worker.join();
+	}
+	EXPECT_EQ(calls.load(), threads * rounds);
+	List<Object::Connection> connections;
+	source->get_signal_connection_list("value_changed", &connections);
+	EXPECT_EQ(connections.size(), 1);
+	for (SignalReceiver *receiver : receivers) {
+		EXPECT_GE(receiver->hits.load(), rounds); // At least its own emissions.
+		memdelete(receiver);
+	}
+	EXPECT_TRUE(take_err().empty());
 }

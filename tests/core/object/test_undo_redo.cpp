@@ -9,7 +9,7 @@ class UndoRedoTest : public SignalTest {
 protected:
 	UndoRedo *history = nullptr;
 	SignalReceiver *target = nullptr;
-	int version_signals = 0;
+	std::atomic<int> version_signals{ 0 };
 
 	void SetUp() override {
 		SignalTest::SetUp();
@@ -20,7 +20,7 @@ protected:
 		}
 		history = memnew(UndoRedo);
 		target = memnew(SignalReceiver);
-		history->connect("version_changed", Callable(memnew(VersionCounter(&version_signals))));
+		history->connect("version_changed", Callable(memnew(ObjectlessCallable(&version_signals))));
 		take_log();
 	}
 	void TearDown() override {
@@ -41,26 +41,6 @@ protected:
 		history->add_undo_property(target, "text_value", p_from);
 		history->commit_action();
 	}
-
-	// Counts "version_changed" without needing an object of its own.
-	class VersionCounter : public CallableCustom {
-		int *count;
-		static bool equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
-
-	public:
-		uint32_t hash() const override { return 1; }
-		String get_as_text() const override { return "version_counter"; }
-		CompareEqualFunc get_equal_function() const override { return equal; }
-		CompareLessFunc get_less_function() const override { return equal; }
-		bool is_valid() const override { return true; }
-		ObjectID get_object() const override { return ObjectID(); }
-		void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
-			(*count)++;
-			r_call_error.error = Callable::CallError::CALL_OK;
-		}
-		explicit VersionCounter(int *p_count) :
-				count(p_count) {}
-	};
 };
 
 TEST_F(UndoRedoTest, CommitUndoAndRedo) {
@@ -69,12 +49,12 @@ TEST_F(UndoRedoTest, CommitUndoAndRedo) {
 	history->add_undo_property(target, "text_value", 0);
 	history->add_do_method(Callable(target, "on_value").bind(1));
 	history->add_undo_method(Callable(target, "on_none"));
-	EXPECT_EQ(version_signals, 0);
+	EXPECT_EQ(version_signals.load(), 0);
 	history->commit_action();
 	EXPECT_EQ(take_log(), (std::vector<std::string>{ "set_text_value(5)", "on_value(1)" }));
 	EXPECT_EQ(history->get_current_action(), 0);
 	EXPECT_EQ(history->get_version(), 2u);
-	EXPECT_EQ(version_signals, 1);
+	EXPECT_EQ(version_signals.load(), 1);
 	EXPECT_EQ(history->get_current_action_name(), "Set");
 	EXPECT_TRUE(history->has_undo());
 	EXPECT_FALSE(history->has_redo());
@@ -90,7 +70,7 @@ TEST_F(UndoRedoTest, CommitUndoAndRedo) {
 	EXPECT_EQ(target->text_value, 5);
 	EXPECT_EQ(history->get_version(), 2u);
 	EXPECT_FALSE(history->redo());
-	EXPECT_EQ(version_signals, 3);
+	EXPECT_EQ(version_signals.load(), 3);
 	EXPECT_TRUE(take_err().empty());
 }
 
@@ -101,7 +81,7 @@ TEST_F(UndoRedoTest, CommitWithoutExecuting) {
 	EXPECT_EQ(target->text_value, 0);
 	EXPECT_EQ(history->get_current_action(), 0);
 	EXPECT_EQ(history->get_version(), 2u);
-	EXPECT_EQ(version_signals, 1);
+	EXPECT_EQ(version_signals.load(), 1);
 }
 
 TEST_F(UndoRedoTest, MergeAllWithinTheWindow) {
@@ -120,7 +100,7 @@ TEST_F(UndoRedoTest, MergeAllWithinTheWindow) {
 	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(2)" }));
 	EXPECT_EQ(history->get_history_count(), 1);
 	EXPECT_EQ(history->get_version(), 2u);
-	EXPECT_EQ(version_signals, 2);
+	EXPECT_EQ(version_signals.load(), 2);
 	history->undo();
 	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_other(1)", "on_other(2)" }));
 	history->redo();
@@ -296,10 +276,10 @@ TEST_F(UndoRedoTest, DestructionClearsTheHistoryOnceMore) {
 	history->create_action("Remove");
 	history->add_undo_reference(removed);
 	history->commit_action();
-	const int signals_before = version_signals;
+	const int signals_before = version_signals.load();
 	memdelete(history);
 	history = nullptr;
-	EXPECT_EQ(version_signals, signals_before + 1);
+	EXPECT_EQ(version_signals.load(), signals_before + 1);
 	EXPECT_EQ(ObjectDB::get_instance(removed_id), nullptr);
 }
 
