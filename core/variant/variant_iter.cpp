@@ -207,6 +207,13 @@ Variant Variant::iter_get(const Variant &r_iter, bool &r_valid) const {
 			}
 			return result;
 		}
+		case ARRAY: {
+			// The common loop over an Array: one copy of the element.
+			const Array &array = *VariantInternal::get_ptr<Array>(this);
+			const int64_t index = int64_t(r_iter);
+			r_valid = index >= 0 && index < array.size();
+			return r_valid ? array[int(index)] : Variant();
+		}
 		default: {
 			if (VariantIteration::indexed_count(*this) < 0) {
 				r_valid = false;

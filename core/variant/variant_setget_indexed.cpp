@@ -242,9 +242,14 @@ struct ArrayIndexed {
 			*r_oob = true;
 			return;
 		}
-		// Copied first: the result may be the Variant that holds the Array.
-		const Variant element = array[int(p_index)];
-		*r_value = element;
+		if (r_value == p_base) {
+			// Copied first: assigning to the Variant that holds the Array may
+			// release the Array.
+			const Variant element = array[int(p_index)];
+			*r_value = element;
+		} else {
+			*r_value = array[int(p_index)];
+		}
 		*r_oob = false;
 	}
 	static void validated_setter(Variant *p_base, int64_t p_index, const Variant *p_value, bool *r_oob) {
