@@ -4,18 +4,79 @@
 // ones is followed at once by its StringName twin (same name, signature and
 // defaults), which runs the String operation on the name's text.
 
+// Registers a String method and, right after it, its StringName twin.
+template <auto M>
+void bind_string_method_pair(const char *p_name, std::initializer_list<Variant> p_defaults = {}) {
+	bind_builtin_method<M>(p_name, p_defaults);
+	bind_builtin_method<M, StringName>(p_name, p_defaults);
+}
+
 void Variant::register_builtin_methods_string() {
 	// The tables of every type are created here, before the first method.
 	builtin_method_tables_create();
 
-	bind_builtin_method<&String::casecmp_to>("casecmp_to");
-	bind_builtin_method<&String::casecmp_to, StringName>("casecmp_to");
-	bind_builtin_method<static_cast<int (String::*)(const String &, int) const>(&String::find)>("find", { 0 });
-	bind_builtin_method<static_cast<int (String::*)(const String &, int) const>(&String::find), StringName>("find", { 0 });
-	bind_builtin_method<&String::length>("length");
-	bind_builtin_method<&String::length, StringName>("length");
-	bind_builtin_method<&String::to_upper>("to_upper");
-	bind_builtin_method<&String::to_upper, StringName>("to_upper");
-	bind_builtin_method<&String::to_lower>("to_lower");
-	bind_builtin_method<&String::to_lower, StringName>("to_lower");
+	// Comparison and search.
+	bind_string_method_pair<&String::casecmp_to>("casecmp_to");
+	bind_string_method_pair<&String::nocasecmp_to>("nocasecmp_to");
+	bind_string_method_pair<&String::naturalcasecmp_to>("naturalcasecmp_to");
+	bind_string_method_pair<&String::naturalnocasecmp_to>("naturalnocasecmp_to");
+	bind_string_method_pair<&String::filecasecmp_to>("filecasecmp_to");
+	bind_string_method_pair<&String::filenocasecmp_to>("filenocasecmp_to");
+	bind_string_method_pair<&String::length>("length");
+	bind_string_method_pair<&String::substr>("substr", { -1 });
+	bind_string_method_pair<static_cast<String (String::*)(const String &, int) const>(&String::get_slice)>("get_slice");
+	bind_string_method_pair<&String::get_slicec>("get_slicec");
+	bind_string_method_pair<static_cast<int (String::*)(const String &) const>(&String::get_slice_count)>("get_slice_count");
+	bind_string_method_pair<static_cast<int (String::*)(const String &, int) const>(&String::find)>("find", { 0 });
+	bind_string_method_pair<static_cast<int (String::*)(const String &, int) const>(&String::findn)>("findn", { 0 });
+	bind_string_method_pair<&String::count>("count", { 0, 0 });
+	bind_string_method_pair<&String::countn>("countn", { 0, 0 });
+	bind_string_method_pair<static_cast<int (String::*)(const String &, int) const>(&String::rfind)>("rfind", { -1 });
+	bind_string_method_pair<static_cast<int (String::*)(const String &, int) const>(&String::rfindn)>("rfindn", { -1 });
+	bind_string_method_pair<&String::match>("match");
+	bind_string_method_pair<&String::matchn>("matchn");
+	bind_string_method_pair<static_cast<bool (String::*)(const String &) const>(&String::begins_with)>("begins_with");
+	bind_string_method_pair<static_cast<bool (String::*)(const String &) const>(&String::ends_with)>("ends_with");
+	bind_string_method_pair<&String::is_subsequence_of>("is_subsequence_of");
+	bind_string_method_pair<&String::is_subsequence_ofn>("is_subsequence_ofn");
+	bind_string_method_pair<&String::bigrams>("bigrams");
+	bind_string_method_pair<&String::similarity>("similarity");
+
+	// Formatting, replacing and editing.
+	bind_string_method_pair<&String::format>("format", { String("{_}") });
+	bind_string_method_pair<static_cast<String (String::*)(const String &, const String &) const>(&String::replace)>("replace");
+	bind_string_method_pair<&String::replacen>("replacen");
+	bind_string_method_pair<&String::replace_char>("replace_char");
+	bind_string_method_pair<static_cast<String (String::*)(const String &, char32_t) const>(&String::replace_chars)>("replace_chars");
+	bind_string_method_pair<&String::remove_char>("remove_char");
+	bind_string_method_pair<static_cast<String (String::*)(const String &) const>(&String::remove_chars)>("remove_chars");
+	bind_string_method_pair<&String::repeat>("repeat");
+	bind_string_method_pair<&String::reverse>("reverse");
+	bind_string_method_pair<&String::insert>("insert");
+	bind_string_method_pair<&String::erase>("erase", { 1 });
+	bind_string_method_pair<&String::capitalize>("capitalize");
+	bind_string_method_pair<&String::to_camel_case>("to_camel_case");
+	bind_string_method_pair<&String::to_pascal_case>("to_pascal_case");
+	bind_string_method_pair<&String::to_snake_case>("to_snake_case");
+	bind_string_method_pair<&String::to_kebab_case>("to_kebab_case");
+
+	// Splitting, case, trimming and path parts.
+	bind_string_method_pair<static_cast<Vector<String> (String::*)(const String &, bool, int) const>(&String::split)>("split", { String(), true, 0 });
+	bind_string_method_pair<static_cast<Vector<String> (String::*)(const String &, bool, int) const>(&String::rsplit)>("rsplit", { String(), true, 0 });
+	bind_string_method_pair<&String::split_floats>("split_floats", { true });
+	bind_string_method_pair<&String::join>("join");
+	bind_string_method_pair<&String::to_upper>("to_upper");
+	bind_string_method_pair<&String::to_lower>("to_lower");
+	bind_string_method_pair<&String::left>("left");
+	bind_string_method_pair<&String::right>("right");
+	bind_string_method_pair<&String::strip_edges>("strip_edges", { true, true });
+	bind_string_method_pair<&String::strip_escapes>("strip_escapes");
+	bind_string_method_pair<&String::lstrip>("lstrip");
+	bind_string_method_pair<&String::rstrip>("rstrip");
+	bind_string_method_pair<&String::get_extension>("get_extension");
+	bind_string_method_pair<&String::get_basename>("get_basename");
+	bind_string_method_pair<&String::path_join>("path_join");
+	bind_string_method_pair<&String::unicode_at>("unicode_at");
+	bind_string_method_pair<&String::indent>("indent");
+	bind_string_method_pair<&String::dedent>("dedent");
 }
