@@ -47,7 +47,7 @@ inline T *_post_initialize(T *p_obj) {
 }
 
 #define memnew(m_class) _post_initialize(new ("") m_class)
-#define memnew_placement(m_placement, m_class) _post_initialize(new (m_placement) m_class)
+#define memnew_placement(m_placement, m_class) _post_initialize(new ((void *)(m_placement)) m_class)
 
 template <typename T>
 void memdelete(T *p_class) {
@@ -96,7 +96,7 @@ T *memnew_arr_template(size_t p_elements) {
 		__builtin_memset((void *)mem, 0, sizeof(T) * p_elements);
 	} else if constexpr (!std::is_trivially_constructible_v<T>) {
 		for (size_t i = 0; i < p_elements; i++) {
-			new (&mem[i]) T;
+			new ((void *)&mem[i]) T;
 		}
 	}
 	return mem;

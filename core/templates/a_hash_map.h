@@ -142,7 +142,7 @@ private:
 				return -1;
 			}
 		}
-		new (&_elements[_size]) KV(p_key, p_value);
+		new ((void *)&_elements[_size]) KV(p_key, p_value);
 		insert_metadata(p_hash, _size);
 		_size++;
 		return int32_t(_size - 1);
@@ -177,7 +177,7 @@ private:
 			return;
 		}
 		for (uint32_t i = 0; i < p_other._size; i++) {
-			new (&_elements[i]) KV(p_other._elements[i]);
+			new ((void *)&_elements[i]) KV(p_other._elements[i]);
 		}
 		__builtin_memcpy((void *)_metadata, (const void *)p_other._metadata, sizeof(Metadata) * (size_t(_capacity_mask) + 1));
 		_size = p_other._size;

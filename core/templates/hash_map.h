@@ -424,7 +424,7 @@ public:
 		// The key is const to users; replace the key object in its storage.
 		TKey *key = const_cast<TKey *>(&e->data.key);
 		key->~TKey();
-		new (key) TKey(p_new_key);
+		new ((void *)key) TKey(p_new_key);
 		insert_element(new_hash, e);
 		return true;
 	}

@@ -165,7 +165,7 @@ private:
 		}
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		for (uint32_t i = 0; i < p_other._size; i++) {
-			new (&_keys[i]) TKey(p_other._keys[i]);
+			new ((void *)&_keys[i]) TKey(p_other._keys[i]);
 		}
 		__builtin_memcpy(_key_to_hash, p_other._key_to_hash, sizeof(uint32_t) * p_other._size);
 		__builtin_memcpy(_hashes, p_other._hashes, sizeof(uint32_t) * capacity);
@@ -241,7 +241,7 @@ public:
 			}
 		}
 
-		new (&_keys[_size]) TKey(p_key);
+		new ((void *)&_keys[_size]) TKey(p_key);
 		insert_hash(hash, _size);
 		_size++;
 		return Iterator{ _keys, _size, int32_t(_size - 1) };

@@ -92,13 +92,13 @@ class LocalVector {
 		if (_owns_element(&p_elem)) {
 			T taken(std::forward<V>(p_elem));
 			if (_grow((uint64_t)count + 1)) {
-				new (&data[count]) T(std::move(taken));
+				new ((void *)&data[count]) T(std::move(taken));
 				count++;
 			}
 			return;
 		}
 		if (_grow((uint64_t)count + 1)) {
-			new (&data[count]) T(std::forward<V>(p_elem));
+			new ((void *)&data[count]) T(std::forward<V>(p_elem));
 			count++;
 		}
 	}
@@ -114,7 +114,7 @@ class LocalVector {
 			}
 			if constexpr (!std::is_trivially_constructible_v<T>) {
 				for (uint32_t i = count; i < p_size; i++) {
-					new (&data[i]) T;
+					new ((void *)&data[i]) T;
 				}
 			} else if constexpr (p_zeroed) {
 				memset((void *)(data + count), 0, (size_t)(p_size - count) * sizeof(T));
@@ -152,7 +152,7 @@ public:
 			_push_back_grow(p_elem);
 			return;
 		}
-		new (&data[c]) T(p_elem);
+		new ((void *)&data[c]) T(p_elem);
 		count = c + 1;
 	}
 
@@ -162,7 +162,7 @@ public:
 			_push_back_grow(std::move(p_elem));
 			return;
 		}
-		new (&data[c]) T(std::move(p_elem));
+		new ((void *)&data[c]) T(std::move(p_elem));
 		count = c + 1;
 	}
 
@@ -261,7 +261,7 @@ public:
 	LocalVector(const LocalVector &p_from) {
 		reserve(p_from.count);
 		for (uint32_t i = 0; i < p_from.count; i++) {
-			new (&data[i]) T(p_from.data[i]);
+			new ((void *)&data[i]) T(p_from.data[i]);
 		}
 		count = p_from.count;
 	}
@@ -280,7 +280,7 @@ public:
 		clear();
 		reserve(p_from.count);
 		for (uint32_t i = 0; i < p_from.count; i++) {
-			new (&data[i]) T(p_from.data[i]);
+			new ((void *)&data[i]) T(p_from.data[i]);
 		}
 		count = p_from.count;
 		return *this;

@@ -18,8 +18,16 @@ struct Quotient {
 };
 
 struct Divide : OpIntegerDivision<Quotient> {
-	using OpIntegerDivision<Quotient>::check;
-	using OpIntegerDivision<Quotient>::compute;
+	using Integers = OpIntegerDivision<Quotient>;
+	using Integers::check;
+	// The integer quotients are forwarded one by one rather than brought in
+	// with a using-declaration: some compilers let the component quotient
+	// below hide the base's template of the same parameters even though
+	// their constraints differ.
+	static _FORCE_INLINE_ int64_t compute(std::same_as<int64_t> auto p_a, std::same_as<int64_t> auto p_b) { return Integers::compute(p_a, p_b); }
+	template <typename T>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
+	static _FORCE_INLINE_ T compute(const T &p_a, int64_t p_b) { return Integers::compute(p_a, p_b); }
 
 	// Numbers.
 	static _FORCE_INLINE_ double compute(int64_t p_a, double p_b) { return (double)p_a / p_b; }
@@ -40,11 +48,16 @@ struct Divide : OpIntegerDivision<Quotient> {
 		}
 	}
 
-	// Component quotients of float vectors and colours (IEEE: no test).
+	// Component quotients: integer vectors by the integer rules, float
+	// vectors and colours by IEEE division (no test).
 	template <typename T>
-		requires std::is_same_v<typename OpComponents<T>::Scalar, float>
+		requires std::is_same_v<typename OpComponents<T>::Scalar, float> || std::is_same_v<typename OpComponents<T>::Scalar, int32_t>
 	static _FORCE_INLINE_ T compute(const T &p_a, const T &p_b) {
-		return op_zip(p_a, p_b, [](float p_x, float p_y) { return p_x / p_y; });
+		if constexpr (std::is_same_v<typename OpComponents<T>::Scalar, int32_t>) {
+			return Integers::compute(p_a, p_b);
+		} else {
+			return op_zip(p_a, p_b, [](float p_x, float p_y) { return p_x / p_y; });
+		}
 	}
 
 	// Integer vector by float: a float vector; the checked kind refuses a

@@ -306,3 +306,18 @@ TEST(LocalVectorDeathTest, ReadingOutOfRangeIsFatal) {
 }
 
 } // namespace test_local_vector
+
+// Elements of type char are built in place like any other: the placement
+// must not pick the engine's allocating operator new that takes a
+// description string (which would leak and leave the slot unset).
+TEST(LocalVectorElements, CharElementsAreConstructedInPlace) {
+	LocalVector<char> text;
+	for (const char c : { 'k', 'e', 'l', 'v', 'o' }) {
+		text.push_back(c);
+	}
+	text.insert(0, '>');
+	ASSERT_EQ(text.size(), 6u);
+	EXPECT_EQ(std::string(text.ptr(), text.size()), ">kelvo");
+	LocalVector<char> copy = text;
+	EXPECT_EQ(std::string(copy.ptr(), copy.size()), ">kelvo");
+}
