@@ -5,6 +5,7 @@
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/undo_redo.h"
+#include "core/object/worker_thread_pool.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/string/fuzzy_search.h"
@@ -13,6 +14,8 @@
 #include "core/variant/variant_type_system.h"
 
 static Time *core_time = nullptr;
+// Created without threads; the first start-up stage starts them.
+static WorkerThreadPool *core_worker_thread_pool = nullptr;
 
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
@@ -31,12 +34,17 @@ void register_core_types() {
 	ClassDB::register_class<Time>();
 	ClassDB::register_class<FuzzySearchMatch>();
 	ClassDB::register_class<FuzzySearch>();
+	ClassDB::register_class<WorkerThreadPool>();
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);
+	core_worker_thread_pool = memnew(WorkerThreadPool);
 }
 
 void unregister_core_types() {
+	// Stops and joins the pool's threads before anything they may use goes.
+	memdelete(core_worker_thread_pool);
+	core_worker_thread_pool = nullptr;
 	memdelete(core_time);
 	core_time = nullptr;
 

@@ -28,6 +28,10 @@ public:
 	explicit MutexLock(const MutexT &p_mutex) :
 			mutex(p_mutex) { mutex.lock(); }
 	~MutexLock() { mutex.unlock(); }
+	// Let a facility that waits on the holder's behalf release the lock for a
+	// while; it must be taken again before the scope ends.
+	void temp_unlock() const { mutex.unlock(); }
+	void temp_relock() const { mutex.lock(); }
 	MutexLock(const MutexLock &) = delete;
 	MutexLock &operator=(const MutexLock &) = delete;
 };

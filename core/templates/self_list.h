@@ -34,6 +34,20 @@ public:
 			_first = p_elem;
 		}
 
+		// Appends a record at the back; refuses one already in a list.
+		void add_last(SelfList<T> *p_elem) {
+			ERR_FAIL_COND(p_elem->_root);
+			p_elem->_root = this;
+			p_elem->_next = nullptr;
+			p_elem->_prev = _last;
+			if (_last) {
+				_last->_next = p_elem;
+			} else {
+				_first = p_elem;
+			}
+			_last = p_elem;
+		}
+
 		// Unlinks a record; refuses one that is not in this list.
 		void remove(SelfList<T> *p_elem) {
 			ERR_FAIL_COND(p_elem->_root != this);

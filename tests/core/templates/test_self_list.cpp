@@ -53,6 +53,21 @@ TEST_F(SelfListTest, AddsAtTheFrontAndRemovesAnywhere) {
 	EXPECT_EQ(take_err(), "");
 }
 
+TEST_F(SelfListTest, AddsAtTheBackInArrivalOrder) {
+	Body a(1), b(2), c(3);
+	SelfList<Body>::List list;
+	list.add_last(&a.active);
+	list.add_last(&b.active);
+	list.add(&c.active);
+	EXPECT_EQ(ids(list), (std::vector<int>{ 3, 1, 2 }));
+	list.remove(&b.active); // The last, then append again behind the new last.
+	list.add_last(&b.active);
+	EXPECT_EQ(ids(list), (std::vector<int>{ 3, 1, 2 }));
+	list.add_last(&b.active); // Already listed: refused.
+	EXPECT_EQ(ids(list), (std::vector<int>{ 3, 1, 2 }));
+	EXPECT_EQ(single_report(take_err(), "add_last", SL_FILE), "ERROR: Condition \"p_elem->_root\" is true.");
+}
+
 TEST_F(SelfListTest, MisuseIsRefusedAndChangesNothing) {
 	Body a(1), b(2);
 	SelfList<Body>::List list, other;
