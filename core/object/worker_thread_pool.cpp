@@ -800,6 +800,27 @@ void WorkerThreadPool::finish() {
 
 	{
 		MutexLock lock(pool_mutex);
+		// Tasks of a group that never ran (a group's surplus tasks stay queued
+		// after its elements are done) are users of their group: release both.
+		SelfList<Task>::List *queues[2] = { &task_queue, &low_priority_task_queue };
+		for (SelfList<Task>::List *queue : queues) {
+			SelfList<Task> *e = queue->first();
+			while (e) {
+				SelfList<Task> *next = e->next();
+				Task *task = e->self();
+				if (task->group) {
+					queue->remove(e);
+					Group *group = task->group;
+					if (group->finished.fetch_add(1, std::memory_order_acq_rel) + 1 == group->task_count + 1) {
+						group_allocator.free(group);
+					}
+					task->template_userdata = nullptr; // Owned by the group.
+					_release_task(task);
+				}
+				e = next;
+			}
+		}
+
 		LocalVector<TaskID> released;
 		for (const KeyValue<TaskID, Task *> &E : tasks) {
 			Task *task = E.value;
