@@ -344,18 +344,7 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 
 void WorkerThreadPool::_release_task(Task *p_task) {
 	if (p_task->queue_link.in_list()) {
-		if (p_task->low_priority && low_priority_task_queue.first()) {
-			// Only one of the two lists can hold it; find which.
-			for (SelfList<Task> *e = low_priority_task_queue.first(); e; e = e->next()) {
-				if (e == &p_task->queue_link) {
-					low_priority_task_queue.remove(e);
-					break;
-				}
-			}
-		}
-		if (p_task->queue_link.in_list()) {
-			task_queue.remove(&p_task->queue_link);
-		}
+		p_task->queue_link.root()->remove(&p_task->queue_link);
 	}
 	if (p_task->template_userdata) {
 		memdelete(p_task->template_userdata);
@@ -578,6 +567,16 @@ void WorkerThreadPool::_wait_while_working(ThreadRecord *p_record, Task *p_await
 			// A waiting low-priority task lets another one in.
 			if (can_promote && _promote_low_priority_task()) {
 				_wake_threads(p_record, 1, 0);
+			}
+
+			// The awaited task itself waits for a low-priority slot: let it in
+			// now. The slots may be held by tasks that cannot end before this
+			// wait does (buried beneath it on this thread's stack, or waiting
+			// for the task running here), and nothing else would promote it.
+			if (p_awaited != _yield_marker() && p_awaited->queue_link.root() == &low_priority_task_queue) {
+				low_priority_task_queue.remove(&p_awaited->queue_link);
+				task_queue.add_last(&p_awaited->queue_link);
+				low_priority_active++;
 			}
 
 			if (task_queue.first()) {

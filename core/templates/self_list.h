@@ -89,6 +89,8 @@ private:
 
 public:
 	_FORCE_INLINE_ bool in_list() const { return _root != nullptr; }
+	// The list holding this record, or null.
+	_FORCE_INLINE_ List *root() const { return _root; }
 	_FORCE_INLINE_ SelfList<T> *next() { return _next; }
 	_FORCE_INLINE_ const SelfList<T> *next() const { return _next; }
 	_FORCE_INLINE_ SelfList<T> *prev() { return _prev; }

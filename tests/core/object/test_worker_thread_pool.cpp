@@ -175,9 +175,9 @@ TEST_F(WorkerThreadPoolTest, APoolThreadWaitingForNewerTasksRunsThemItself) {
 	}
 	Error result = FAILED;
 	std::function<void()> outer = [&]() {
-		pool->add_native_task(&run_function, &make[0]);
-		pool->add_native_task(&run_function, &make[1]);
-		const WorkerThreadPool::TaskID last = pool->add_native_task(&run_function, &make[2]);
+		pool->add_native_task(&run_function, &make[0], true);
+		pool->add_native_task(&run_function, &make[1], true);
+		const WorkerThreadPool::TaskID last = pool->add_native_task(&run_function, &make[2], true);
 		result = pool->wait_for_task_completion(last);
 	};
 	const WorkerThreadPool::TaskID outer_id = pool->add_native_task(&run_function, &outer);
@@ -297,4 +297,24 @@ TEST_F(WorkerThreadPoolTest, ScriptFacingMethods) {
 	EXPECT_EQ(int64_t(result), int64_t(OK));
 	EXPECT_EQ(calls, 1);
 	EXPECT_EQ(argc, 0);
+}
+
+TEST_F(WorkerThreadPoolTest, WaitingForATaskThatWaitsForASlotLetsItIn) {
+	// One thread, one low-priority slot, held by the outer task while a
+	// high-priority task nested beneath it waits for a new low-priority one.
+	OwnPool pool(1);
+	std::atomic<bool> innermost_ran{ false };
+	std::function<void()> innermost = [&]() { innermost_ran = true; };
+	Error middle_result = FAILED;
+	std::function<void()> middle = [&]() {
+		middle_result = pool->wait_for_task_completion(pool->add_native_task(&run_function, &innermost));
+	};
+	Error outer_result = FAILED;
+	std::function<void()> outer = [&]() {
+		outer_result = pool->wait_for_task_completion(pool->add_native_task(&run_function, &middle, true));
+	};
+	EXPECT_EQ(pool->wait_for_task_completion(pool->add_native_task(&run_function, &outer)), OK);
+	EXPECT_EQ(outer_result, OK);
+	EXPECT_EQ(middle_result, OK);
+	EXPECT_TRUE(innermost_ran);
 }

@@ -178,25 +178,42 @@ TEST_F(WorkerThreadPoolTest, LanguageReleaseDrainsTheQueuesFirst) {
 }
 
 TEST_F(WorkerThreadPoolTest, FinishReportsUnclaimedLowPriorityTasksAndEndsWaits) {
-	OwnPool pool(2); // One low-priority slot.
-	Semaphore slot_gate, waiter_started;
-	std::function<void()> slot_holder = [&]() { slot_gate.wait(); };
+	OwnPool pool(3); // One low-priority slot.
+	Semaphore slot_started, slot_gate, waiter_started, yielder_ready, yielder_started, yielder_gate;
+	std::function<void()> slot_holder = [&]() {
+		slot_started.post();
+		slot_gate.wait();
+	};
 	std::atomic<int> never{ 0 };
 	std::function<void()> unclaimed = [&]() { never++; };
+	// Yields until the pool stops, then stays unfinished until the waiter
+	// has seen it unfinished.
+	std::function<void()> yielder = [&]() {
+		yielder_started.post();
+		pool->yield();
+		yielder_gate.wait();
+	};
+	std::atomic<WorkerThreadPool::TaskID> yielder_id{ -1 };
 	std::atomic<int> waited{ -1 };
-	std::atomic<WorkerThreadPool::TaskID> first_unclaimed{ -1 };
 	std::function<void()> waiter = [&]() {
-		first_unclaimed = pool->add_native_task(&run_function, &unclaimed, false, "first");
-		pool->add_native_task(&run_function, &unclaimed, false, "second");
-		pool->add_native_task(&run_function, &unclaimed, false, "third");
 		waiter_started.post();
-		// Returns when the pool stops, without the task having run.
-		waited = pool->wait_for_task_completion(first_unclaimed);
+		yielder_ready.wait();
+		// Returns when the pool stops, although the task has not completed.
+		waited = pool->wait_for_task_completion(yielder_id);
+		yielder_gate.post();
 		slot_gate.post();
 	};
 	pool->add_native_task(&run_function, &slot_holder); // Takes the slot.
 	pool->add_native_task(&run_function, &waiter, true);
+	slot_started.wait();
 	waiter_started.wait();
+	const WorkerThreadPool::TaskID first_unclaimed = pool->add_native_task(&run_function, &unclaimed, false, "first");
+	pool->add_native_task(&run_function, &unclaimed, false, "second");
+	pool->add_native_task(&run_function, &unclaimed, false, "third");
+	yielder_id = pool->add_native_task(&run_function, &yielder, true);
+	yielder_started.wait();
+	yielder_ready.post();
+
 	pool->finish();
 	EXPECT_EQ(take_err(), "Task waiting was never re-claimed: first\nTask waiting was never re-claimed: second\nTask waiting was never re-claimed: third\n");
 	EXPECT_EQ(waited, ERR_UNAVAILABLE);
