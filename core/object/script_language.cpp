@@ -7,6 +7,15 @@ bool languages_ready = false;
 // Recursive: a language's hooks may call back into the server.
 Mutex languages_mutex;
 thread_local bool thread_entered = false;
+
+// The registered languages at this moment, in table order; returns the count.
+int copy_languages(ScriptLanguage **r_languages) {
+	MutexLock lock(languages_mutex);
+	for (int i = 0; i < language_count; i++) {
+		r_languages[i] = languages[i];
+	}
+	return language_count;
+}
 } // namespace script_server_state
 
 Error ScriptServer::register_language(ScriptLanguage *p_language) {
@@ -40,16 +49,9 @@ int ScriptServer::get_language_count() {
 }
 
 void ScriptServer::init_languages() {
-	ScriptLanguage *started[MAX_LANGUAGES];
-	int count;
-	{
-		MutexLock lock(script_server_state::languages_mutex);
-		count = script_server_state::language_count;
-		for (int i = 0; i < count; i++) {
-			started[i] = script_server_state::languages[i];
-		}
-	}
 	// Outside the lock: a language's start-up may take a while and use threads.
+	ScriptLanguage *started[MAX_LANGUAGES];
+	const int count = script_server_state::copy_languages(started);
 	for (int i = 0; i < count; i++) {
 		started[i]->init();
 	}
@@ -59,14 +61,7 @@ void ScriptServer::init_languages() {
 
 void ScriptServer::finish_languages() {
 	ScriptLanguage *ended[MAX_LANGUAGES];
-	int count;
-	{
-		MutexLock lock(script_server_state::languages_mutex);
-		count = script_server_state::language_count;
-		for (int i = 0; i < count; i++) {
-			ended[i] = script_server_state::languages[i];
-		}
-	}
+	const int count = script_server_state::copy_languages(ended);
 	for (int i = 0; i < count; i++) {
 		ended[i]->finish();
 	}

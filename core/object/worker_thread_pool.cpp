@@ -89,9 +89,12 @@ void WorkerThreadPool::init(int p_thread_count, float p_low_priority_task_ratio)
 // ---------------------------------------------------------------------------
 // Adding tasks.
 
-bool WorkerThreadPool::_can_add_tasks() {
+bool WorkerThreadPool::_can_add_tasks(BaseTemplateUserdata *p_template_userdata) {
 	while (run_state == RUN_LANGUAGE_EXIT) {
 		state_cond_var.wait(pool_mutex);
+	}
+	if (run_state == RUN_STOP && p_template_userdata) {
+		memdelete(p_template_userdata); // The work will never run.
 	}
 	ERR_FAIL_COND_V_MSG(run_state == RUN_STOP, false, "The worker thread pool has stopped: no more tasks can be added.");
 	return true;
@@ -99,10 +102,7 @@ bool WorkerThreadPool::_can_add_tasks() {
 
 WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, void (*p_func)(void *), void *p_userdata, BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description, bool p_pump_task) {
 	MutexLock lock(pool_mutex);
-	if (!_can_add_tasks()) {
-		if (p_template_userdata) {
-			memdelete(p_template_userdata);
-		}
+	if (!_can_add_tasks(p_template_userdata)) {
 		return INVALID_TASK_ID;
 	}
 
@@ -429,10 +429,7 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_ca
 	if (p_tasks < 0) {
 		p_tasks = threads.is_empty() ? 1 : (int)threads.size();
 	}
-	if (!_can_add_tasks()) {
-		if (p_template_userdata) {
-			memdelete(p_template_userdata);
-		}
+	if (!_can_add_tasks(p_template_userdata)) {
 		return INVALID_TASK_ID;
 	}
 

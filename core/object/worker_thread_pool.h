@@ -193,9 +193,10 @@ private:
 
 	bool _check_run_state(ThreadRecord *p_record);
 	void _switch_run_state(RunState p_state);
-	// Refuses adding once the pool has stopped; waits out the language exit.
-	// Lock held. False (reported) when the pool has stopped.
-	bool _can_add_tasks();
+	// Refuses adding once the pool has stopped (deleting the holder, if
+	// any); waits out the language exit. Lock held. False (reported) when the
+	// pool has stopped.
+	bool _can_add_tasks(BaseTemplateUserdata *p_template_userdata);
 
 	void _lock_unlockable_mutexes();
 	void _unlock_unlockable_mutexes();

@@ -1,5 +1,6 @@
 #include "core/string/fuzzy_search.h"
 
+#include "core/math/vector2i.h"
 #include "core/object/class_db.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
