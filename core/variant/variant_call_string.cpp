@@ -1,3 +1,4 @@
+#include "core/math/color.h"
 #include "core/variant/variant_method_binder.h"
 
 // The methods of String and StringName. Every String method but the static
@@ -9,6 +10,17 @@ template <auto M>
 void bind_string_method_pair(const char *p_name, std::initializer_list<Variant> p_defaults = {}) {
 	bind_builtin_method<M>(p_name, p_defaults);
 	bind_builtin_method<M, StringName>(p_name, p_defaults);
+}
+
+// Operations the methods need beyond the String members.
+bool string_method_contains(const String &p_self, const String &p_what) {
+	return p_self.find(p_what) != -1;
+}
+bool string_method_containsn(const String &p_self, const String &p_what) {
+	return p_self.findn(p_what) != -1;
+}
+bool string_method_is_valid_html_color(const String &p_self) {
+	return Color::html_is_valid(p_self);
 }
 
 void Variant::register_builtin_methods_string() {
@@ -79,4 +91,44 @@ void Variant::register_builtin_methods_string() {
 	bind_string_method_pair<&String::unicode_at>("unicode_at");
 	bind_string_method_pair<&String::indent>("indent");
 	bind_string_method_pair<&String::dedent>("dedent");
+
+	// Hashing, digests, containment, paths and XML escaping. `hash` is the
+	// String's own; StringName registers its own `hash` last.
+	bind_builtin_method<&String::hash>("hash");
+	bind_string_method_pair<&String::md5_text>("md5_text");
+	bind_string_method_pair<&String::sha1_text>("sha1_text");
+	bind_string_method_pair<&String::sha256_text>("sha256_text");
+	bind_string_method_pair<&String::md5_buffer>("md5_buffer");
+	bind_string_method_pair<&String::sha1_buffer>("sha1_buffer");
+	bind_string_method_pair<&String::sha256_buffer>("sha256_buffer");
+	bind_string_method_pair<&String::is_empty>("is_empty");
+	bind_string_method_pair<&string_method_contains>("contains");
+	bind_string_method_pair<&string_method_containsn>("containsn");
+	bind_string_method_pair<&String::is_absolute_path>("is_absolute_path");
+	bind_string_method_pair<&String::is_relative_path>("is_relative_path");
+	bind_string_method_pair<&String::simplify_path>("simplify_path");
+	bind_string_method_pair<&String::get_base_dir>("get_base_dir");
+	bind_string_method_pair<&String::get_file>("get_file");
+	bind_string_method_pair<&String::xml_escape>("xml_escape", { false });
+	bind_string_method_pair<&String::xml_unescape>("xml_unescape");
+
+	// Escaping and validation.
+	bind_string_method_pair<&String::uri_encode>("uri_encode");
+	bind_string_method_pair<&String::uri_decode>("uri_decode");
+	bind_string_method_pair<&String::uri_file_decode>("uri_file_decode");
+	bind_string_method_pair<&String::c_escape>("c_escape");
+	bind_string_method_pair<&String::c_unescape>("c_unescape");
+	bind_string_method_pair<&String::json_escape>("json_escape");
+	bind_string_method_pair<&String::validate_node_name>("validate_node_name");
+	bind_string_method_pair<&String::validate_filename>("validate_filename");
+	bind_string_method_pair<&String::is_valid_ascii_identifier>("is_valid_ascii_identifier");
+	bind_string_method_pair<&String::is_valid_unicode_identifier>("is_valid_unicode_identifier");
+	// The same test as is_valid_ascii_identifier, under its older name.
+	bind_string_method_pair<&String::is_valid_ascii_identifier>("is_valid_identifier");
+	bind_string_method_pair<&String::is_valid_int>("is_valid_int");
+	bind_string_method_pair<&String::is_valid_float>("is_valid_float");
+	bind_string_method_pair<&String::is_valid_hex_number>("is_valid_hex_number", { false });
+	bind_string_method_pair<&string_method_is_valid_html_color>("is_valid_html_color");
+	bind_string_method_pair<&String::is_valid_ip_address>("is_valid_ip_address");
+	bind_string_method_pair<&String::is_valid_filename>("is_valid_filename");
 }

@@ -132,6 +132,42 @@ const char *const string_method_rows[] = {
 	"unicode_at(int)->int",
 	"indent(String)->String",
 	"dedent()->String",
+	// Hashing, digests, containment, paths and XML escaping.
+	"hash()->int",
+	"md5_text()->String",
+	"sha1_text()->String",
+	"sha256_text()->String",
+	"md5_buffer()->PackedByteArray",
+	"sha1_buffer()->PackedByteArray",
+	"sha256_buffer()->PackedByteArray",
+	"is_empty()->bool",
+	"contains(String)->bool",
+	"containsn(String)->bool",
+	"is_absolute_path()->bool",
+	"is_relative_path()->bool",
+	"simplify_path()->String",
+	"get_base_dir()->String",
+	"get_file()->String",
+	"xml_escape(bool)=[bool:false]->String",
+	"xml_unescape()->String",
+	// Escaping and validation.
+	"uri_encode()->String",
+	"uri_decode()->String",
+	"uri_file_decode()->String",
+	"c_escape()->String",
+	"c_unescape()->String",
+	"json_escape()->String",
+	"validate_node_name()->String",
+	"validate_filename()->String",
+	"is_valid_ascii_identifier()->bool",
+	"is_valid_unicode_identifier()->bool",
+	"is_valid_identifier()->bool",
+	"is_valid_int()->bool",
+	"is_valid_float()->bool",
+	"is_valid_hex_number(bool)=[bool:false]->bool",
+	"is_valid_html_color()->bool",
+	"is_valid_ip_address()->bool",
+	"is_valid_filename()->bool",
 };
 
 } // namespace builtin_string_methods_test
@@ -154,14 +190,14 @@ TEST_F(BuiltinStringMethodsTest, TableOpensWithTheseMethodsInOrder) {
 	}
 }
 
-// Every String method but the static ones has a StringName twin with the same
+// Every String method but the static ones and `hash` has a StringName twin with the same
 // signature, defaults and hash, listed in the same order.
 TEST_F(BuiltinStringMethodsTest, StringNameTwinsMatch) {
 	const List<StringName> &string_names = builtin_method_tables()->builtin_method_names[Variant::STRING];
 	const List<StringName> &name_names = builtin_method_tables()->builtin_method_names[Variant::STRING_NAME];
 	auto twin = name_names.begin();
 	for (const StringName &name : string_names) {
-		if (builtin_method_tables()->builtin_method_info[Variant::STRING].getptr(name)->is_static) {
+		if (builtin_method_tables()->builtin_method_info[Variant::STRING].getptr(name)->is_static || name == StringName("hash")) {
 			continue;
 		}
 		ASSERT_TRUE(twin != name_names.end()) << utf8_of(name);
@@ -257,6 +293,65 @@ TEST_F(BuiltinStringMethodsTest, CallsByNameGiveExactResults) {
 		{ "  a\n    b\n", "dedent", {}, Variant(String("a\n  b\n")) },
 		{ "    a\n  b", "dedent", {}, Variant(String("a\nb")) },
 		{ "  a\n\tb", "dedent", {}, Variant(String("a\n\tb")) },
+		// Hashing, digests, containment, paths and XML escaping.
+		{ "", "md5_text", {}, Variant(String("d41d8cd98f00b204e9800998ecf8427e")) },
+		{ "abc", "sha1_text", {}, Variant(String("a9993e364706816aba3e25717850c26c9cd0d89d")) },
+		{ "abc", "sha256_text", {}, Variant(String("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")) },
+		{ "", "is_empty", {}, Variant(true) },
+		{ "a", "is_empty", {}, Variant(false) },
+		{ "abc", "contains", { String("b") }, Variant(true) },
+		{ "abc", "contains", { String("") }, Variant(false) },
+		{ "", "contains", { String("") }, Variant(false) },
+		{ "abc", "contains", { String("B") }, Variant(false) },
+		{ "abc", "containsn", { String("B") }, Variant(true) },
+		{ "C:/a", "is_absolute_path", {}, Variant(true) },
+		{ "\\a", "is_absolute_path", {}, Variant(true) },
+		{ "a/b", "is_absolute_path", {}, Variant(false) },
+		{ "", "is_relative_path", {}, Variant(true) },
+		{ "a/./b/../c", "simplify_path", {}, Variant(String("a/c")) },
+		{ "res://a//b/", "simplify_path", {}, Variant(String("res://a/b")) },
+		{ "/../a", "simplify_path", {}, Variant(String("/a")) },
+		{ "../a", "simplify_path", {}, Variant(String("../a")) },
+		{ "res://a/b.png", "get_base_dir", {}, Variant(String("res://a")) },
+		{ "res://b.png", "get_base_dir", {}, Variant(String("res://")) },
+		{ "/a", "get_base_dir", {}, Variant(String("/")) },
+		{ "a", "get_base_dir", {}, Variant(String()) },
+		{ "a/", "get_file", {}, Variant(String()) },
+		{ "a<b>&'", "xml_escape", {}, Variant(String("a&lt;b&gt;&amp;'")) },
+		{ "a<b>&'", "xml_escape", { true }, Variant(String("a&lt;b&gt;&amp;&apos;")) },
+		{ "&lt;&#65;&#x42;&unknown;", "xml_unescape", {}, Variant(String("<AB&unknown;")) },
+		{ "&amp;lt;", "xml_unescape", {}, Variant(String("&lt;")) },
+		// Escaping and validation.
+		{ "a b/\xc3\xbc", "uri_encode", {}, Variant(String("a%20b%2F%C3%BC")) },
+		{ "a%20b%2F%C3%BC", "uri_decode", {}, Variant(String::from_utf8("a b/\xc3\xbc")) },
+		{ "a+b", "uri_decode", {}, Variant(String("a b")) },
+		{ "a+b", "uri_file_decode", {}, Variant(String("a+b")) },
+		{ "100%", "uri_decode", {}, Variant(String("100%")) },
+		{ "%4z", "uri_decode", {}, Variant(String("%4z")) },
+		{ "a\nb", "c_escape", {}, Variant(String("a\\nb")) },
+		{ "a\\nb", "c_unescape", {}, Variant(String("a\nb")) },
+		{ "\"\v/", "json_escape", {}, Variant(String("\\\"\\v/")) },
+		{ "a.b:c/d%e", "validate_node_name", {}, Variant(String("a_b_c_d_e")) },
+		{ " a:b ", "validate_filename", {}, Variant(String("a_b")) },
+		{ "_a1", "is_valid_ascii_identifier", {}, Variant(true) },
+		{ "1a", "is_valid_identifier", {}, Variant(false) },
+		{ "_a1", "is_valid_identifier", {}, Variant(true) },
+		{ "\xc3\xa9", "is_valid_unicode_identifier", {}, Variant(true) },
+		{ "\xc3\xa9", "is_valid_identifier", {}, Variant(false) },
+		{ "+5", "is_valid_int", {}, Variant(true) },
+		{ "5.0", "is_valid_int", {}, Variant(false) },
+		{ "5.", "is_valid_float", {}, Variant(true) },
+		{ ".", "is_valid_float", {}, Variant(false) },
+		{ "ff", "is_valid_hex_number", {}, Variant(true) },
+		{ "ff", "is_valid_hex_number", { true }, Variant(false) },
+		{ "0xff", "is_valid_hex_number", { true }, Variant(true) },
+		{ "#fff", "is_valid_html_color", {}, Variant(true) },
+		{ "ff00ff80", "is_valid_html_color", {}, Variant(true) },
+		{ "#fffff", "is_valid_html_color", {}, Variant(false) },
+		{ "::ffff:10.0.0.1", "is_valid_ip_address", {}, Variant(true) },
+		{ "256.0.0.1", "is_valid_ip_address", {}, Variant(false) },
+		{ "a.txt", "is_valid_filename", {}, Variant(true) },
+		{ "a?b", "is_valid_filename", {}, Variant(false) },
 	};
 	for (const auto &row : rows) {
 		for (const Variant &self : { Variant(String::from_utf8(row.self)), Variant(StringName(String::from_utf8(row.self))) }) {
@@ -307,6 +402,27 @@ TEST_F(BuiltinStringMethodsTest, ListResultsAndFormatValues) {
 	Dictionary who;
 	who[String("who")] = String("world");
 	EXPECT_EQ(call_string_method(StringName("hello {who}"), "format", { who }), Variant(String("hello world")));
+	EXPECT_EQ(take_err(), "");
+}
+
+// `hash` belongs to String alone in this table: djb2 over the code points,
+// zero-extended.
+TEST_F(BuiltinStringMethodsTest, HashAndDigestBytes) {
+	EXPECT_EQ(call_string_method(String(), "hash", {}), Variant(5381));
+	EXPECT_EQ(call_string_method(String("a"), "hash", {}), Variant(177670));
+	const Variant long_hash = call_string_method(String("a long text whose hash wraps around"), "hash", {});
+	EXPECT_EQ(long_hash.get_type(), Variant::INT);
+	EXPECT_GE(int64_t(long_hash), 0);
+	EXPECT_EQ(int64_t(long_hash), int64_t(String("a long text whose hash wraps around").hash()));
+
+	const Variant md5 = call_string_method(StringName(), "md5_buffer", {});
+	EXPECT_EQ(md5.get_type(), Variant::PACKED_BYTE_ARRAY);
+	const PackedByteArray bytes = md5;
+	ASSERT_EQ(bytes.size(), 16);
+	EXPECT_EQ(bytes[0], 0xd4);
+	EXPECT_EQ(bytes[15], 0x7e);
+	EXPECT_EQ(PackedByteArray(call_string_method(String("abc"), "sha1_buffer", {})).size(), 20);
+	EXPECT_EQ(PackedByteArray(call_string_method(String("abc"), "sha256_buffer", {})).size(), 32);
 	EXPECT_EQ(take_err(), "");
 }
 
