@@ -26,6 +26,7 @@ void register_core_types() {
 	// The registry's first class is Object.
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<WeakRef>();
 	ClassDB::register_class<RandomNumberGenerator>();
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<RegEx>();

@@ -6,6 +6,7 @@
 // default random generator.
 
 #include "core/math/math_defs.h"
+#include "core/reporting/error_macros.h"
 #include "core/typedefs.h"
 
 #include <cfloat>
@@ -141,6 +142,21 @@ _FORCE_INLINE_ double fposmod(double p_x, double p_y) {
 		value += p_y;
 	}
 	value += 0.0;
+	return value;
+}
+
+// Remainder with the sign of the divisor. A zero divisor reports and gives 0;
+// a divisor of -1 gives 0 at once, so the most negative dividend cannot
+// overflow the division.
+_FORCE_INLINE_ int64_t posmod(int64_t p_x, int64_t p_y) {
+	ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
+	if (p_y == -1) {
+		return 0;
+	}
+	int64_t value = p_x % p_y;
+	if ((value < 0 && p_y > 0) || (value > 0 && p_y < 0)) {
+		value += p_y;
+	}
 	return value;
 }
 

@@ -1,6 +1,7 @@
 #include "core/object/ref_counted.h"
 
 #include "core/object/method_bind_t.h"
+#include "core/object/object_db.h"
 
 RefCounted::RefCounted() :
 		Object(true) {}
@@ -64,4 +65,17 @@ bool RefCounted::init_ref() {
 		}
 	}
 	return r;
+}
+
+void WeakRef::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_ref"), &WeakRef::get_ref);
+}
+
+Variant WeakRef::get_ref() const {
+	Object *object = ObjectDB::get_instance(ref);
+	if (object == nullptr) {
+		return Variant();
+	}
+	// A dying reference-counted referent gives an empty object value.
+	return Variant(object);
 }

@@ -156,3 +156,22 @@ public:
 	Ref(const Variant &p_variant) { assign_variant(p_variant); }
 	~Ref() { unref(); }
 };
+
+// A reference that does not keep its referent alive: it keeps the referent's
+// id and resolves it when asked.
+class WeakRef : public RefCounted {
+	KXCLASS(WeakRef, RefCounted);
+
+	ObjectID ref;
+
+protected:
+	static void _bind_methods();
+
+public:
+	// The referent while it lives, else Nil.
+	Variant get_ref() const;
+	ObjectID get_ref_id() const { return ref; }
+	void set_obj(Object *p_object) { ref = p_object ? p_object->get_instance_id() : ObjectID(); }
+
+	WeakRef() {}
+};

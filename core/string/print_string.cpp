@@ -62,6 +62,37 @@ void print_error_line(const String &p_string) {
 	print_string_line(p_string, print_error_enabled, true);
 }
 
+// The common body of the raw and rich printers: the C stream fallbacks, then
+// the OS with the in-print flag set.
+static void print_string_through_os(const String &p_string, bool p_rich, bool p_reentered_to_stderr) {
+	if (!print_ready) {
+		print_fallback(p_string, false, false);
+		return;
+	}
+	if (print_string_printing_line) {
+		print_fallback(p_string, p_reentered_to_stderr, true);
+		return;
+	}
+	print_string_printing_line = true;
+	OS *os = OS::get_singleton();
+	if (os) {
+		if (p_rich) {
+			os->print_rich("%s\n", p_string.utf8().get_data());
+		} else {
+			os->print("%s", p_string.utf8().get_data());
+		}
+	}
+	print_string_printing_line = false;
+}
+
+void print_raw(const String &p_string) {
+	print_string_through_os(p_string, false, true);
+}
+
+void print_rich_text_line(const String &p_text) {
+	print_string_through_os(p_text, true, false);
+}
+
 // The error printer's forms with String texts: the text goes as UTF-8.
 
 void print_error_string(const char *p_function, const char *p_file, int p_line, const String &p_message, bool p_editor_notify, ErrorType p_type) {

@@ -389,6 +389,37 @@ public:
 	static void unregister_builtin_methods();
 	// --- end of built-in methods and constants ------------------------------
 
+	// --- Utility functions: the global functions scripts call by name. ---
+	enum UtilityFunctionCategory : int32_t {
+		UTILITY_CATEGORY_MATH,
+		UTILITY_CATEGORY_RANDOM,
+		UTILITY_CATEGORY_GENERAL,
+	};
+	// The validated form (argument count and types already matched by the
+	// caller) and the pointer form (native values, Variants for any-type and
+	// vararg arguments).
+	typedef void (*ValidatedUtilityFunction)(Variant *r_ret, const Variant **p_args, int p_argcount);
+	typedef void (*PTRUtilityFunction)(void *r_ret, const void **p_args, int p_argcount);
+
+	static void register_utility_functions();
+	static void unregister_utility_functions();
+	// Unknown names give the defaults (false, null, 0, NIL, math) silently;
+	// only the hash reports them.
+	static bool has_utility_function(const StringName &p_name);
+	static void call_utility_function(const StringName &p_name, Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static ValidatedUtilityFunction get_validated_utility_function(const StringName &p_name);
+	static PTRUtilityFunction get_ptr_utility_function(const StringName &p_name);
+	static UtilityFunctionCategory get_utility_function_category(const StringName &p_name);
+	static int get_utility_function_argument_count(const StringName &p_name);
+	static Type get_utility_function_argument_type(const StringName &p_name, int p_arg);
+	static bool has_utility_function_return_value(const StringName &p_name);
+	static Type get_utility_function_return_type(const StringName &p_name);
+	static bool is_utility_function_vararg(const StringName &p_name);
+	static MethodInfo get_utility_function_info(const StringName &p_name);
+	// The signature hash native extensions present for the pointer form.
+	static uint32_t get_utility_function_hash(const StringName &p_name);
+	// --- End of utility functions. ---
+
 	void copy_from(const Variant &p_other);
 
 	// Conversions; none fails or prints by itself. Kinds a target does not

@@ -38,10 +38,12 @@ void register_variant_type_system() {
 	Variant::register_indexed_keyed_access();
 	Variant::register_constructors();
 	Variant::register_ptr_destructors();
+	Variant::register_utility_functions();
 }
 
 void unregister_variant_type_system() {
 	Variant::unregister_builtin_methods();
+	Variant::unregister_utility_functions();
 	Variant::unregister_named_members();
 	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
 		if (builtin_type_records[i]) {
