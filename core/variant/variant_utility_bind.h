@@ -57,6 +57,14 @@ constexpr Variant::Type utility_return_type() {
 	}
 }
 
+// The declared type of an argument; NIL past the last one and for negative
+// indices.
+template <typename... A>
+Variant::Type utility_arg_type(int p_arg) {
+	static constexpr Variant::Type types[] = { variant_type_of_v<A>..., Variant::NIL };
+	return (uint32_t)p_arg < (uint32_t)sizeof...(A) ? types[p_arg] : Variant::NIL;
+}
+
 template <typename F>
 struct UtilityBinder;
 
@@ -97,10 +105,7 @@ struct UtilityBinder<R (*)(A...)> {
 	static void ptr(void *r_ret, const void **p_args, int) {
 		run_ptr<F>(r_ret, p_args, std::index_sequence_for<A...>());
 	}
-	static Variant::Type arg_type(int p_arg) {
-		static constexpr Variant::Type types[] = { variant_type_of_v<A>..., Variant::NIL };
-		return (uint32_t)p_arg < (uint32_t)ARGC ? types[p_arg] : Variant::NIL;
-	}
+	static Variant::Type arg_type(int p_arg) { return utility_arg_type<A...>(p_arg); }
 };
 
 // Functions that report through the call-error record themselves.
@@ -135,10 +140,7 @@ struct UtilityBinder<R (*)(Callable::CallError &, A...)> {
 	static void ptr(void *r_ret, const void **p_args, int) {
 		run_ptr<F>(r_ret, p_args, std::index_sequence_for<A...>());
 	}
-	static Variant::Type arg_type(int p_arg) {
-		static constexpr Variant::Type types[] = { variant_type_of_v<A>..., Variant::NIL };
-		return (uint32_t)p_arg < (uint32_t)ARGC ? types[p_arg] : Variant::NIL;
-	}
+	static Variant::Type arg_type(int p_arg) { return utility_arg_type<A...>(p_arg); }
 };
 
 // Vararg functions: every argument is a Variant, in the pointer form too.
