@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/io/marshalls.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
@@ -27,6 +28,7 @@ void register_core_types() {
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<WeakRef>();
+	ClassDB::register_class<EncodedObjectAsID>();
 	ClassDB::register_class<RandomNumberGenerator>();
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<RegEx>();

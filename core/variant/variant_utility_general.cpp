@@ -16,6 +16,7 @@
 #include "core/math/vector3i.h"
 #include "core/math/vector4.h"
 #include "core/math/vector4i.h"
+#include "core/io/marshalls.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/reporting/error_list.h"
@@ -153,6 +154,29 @@ struct VariantUtilityGeneral {
 		return text;
 	}
 
+	// Measured first, then written into an array of exactly that length; an
+	// encoding error gives an empty array.
+	static PackedByteArray encode(const Variant &p_variable, bool p_full_objects) {
+		int len = 0;
+		Error err = encode_variant(p_variable, nullptr, len, p_full_objects);
+		if (err != OK) {
+			return PackedByteArray();
+		}
+		PackedByteArray bytes;
+		bytes.resize(len);
+		err = encode_variant(p_variable, bytes.ptrw(), len, p_full_objects);
+		return err == OK ? bytes : PackedByteArray();
+	}
+	static Variant decode(const PackedByteArray &p_bytes, bool p_allow_objects) {
+		Variant value;
+		const Error err = decode_variant(value, p_bytes.ptr(), (int)p_bytes.size(), nullptr, p_allow_objects);
+		return err == OK ? value : Variant();
+	}
+	static PackedByteArray var_to_bytes(const Variant &p_variable) { return encode(p_variable, false); }
+	static Variant bytes_to_var(const PackedByteArray &p_bytes) { return decode(p_bytes, false); }
+	static PackedByteArray var_to_bytes_with_objects(const Variant &p_variable) { return encode(p_variable, true); }
+	static Variant bytes_to_var_with_objects(const PackedByteArray &p_bytes) { return decode(p_bytes, true); }
+
 	static int64_t hash(const Variant &p_variable) { return p_variable.recursive_hash(0); }
 
 	static Object *instance_from_id(int64_t p_instance_id) {
@@ -181,6 +205,10 @@ void variant_utility_bind_general(UtilityFunctionStage &r_stage) {
 	KX_GENERAL(91, error_string, "error");
 	KX_GENERAL(92, type_string, "type");
 	KX_GENERAL(102, var_to_str, "variable");
+	KX_GENERAL(104, var_to_bytes, "variable");
+	KX_GENERAL(105, bytes_to_var, "bytes");
+	KX_GENERAL(106, var_to_bytes_with_objects, "variable");
+	KX_GENERAL(107, bytes_to_var_with_objects, "bytes");
 	KX_GENERAL(108, hash, "variable");
 	KX_GENERAL(109, instance_from_id, "instance_id");
 	KX_GENERAL(110, is_instance_id_valid, "id");

@@ -136,10 +136,9 @@ const UtilityRow utility_rows[] = {
 
 using VariantUtilityRegistryTest = UtilityTest;
 
-// Functions whose services (the text parser, the binary encoding) are not
-// in the engine yet.
+// Functions whose services (the text parser) are not in the engine yet.
 bool utility_function_pending(const char *p_name) {
-	for (const char *name : { "str_to_var", "var_to_bytes", "bytes_to_var", "var_to_bytes_with_objects", "bytes_to_var_with_objects" }) {
+	for (const char *name : { "str_to_var" }) {
 		if (strcmp(name, p_name) == 0) {
 			return true;
 		}
@@ -296,7 +295,7 @@ TEST_F(VariantUtilityRegistryTest, RegistrationRefusesDuplicatesAndMiscountedNam
 	EXPECT_EQ(reports->message, "Condition \"p_argnames.size() != bfi.argcount\" is true.");
 	EXPECT_EQ(reports->detail, "Wrong number of arguments binding utility function: 'kx_miscounted'.");
 	EXPECT_FALSE(Variant::has_utility_function(StringName("kx_miscounted")));
-	EXPECT_EQ(get_utility_function_names().size(), 109);
+	EXPECT_EQ(get_utility_function_names().size(), 113);
 	take_err();
 }
 
@@ -307,7 +306,7 @@ TEST(VariantUtilityRegistry, UnregisterForgetsEveryName) {
 	EXPECT_EQ(get_utility_function_names().size(), 0);
 	// Start-up state again for the other tests.
 	Variant::register_utility_functions();
-	EXPECT_EQ(get_utility_function_names().size(), 109);
+	EXPECT_EQ(get_utility_function_names().size(), 113);
 	EXPECT_EQ(Variant::get_utility_function_hash(StringName("sin")), 2140049587u);
 }
 

@@ -193,6 +193,29 @@ TEST_F(VariantUtilityGeneralTest, WeakRefs) {
 	EXPECT_EQ(resource_ref->get_ref(), Variant());
 }
 
+TEST_F(VariantUtilityGeneralTest, BinaryForms) {
+	const Variant bytes = call("var_to_bytes", { 1 });
+	ASSERT_EQ(bytes.get_type(), Variant::PACKED_BYTE_ARRAY);
+	EXPECT_EQ(bytes.operator PackedByteArray().size(), 8);
+	EXPECT_EQ(call("bytes_to_var", { bytes }), Variant(1));
+	EXPECT_EQ(call("bytes_to_var", { PackedByteArray() }), Variant());
+	EXPECT_EQ(take_first_error_line(), "ERROR: Condition \"len < 4\" is true. Returning: ERR_INVALID_DATA");
+
+	Object *object = memnew(TestBase);
+	const Variant whole = call("var_to_bytes_with_objects", { Variant(object) });
+	const Variant by_id = call("var_to_bytes", { Variant(object) });
+	EXPECT_EQ(by_id.operator PackedByteArray().size(), 12);
+	// Whole objects are read only when allowed.
+	EXPECT_EQ(call("bytes_to_var", { whole }), Variant());
+	take_err();
+	const Variant copy = call("bytes_to_var_with_objects", { whole });
+	Object *made = copy.get_validated_object();
+	ASSERT_NE(made, nullptr);
+	EXPECT_NE(made, object);
+	memdelete(made);
+	memdelete(object);
+}
+
 TEST_F(VariantUtilityGeneralTest, RIDs) {
 	const int64_t first = call("rid_allocate_id", {});
 	const int64_t second = call("rid_allocate_id", {});
