@@ -41,10 +41,7 @@ void Variant::register_utility_functions() {
 	variant_utility_bind_print(*stage);
 	variant_utility_bind_general(*stage);
 	for (const UtilityFunctionStage::Row &row : stage->rows) {
-		if (row.name == nullptr) {
-			// A function whose service is not in the engine yet.
-			continue;
-		}
+		CRASH_COND_MSG(row.name == nullptr, "A utility function number was left unbound.");
 		register_utility_function(row.name, row.argnames, row.record);
 	}
 	memdelete(stage);

@@ -154,6 +154,23 @@ struct VariantUtilityGeneral {
 		return text;
 	}
 
+	// The first value of the text; Nil for empty text or a parse error.
+	// Objects are never instanced from text here.
+	static Variant str_to_var(const String &p_string) {
+		VariantParser::StreamString stream;
+		stream.s = p_string;
+		String error_text;
+		int line = 0;
+		VariantParser::Token token;
+		Error err = VariantParser::get_token(&stream, token, line, error_text);
+		if (err != OK || token.type == VariantParser::TOKEN_EOF) {
+			return Variant();
+		}
+		Variant value;
+		err = VariantParser::parse_value(token, value, &stream, line, error_text, nullptr, false);
+		return err == OK ? value : Variant();
+	}
+
 	// Measured first, then written into an array of exactly that length; an
 	// encoding error gives an empty array.
 	static PackedByteArray encode(const Variant &p_variable, bool p_full_objects) {
@@ -205,6 +222,7 @@ void variant_utility_bind_general(UtilityFunctionStage &r_stage) {
 	KX_GENERAL(91, error_string, "error");
 	KX_GENERAL(92, type_string, "type");
 	KX_GENERAL(102, var_to_str, "variable");
+	KX_GENERAL(103, str_to_var, "string");
 	KX_GENERAL(104, var_to_bytes, "variable");
 	KX_GENERAL(105, bytes_to_var, "bytes");
 	KX_GENERAL(106, var_to_bytes_with_objects, "variable");

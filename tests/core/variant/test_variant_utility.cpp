@@ -136,29 +136,15 @@ const UtilityRow utility_rows[] = {
 
 using VariantUtilityRegistryTest = UtilityTest;
 
-// Functions whose services (the text parser) are not in the engine yet.
-bool utility_function_pending(const char *p_name) {
-	for (const char *name : { "str_to_var" }) {
-		if (strcmp(name, p_name) == 0) {
-			return true;
-		}
-	}
-	return false;
-}
-
 TEST(VariantUtilityRegistry, TableInOrderWithSignaturesAndHashes) {
 	const Vector<StringName> names = get_utility_function_names();
+	ASSERT_EQ(names.size(), 114);
 	int per_category[3] = {};
 	int registered = 0;
 	for (int i = 0; i < 114; i++) {
 		const UtilityRow &row = utility_rows[i];
 		const StringName name(row.name);
 		SCOPED_TRACE(row.name);
-		if (utility_function_pending(row.name)) {
-			per_category[row.category]++;
-			EXPECT_FALSE(Variant::has_utility_function(name));
-			continue;
-		}
 		ASSERT_LT(registered, names.size());
 		EXPECT_EQ(names[registered++], name);
 		EXPECT_TRUE(Variant::has_utility_function(name));
@@ -295,7 +281,7 @@ TEST_F(VariantUtilityRegistryTest, RegistrationRefusesDuplicatesAndMiscountedNam
 	EXPECT_EQ(reports->message, "Condition \"p_argnames.size() != bfi.argcount\" is true.");
 	EXPECT_EQ(reports->detail, "Wrong number of arguments binding utility function: 'kx_miscounted'.");
 	EXPECT_FALSE(Variant::has_utility_function(StringName("kx_miscounted")));
-	EXPECT_EQ(get_utility_function_names().size(), 113);
+	EXPECT_EQ(get_utility_function_names().size(), 114);
 	take_err();
 }
 
@@ -306,7 +292,7 @@ TEST(VariantUtilityRegistry, UnregisterForgetsEveryName) {
 	EXPECT_EQ(get_utility_function_names().size(), 0);
 	// Start-up state again for the other tests.
 	Variant::register_utility_functions();
-	EXPECT_EQ(get_utility_function_names().size(), 113);
+	EXPECT_EQ(get_utility_function_names().size(), 114);
 	EXPECT_EQ(Variant::get_utility_function_hash(StringName("sin")), 2140049587u);
 }
 

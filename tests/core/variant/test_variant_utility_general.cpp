@@ -193,6 +193,19 @@ TEST_F(VariantUtilityGeneralTest, WeakRefs) {
 	EXPECT_EQ(resource_ref->get_ref(), Variant());
 }
 
+TEST_F(VariantUtilityGeneralTest, StrToVar) {
+	EXPECT_EQ(call("str_to_var", { "" }), Variant());
+	EXPECT_EQ(call("str_to_var", { "   " }), Variant());
+	EXPECT_EQ(call("str_to_var", { "1 2" }), Variant(1));
+	EXPECT_EQ(call("str_to_var", { "Vector2(" }), Variant());
+	const Variant values[] = { 5, 2.5, "text", Vector2(1, 2), Array({ 1, "a" }) };
+	for (const Variant &value : values) {
+		const Variant text = call("var_to_str", { value });
+		EXPECT_TRUE(call("str_to_var", { text }).deep_equal(value)) << text.stringify().utf8().get_data();
+	}
+	take_err();
+}
+
 TEST_F(VariantUtilityGeneralTest, BinaryForms) {
 	const Variant bytes = call("var_to_bytes", { 1 });
 	ASSERT_EQ(bytes.get_type(), Variant::PACKED_BYTE_ARRAY);
