@@ -1,3 +1,5 @@
+#include "core/math/rect2.h"
+#include "core/math/rect2i.h"
 #include "core/math/vector2i.h"
 #include "core/math/vector3i.h"
 #include "core/math/vector4i.h"
