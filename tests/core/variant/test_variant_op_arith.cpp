@@ -6,6 +6,7 @@
 #include "core/math/plane.h"
 #include "core/math/quaternion.h"
 #include "core/math/rect2.h"
+#include "core/math/rect2i.h"
 #include "core/math/transform_2d.h"
 #include "core/math/transform_3d.h"
 #include "core/math/vector2.h"
