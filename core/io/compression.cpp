@@ -18,6 +18,12 @@ inline int zlib_window_bits(int32_t p_mode) {
 	return p_mode == Compression::MODE_DEFLATE ? 15 : 15 + 16;
 }
 
+// Opens a deflate stream with the wrapper of p_mode (zlib or gzip).
+inline bool deflate_open(z_stream &r_strm, int32_t p_mode) {
+	memset(&r_strm, 0, sizeof(r_strm));
+	return deflateInit2(&r_strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, zlib_window_bits(p_mode), 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
 } // namespace compression_internal
 
 int64_t Compression::get_max_compressed_buffer_size(int64_t p_src_size, int32_t p_mode) {
@@ -37,9 +43,7 @@ int64_t Compression::get_max_compressed_buffer_size(int64_t p_src_size, int32_t 
 		case MODE_GZIP: {
 			ERR_FAIL_COND_V_MSG(p_src_size > 2147483647, -1, "Cannot compress a Deflate or gzip buffer 2 GiB or larger. Deflate and gzip support buffers up to 2 GiB.");
 			z_stream strm;
-			memset(&strm, 0, sizeof(strm));
-			int err = deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, compression_internal::zlib_window_bits(p_mode), 8, Z_DEFAULT_STRATEGY);
-			if (err != Z_OK) {
+			if (!compression_internal::deflate_open(strm, p_mode)) {
 				return -1;
 			}
 			const int64_t bound = int64_t(deflateBound(&strm, uLong(p_src_size)));
@@ -70,9 +74,7 @@ int64_t Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int64_t p_sr
 		case MODE_GZIP: {
 			ERR_FAIL_COND_V_MSG(p_src_size > 2147483647, -1, "Cannot compress a Deflate or gzip buffer 2 GiB or larger. Deflate and gzip support buffers up to 2 GiB.");
 			z_stream strm;
-			memset(&strm, 0, sizeof(strm));
-			int err = deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, compression_internal::zlib_window_bits(p_mode), 8, Z_DEFAULT_STRATEGY);
-			if (err != Z_OK) {
+			if (!compression_internal::deflate_open(strm, p_mode)) {
 				return -1;
 			}
 			const uLong bound = deflateBound(&strm, uLong(p_src_size));
@@ -80,7 +82,7 @@ int64_t Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int64_t p_sr
 			strm.next_in = const_cast<Bytef *>(p_src);
 			strm.avail_out = uInt(bound);
 			strm.next_out = p_dst;
-			err = deflate(&strm, Z_FINISH);
+			const int err = deflate(&strm, Z_FINISH);
 			const int64_t written = int64_t(bound) - int64_t(strm.avail_out);
 			deflateEnd(&strm);
 			if (err != Z_STREAM_END) {
