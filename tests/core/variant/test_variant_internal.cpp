@@ -1,3 +1,7 @@
+#include "core/math/basis.h"
+#include "core/math/transform_2d.h"
+#include "core/math/transform_3d.h"
+#include "core/math/vector2.h"
 #include "core/variant/variant_internal.h"
 
 #include <gtest/gtest.h>
