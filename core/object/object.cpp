@@ -220,6 +220,52 @@ Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	return value;
 }
 
+void Object::set_indexed(const Vector<StringName> &p_names, const Variant &p_value) {
+	if (p_names.is_empty()) {
+		return;
+	}
+	if (p_names.size() == 1) {
+		set(p_names[0], p_value);
+		return;
+	}
+	// The chain of values, outermost first, then the new innermost value.
+	LocalVector<Variant> chain;
+	bool valid = false;
+	chain.push_back(get(p_names[0], &valid));
+	if (!valid) {
+		return;
+	}
+	for (int i = 1; i < p_names.size() - 1; i++) {
+		chain.push_back(chain[chain.size() - 1].get_named(p_names[i], valid));
+		if (!valid) {
+			return;
+		}
+	}
+	chain.push_back(p_value);
+	for (int i = p_names.size() - 1; i > 0; i--) {
+		chain[i - 1].set_named(p_names[i], chain[i], valid);
+		if (!valid) {
+			return;
+		}
+	}
+	set(p_names[0], chain[0]);
+}
+
+Variant Object::get_indexed(const Vector<StringName> &p_names, bool *r_valid) const {
+	bool valid = false;
+	Variant value;
+	if (!p_names.is_empty()) {
+		value = get(p_names[0], &valid);
+		for (int i = 1; valid && i < p_names.size(); i++) {
+			value = value.get_named(p_names[i], valid);
+		}
+	}
+	if (r_valid) {
+		*r_valid = valid;
+	}
+	return valid ? value : Variant();
+}
+
 namespace object_keys {
 
 bool is_name(const Variant &p_key) {
@@ -513,6 +559,8 @@ void Object::_bind_methods() {
 	ClassDB::bind_compatibility_method(D_METHOD("is_class", "class"), &Object::_is_class_text);
 	ClassDB::bind_method(D_METHOD("set", "property", "value"), &Object::_set_bind);
 	ClassDB::bind_method(D_METHOD("get", "property"), &Object::_get_bind);
+	ClassDB::bind_method(D_METHOD("set_indexed", "property_path", "value"), &Object::_set_indexed_bind);
+	ClassDB::bind_method(D_METHOD("get_indexed", "property_path"), &Object::_get_indexed_bind);
 	ClassDB::bind_method(D_METHOD("get_property_list"), &Object::_get_property_list_bind);
 	ClassDB::bind_method(D_METHOD("get_method_list"), &Object::_get_method_list_bind);
 	ClassDB::bind_method(D_METHOD("add_user_signal", "signal", "arguments"), &Object::_add_user_signal, DEFVAL(Array()));

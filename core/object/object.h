@@ -232,6 +232,8 @@ private:
 	void _notification_bind(int p_what, bool p_reversed) { notification(p_what, p_reversed); }
 	Variant _set_bind(const StringName &p_name, const Variant &p_value);
 	Variant _get_bind(const StringName &p_name) const { return get(p_name); }
+	void _set_indexed_bind(const NodePath &p_path, const Variant &p_value) { set_indexed(p_path.get_as_property_path().get_subnames(), p_value); }
+	Variant _get_indexed_bind(const NodePath &p_path) const { return get_indexed(p_path.get_as_property_path().get_subnames()); }
 	Array _get_property_list_bind() const;
 	Array _get_method_list_bind() const;
 	Array _get_signal_list_bind() const;
@@ -316,6 +318,12 @@ public:
 	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
 	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
 	void get_property_list(List<PropertyInfo> *p_list, bool p_reversed = false) const;
+	// Property paths: the first name is a property of this object, each
+	// further name a named member of the value before it. A write reads the
+	// chain, changes the innermost value and writes every value back; an
+	// invalid read or write stops it.
+	void set_indexed(const Vector<StringName> &p_names, const Variant &p_value);
+	Variant get_indexed(const Vector<StringName> &p_names, bool *r_valid = nullptr) const;
 	// A String or StringName key reads or writes that property; any other
 	// key gives Nil (or no change) and invalid.
 	virtual Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;

@@ -36,8 +36,8 @@ public:
 
 	void set_value(int p_value) { value = p_value; }
 	int get_value() const { return value; }
-	void set_indexed(int p_index, int p_value) { indexed[p_index & 3] = p_value; }
-	int get_indexed(int p_index) const { return indexed[p_index & 3]; }
+	void set_slot(int p_index, int p_value) { indexed[p_index & 3] = p_value; }
+	int get_slot(int p_index) const { return indexed[p_index & 3]; }
 	void set_mode(Mode p_mode) { mode = p_mode; }
 	Mode get_mode() const { return mode; }
 	int add(int p_a, int p_b, int p_c) { return p_a + p_b + p_c; }
@@ -57,8 +57,8 @@ protected:
 	static void _bind_methods() {
 		ClassDB::bind_method(D_METHOD("set_value", "value"), &TestBase::set_value);
 		ClassDB::bind_method(D_METHOD("get_value"), &TestBase::get_value);
-		ClassDB::bind_method(D_METHOD("set_indexed", "index", "value"), &TestBase::set_indexed);
-		ClassDB::bind_method(D_METHOD("get_indexed", "index"), &TestBase::get_indexed);
+		ClassDB::bind_method(D_METHOD("set_slot", "index", "value"), &TestBase::set_slot);
+		ClassDB::bind_method(D_METHOD("get_slot", "index"), &TestBase::get_slot);
 		ClassDB::bind_method(D_METHOD("set_mode", "mode"), &TestBase::set_mode);
 		ClassDB::bind_method(D_METHOD("get_mode"), &TestBase::get_mode);
 		ClassDB::bind_method(D_METHOD("add", "a", "b", "c"), &TestBase::add, DEFVAL(10), DEFVAL(100));
@@ -69,7 +69,7 @@ protected:
 		ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "sum_all", &TestBase::sum_all, MethodInfo("sum_all"));
 
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "value"), "set_value", "get_value");
-		ADD_PROPERTYI(PropertyInfo(Variant::INT, "slot_2"), "set_indexed", "get_indexed", 2);
+		ADD_PROPERTYI(PropertyInfo(Variant::INT, "slot_2"), "set_slot", "get_slot", 2);
 		ADD_GROUP("Behaviour", "mode_");
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "mode", PROPERTY_HINT_ENUM, "Slow,Fast"), "set_mode", "get_mode");
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "read_only"), "", "get_value");

@@ -372,3 +372,28 @@ TEST_F(ObjectTest, VariantsNameObjectsById) {
 	EXPECT_EQ(value.stringify(), "<Freed Object>");
 	EXPECT_EQ(Variant((Object *)nullptr).stringify(), "<Object#null>");
 }
+
+TEST_F(ObjectTest, PropertyPathsReachMembersOfPropertyValues) {
+	Object *object = memnew(Object);
+	object->set_meta("spot", Vector2(1, 2));
+	const Vector<StringName> path = { StringName("metadata/spot"), StringName("x") };
+	object->set_indexed(path, 5);
+	EXPECT_EQ(Vector2(object->get_meta("spot")), Vector2(5, 2));
+	bool valid = false;
+	EXPECT_EQ(float(object->get_indexed(path, &valid)), 5.0f);
+	EXPECT_TRUE(valid);
+
+	// A missing member stops before anything is written.
+	const Vector<StringName> bad = { StringName("metadata/spot"), StringName("nope") };
+	object->set_indexed(bad, 9);
+	EXPECT_EQ(Vector2(object->get_meta("spot")), Vector2(5, 2));
+	EXPECT_TRUE(object->get_indexed(bad, &valid).get_type() == Variant::NIL);
+	EXPECT_FALSE(valid);
+	object->get_indexed(Vector<StringName>(), &valid);
+	EXPECT_FALSE(valid);
+
+	object->call("set_indexed", NodePath("metadata/spot:y"), 7);
+	EXPECT_EQ(float(object->call("get_indexed", NodePath("metadata/spot:y"))), 7.0f);
+	memdelete(object);
+	EXPECT_TRUE(take_err().empty());
+}
