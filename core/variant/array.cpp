@@ -412,6 +412,10 @@ Array Array::duplicate(bool p_deep) const {
 }
 
 Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	return recursive_duplicate(p_deep, Variant::DEEP_DUPLICATE_NONE, p_recursion_count);
+}
+
+Array Array::recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_count) const {
 	Array copy;
 	copy._p->typed = _p->typed;
 	ERR_FAIL_COND_V_MSG(p_recursion_count > 100, copy, "Max recursion reached");
@@ -422,7 +426,7 @@ Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
 	copy.resize(size());
 	Variant *w = copy._p->array.ptrw();
 	for (int i = 0; i < size(); i++) {
-		w[i] = _p->array[i].recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
+		w[i] = _p->array[i].recursive_duplicate(true, Variant::DeepDuplicateMode(p_deep_mode), p_recursion_count + 1);
 	}
 	return copy;
 }

@@ -68,6 +68,9 @@ public:
 	void assign(const Array &p_array);
 	Array duplicate(bool p_deep = false) const;
 	Array recursive_duplicate(bool p_deep, int p_recursion_count) const;
+	// The same, handing the resource duplication mode (a
+	// Variant::DeepDuplicateMode) on to each element's duplication.
+	Array recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_count) const;
 	Array slice(int p_begin, int p_end = 0x7FFFFFFF, int p_step = 1, bool p_deep = false) const;
 	void reverse();
 	void shuffle();

@@ -240,7 +240,7 @@ Variant Variant::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int 
 		case DICTIONARY:
 			return VariantInternal::get_ptr<Dictionary>(this)->recursive_duplicate(p_deep, p_recursion_count);
 		case ARRAY:
-			return VariantInternal::get_ptr<Array>(this)->recursive_duplicate(p_deep, p_recursion_count);
+			return VariantInternal::get_ptr<Array>(this)->recursive_duplicate(p_deep, int(p_mode), p_recursion_count);
 #define KX_DUPLICATE_PACKED(m_tag, m_type) \
 	case m_tag:                            \
 		return Variant(*VariantInternal::get_ptr<m_type>(this));
