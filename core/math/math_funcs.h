@@ -47,8 +47,10 @@ _FORCE_INLINE_ double log10(double p_x) { return ::log10(p_x); }
 _FORCE_INLINE_ float log10(float p_x) { return ::log10f(p_x); }
 _FORCE_INLINE_ double abs(double p_x) { return ::fabs(p_x); }
 _FORCE_INLINE_ float abs(float p_x) { return ::fabsf(p_x); }
-_FORCE_INLINE_ int32_t abs(int32_t p_x) { return p_x < 0 ? -p_x : p_x; }
-_FORCE_INLINE_ int64_t abs(int64_t p_x) { return p_x < 0 ? -p_x : p_x; }
+// Negated in unsigned arithmetic: the smallest value has no positive
+// counterpart and comes back unchanged (two's complement wrap, no overflow).
+_FORCE_INLINE_ int32_t abs(int32_t p_x) { return p_x < 0 ? int32_t(0u - uint32_t(p_x)) : p_x; }
+_FORCE_INLINE_ int64_t abs(int64_t p_x) { return p_x < 0 ? int64_t(0ull - uint64_t(p_x)) : p_x; }
 
 // Truncation toward zero with one defined result for every input: NaN gives
 // 0 and values beyond the target range saturate (a plain cast would be
