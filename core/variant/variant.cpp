@@ -306,26 +306,11 @@ void Variant::_clear_internal() {
 // A new holder of the packed kind with an empty array.
 static Variant::PackedArrayRefBase *variant_new_empty_packed(Variant::Type p_type) {
 	switch (p_type) {
-		case Variant::PACKED_BYTE_ARRAY:
-			return Variant::PackedArrayRef<uint8_t>::create();
-		case Variant::PACKED_INT32_ARRAY:
-			return Variant::PackedArrayRef<int32_t>::create();
-		case Variant::PACKED_INT64_ARRAY:
-			return Variant::PackedArrayRef<int64_t>::create();
-		case Variant::PACKED_FLOAT32_ARRAY:
-			return Variant::PackedArrayRef<float>::create();
-		case Variant::PACKED_FLOAT64_ARRAY:
-			return Variant::PackedArrayRef<double>::create();
-		case Variant::PACKED_STRING_ARRAY:
-			return Variant::PackedArrayRef<String>::create();
-		case Variant::PACKED_VECTOR2_ARRAY:
-			return Variant::PackedArrayRef<Vector2>::create();
-		case Variant::PACKED_VECTOR3_ARRAY:
-			return Variant::PackedArrayRef<Vector3>::create();
-		case Variant::PACKED_COLOR_ARRAY:
-			return Variant::PackedArrayRef<Color>::create();
-		case Variant::PACKED_VECTOR4_ARRAY:
-			return Variant::PackedArrayRef<Vector4>::create();
+#define KX_NEW_EMPTY_PACKED(m_tag, m_type) \
+	case Variant::m_tag:                   \
+		return Variant::PackedArrayRef<PackedElementOf<m_type>::type>::create();
+		KX_VARIANT_PACKED_TYPES(KX_NEW_EMPTY_PACKED)
+#undef KX_NEW_EMPTY_PACKED
 		default:
 			return nullptr;
 	}
