@@ -892,26 +892,11 @@ String Variant::stringify(int p_recursion_count) const {
 			text += "]";
 			return text;
 		}
-		case PACKED_BYTE_ARRAY:
-			return packed<uint8_t>(*this, p_recursion_count);
-		case PACKED_INT32_ARRAY:
-			return packed<int32_t>(*this, p_recursion_count);
-		case PACKED_INT64_ARRAY:
-			return packed<int64_t>(*this, p_recursion_count);
-		case PACKED_FLOAT32_ARRAY:
-			return packed<float>(*this, p_recursion_count);
-		case PACKED_FLOAT64_ARRAY:
-			return packed<double>(*this, p_recursion_count);
-		case PACKED_STRING_ARRAY:
-			return packed<String>(*this, p_recursion_count);
-		case PACKED_VECTOR2_ARRAY:
-			return packed<Vector2>(*this, p_recursion_count);
-		case PACKED_VECTOR3_ARRAY:
-			return packed<Vector3>(*this, p_recursion_count);
-		case PACKED_COLOR_ARRAY:
-			return packed<Color>(*this, p_recursion_count);
-		case PACKED_VECTOR4_ARRAY:
-			return packed<Vector4>(*this, p_recursion_count);
+#define KX_PACKED_TEXT(m_tag, m_type) \
+	case m_tag:                          \
+		return packed<PackedElementOf<m_type>::type>(*this, p_recursion_count);
+			KX_VARIANT_PACKED_TYPES(KX_PACKED_TEXT)
+#undef KX_PACKED_TEXT
 		default:
 			return "<" + get_type_name(type) + ">";
 	}
