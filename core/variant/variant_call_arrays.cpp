@@ -1,3 +1,4 @@
+#include "core/variant/variant_call_register.h"
 #include "core/variant/variant_method_binder.h"
 
 #include "core/variant/container_type_validate.h"
@@ -99,4 +100,5 @@ void register_builtin_methods_array_type() {
 
 void Variant::register_builtin_methods_arrays() {
 	register_builtin_methods_array_type();
+	register_builtin_methods_packed_arrays();
 }

@@ -5,6 +5,7 @@
 #include "core/math/vector3i.h"
 #include "core/math/vector4.h"
 #include "core/math/vector4i.h"
+#include "core/variant/variant_call_register.h"
 #include "core/variant/variant_method_binder.h"
 
 // The methods of the math types, in this order: Vector2, Vector2i, Rect2,
@@ -475,4 +476,8 @@ void Variant::register_builtin_methods_math() {
 	bind_builtin_method<&vector4i_maxi>("maxi");
 	bind_builtin_method<&vector4i_distance_to>("distance_to");
 	bind_builtin_method<&vector4i_distance_squared_to>("distance_squared_to");
+
+	register_builtin_methods_rect2();
+	register_builtin_methods_plane_quaternion();
+	register_builtin_methods_color();
 }

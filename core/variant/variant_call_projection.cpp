@@ -1,0 +1,7 @@
+#include "core/variant/variant_call_register.h"
+#include "core/variant/variant_method_binder.h"
+
+// The methods of Projection.
+
+void register_builtin_methods_projection() {
+}
