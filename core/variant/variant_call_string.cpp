@@ -1,4 +1,5 @@
 #include "core/math/color.h"
+#include "core/os/os.h"
 #include "core/variant/variant_method_binder.h"
 
 // The methods of String and StringName. Every String method but the static
@@ -21,6 +22,22 @@ bool string_method_containsn(const String &p_self, const String &p_what) {
 }
 bool string_method_is_valid_html_color(const String &p_self) {
 	return Color::html_is_valid(p_self);
+}
+
+// The text in a named character encoding, converted by the platform; the
+// empty name stands for the system's current encoding.
+Vector<uint8_t> string_method_to_multibyte_char_buffer(const String &p_self, const String &p_encoding) {
+	const OS *os = OS::get_singleton();
+	ERR_FAIL_NULL_V(os, Vector<uint8_t>());
+	return os->string_to_multibyte(p_encoding, p_self);
+}
+
+// One character from its code point; an invalid code point is reported by
+// the UTF-32 decoder and stored as U+FFFD, so the result always has length 1.
+String string_method_chr(char32_t p_code_point) {
+	String result;
+	result.append_utf32(&p_code_point, 1);
+	return result;
 }
 
 void Variant::register_builtin_methods_string() {
@@ -131,4 +148,35 @@ void Variant::register_builtin_methods_string() {
 	bind_string_method_pair<&string_method_is_valid_html_color>("is_valid_html_color");
 	bind_string_method_pair<&String::is_valid_ip_address>("is_valid_ip_address");
 	bind_string_method_pair<&String::is_valid_filename>("is_valid_filename");
+
+	// Number parsing, padding and byte buffers.
+	bind_string_method_pair<static_cast<int64_t (String::*)() const>(&String::to_int)>("to_int");
+	bind_string_method_pair<&String::to_float>("to_float");
+	bind_string_method_pair<&String::hex_to_int>("hex_to_int");
+	bind_string_method_pair<&String::bin_to_int>("bin_to_int");
+	bind_string_method_pair<&String::lpad>("lpad", { String(" ") });
+	bind_string_method_pair<&String::rpad>("rpad", { String(" ") });
+	bind_string_method_pair<&String::pad_decimals>("pad_decimals");
+	bind_string_method_pair<&String::pad_zeros>("pad_zeros");
+	bind_string_method_pair<static_cast<String (String::*)(const String &) const>(&String::trim_prefix)>("trim_prefix");
+	bind_string_method_pair<static_cast<String (String::*)(const String &) const>(&String::trim_suffix)>("trim_suffix");
+	bind_string_method_pair<&String::to_ascii_buffer>("to_ascii_buffer");
+	bind_string_method_pair<&String::to_utf8_buffer>("to_utf8_buffer");
+	bind_string_method_pair<&String::to_utf16_buffer>("to_utf16_buffer");
+	bind_string_method_pair<&String::to_utf32_buffer>("to_utf32_buffer");
+	// The platform's wide characters are 32-bit: the same bytes as UTF-32.
+	bind_string_method_pair<&String::to_utf32_buffer>("to_wchar_buffer");
+	bind_string_method_pair<&string_method_to_multibyte_char_buffer>("to_multibyte_char_buffer", { String() });
+	bind_string_method_pair<&String::hex_decode>("hex_decode");
+
+	// Static number formatting: String only, after every other String method.
+	bind_builtin_static_method<static_cast<String (*)(double)>(&String::num_scientific), String>("num_scientific");
+	bind_builtin_static_method<&String::num, String>("num", { -1 });
+	bind_builtin_static_method<&String::num_int64, String>("num_int64", { 10, false });
+	bind_builtin_static_method<&String::num_uint64, String>("num_uint64", { 10, false });
+	bind_builtin_static_method<&string_method_chr, String>("chr");
+	bind_builtin_static_method<&String::humanize_size, String>("humanize_size");
+
+	// The name's own hash, stored when it was interned; last in its list.
+	bind_builtin_method<&StringName::hash>("hash");
 }
