@@ -1,6 +1,7 @@
 // Built-in method calls on values through their three entries — by name with
 // Variant arguments, validated, and on raw values — against the direct C++
-// call: String.length and Vector2.dot. The validated and pointer entries must
+// call: String.length and Vector2.dot (and String.to_float, StringName.hash,
+// which have no direct rival). The validated and pointer entries must
 // not allocate: every malloc of the process is counted, and a benchmark whose
 // loop allocated fails.
 #include "core/math/vector2.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 // Heap allocations of the process: the engine allocates through malloc,
 // calloc and realloc, so those are counted on their way to the C library.
@@ -73,6 +75,58 @@ public:
 	}
 };
 
+// The validated entry of a method on a value, with a result already of the
+// return type; it must not allocate.
+static void bench_builtin_validated(benchmark::State &p_state, Variant p_base, const char *p_method, std::vector<Variant> p_args, Variant p_ret) {
+	bench_builtin_setup();
+	const Variant::ValidatedBuiltinMethod method = Variant::get_validated_builtin_method(p_base.get_type(), StringName(p_method));
+	std::vector<const Variant *> args;
+	for (const Variant &arg : p_args) {
+		args.push_back(&arg);
+	}
+	BenchAllocWatch watch(p_state, true);
+	for (auto _ : p_state) {
+		method(&p_base, args.data(), int(args.size()), &p_ret);
+		benchmark::DoNotOptimize(p_ret);
+	}
+}
+
+// The pointer entry on raw values (TArg: the raw type of every argument); it
+// must not allocate.
+template <typename TBase, typename TRet, typename TArg = TBase>
+static void bench_builtin_ptr(benchmark::State &p_state, Variant::Type p_type, TBase p_base, const char *p_method, std::vector<TArg> p_args) {
+	bench_builtin_setup();
+	const StringName name(p_method);
+	const Variant::PtrBuiltinMethod method = Variant::get_ptr_builtin_method_with_compatibility(p_type, name, Variant::get_builtin_method_hash(p_type, name));
+	std::vector<const void *> args;
+	for (const TArg &arg : p_args) {
+		args.push_back(&arg);
+	}
+	TRet ret = TRet();
+	BenchAllocWatch watch(p_state, true);
+	for (auto _ : p_state) {
+		method(&p_base, args.data(), &ret, int(args.size()));
+		benchmark::DoNotOptimize(ret);
+	}
+}
+
+// The call entry by name with Variant arguments.
+static void bench_builtin_callp(benchmark::State &p_state, Variant p_base, const char *p_method, std::vector<Variant> p_args) {
+	bench_builtin_setup();
+	const StringName method(p_method);
+	std::vector<const Variant *> args;
+	for (const Variant &arg : p_args) {
+		args.push_back(&arg);
+	}
+	Variant ret;
+	BenchAllocWatch watch(p_state, false);
+	for (auto _ : p_state) {
+		Callable::CallError error;
+		p_base.callp(method, args.data(), int(args.size()), ret, error);
+		benchmark::DoNotOptimize(ret);
+	}
+}
+
 // ---------------------------------------------------------------------------
 // String.length
 
@@ -89,43 +143,17 @@ static void BM_StringLength_Direct(benchmark::State &p_state) {
 BENCHMARK(BM_StringLength_Direct);
 
 static void BM_StringLength_Call(benchmark::State &p_state) {
-	bench_builtin_setup();
-	Variant text = String("a text of some length");
-	const StringName method("length");
-	Variant ret;
-	BenchAllocWatch watch(p_state, false);
-	for (auto _ : p_state) {
-		Callable::CallError error;
-		text.callp(method, nullptr, 0, ret, error);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_callp(p_state, String("a text of some length"), "length", {});
 }
 BENCHMARK(BM_StringLength_Call);
 
 static void BM_StringLength_Validated(benchmark::State &p_state) {
-	bench_builtin_setup();
-	Variant text = String("a text of some length");
-	const Variant::ValidatedBuiltinMethod length = Variant::get_validated_builtin_method(Variant::STRING, StringName("length"));
-	Variant ret = int64_t(0);
-	BenchAllocWatch watch(p_state, true);
-	for (auto _ : p_state) {
-		length(&text, nullptr, 0, &ret);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_validated(p_state, String("a text of some length"), "length", {}, int64_t(0));
 }
 BENCHMARK(BM_StringLength_Validated);
 
 static void BM_StringLength_Ptr(benchmark::State &p_state) {
-	bench_builtin_setup();
-	String text = "a text of some length";
-	const StringName name("length");
-	const Variant::PtrBuiltinMethod length = Variant::get_ptr_builtin_method_with_compatibility(Variant::STRING, name, Variant::get_builtin_method_hash(Variant::STRING, name));
-	int64_t ret = 0;
-	BenchAllocWatch watch(p_state, true);
-	for (auto _ : p_state) {
-		length(&text, nullptr, &ret, 0);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_ptr<String, int64_t>(p_state, Variant::STRING, String("a text of some length"), "length", {});
 }
 BENCHMARK(BM_StringLength_Ptr);
 
@@ -147,48 +175,39 @@ static void BM_Vector2Dot_Direct(benchmark::State &p_state) {
 BENCHMARK(BM_Vector2Dot_Direct);
 
 static void BM_Vector2Dot_Call(benchmark::State &p_state) {
-	bench_builtin_setup();
-	Variant a = Vector2(1.5f, 2.5f);
-	const Variant b = Vector2(3.0f, -1.0f);
-	const Variant *args[] = { &b };
-	const StringName method("dot");
-	Variant ret;
-	BenchAllocWatch watch(p_state, false);
-	for (auto _ : p_state) {
-		Callable::CallError error;
-		a.callp(method, args, 1, ret, error);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_callp(p_state, Vector2(1.5f, 2.5f), "dot", { Vector2(3.0f, -1.0f) });
 }
 BENCHMARK(BM_Vector2Dot_Call);
 
 static void BM_Vector2Dot_Validated(benchmark::State &p_state) {
-	bench_builtin_setup();
-	Variant a = Vector2(1.5f, 2.5f);
-	const Variant b = Vector2(3.0f, -1.0f);
-	const Variant *args[] = { &b };
-	const Variant::ValidatedBuiltinMethod dot = Variant::get_validated_builtin_method(Variant::VECTOR2, StringName("dot"));
-	Variant ret = 0.0;
-	BenchAllocWatch watch(p_state, true);
-	for (auto _ : p_state) {
-		dot(&a, args, 1, &ret);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_validated(p_state, Vector2(1.5f, 2.5f), "dot", { Vector2(3.0f, -1.0f) }, 0.0);
 }
 BENCHMARK(BM_Vector2Dot_Validated);
 
 static void BM_Vector2Dot_Ptr(benchmark::State &p_state) {
-	bench_builtin_setup();
-	Vector2 a(1.5f, 2.5f);
-	const Vector2 b(3.0f, -1.0f);
-	const void *args[] = { &b };
-	const StringName name("dot");
-	const Variant::PtrBuiltinMethod dot = Variant::get_ptr_builtin_method_with_compatibility(Variant::VECTOR2, name, Variant::get_builtin_method_hash(Variant::VECTOR2, name));
-	double ret = 0.0;
-	BenchAllocWatch watch(p_state, true);
-	for (auto _ : p_state) {
-		dot(&a, args, &ret, 1);
-		benchmark::DoNotOptimize(ret);
-	}
+	bench_builtin_ptr<Vector2, double>(p_state, Variant::VECTOR2, Vector2(1.5f, 2.5f), "dot", { Vector2(3.0f, -1.0f) });
 }
 BENCHMARK(BM_Vector2Dot_Ptr);
+
+// ---------------------------------------------------------------------------
+// String.to_float and StringName.hash: both read the value in place.
+
+static void BM_StringToFloat_Validated(benchmark::State &p_state) {
+	bench_builtin_validated(p_state, String("  -1234.5678e-2"), "to_float", {}, 0.0);
+}
+BENCHMARK(BM_StringToFloat_Validated);
+
+static void BM_StringToFloat_Ptr(benchmark::State &p_state) {
+	bench_builtin_ptr<String, double>(p_state, Variant::STRING, String("  -1234.5678e-2"), "to_float", {});
+}
+BENCHMARK(BM_StringToFloat_Ptr);
+
+static void BM_StringNameHash_Validated(benchmark::State &p_state) {
+	bench_builtin_validated(p_state, StringName("a_fairly_long_property_name"), "hash", {}, int64_t(0));
+}
+BENCHMARK(BM_StringNameHash_Validated);
+
+static void BM_StringNameHash_Ptr(benchmark::State &p_state) {
+	bench_builtin_ptr<StringName, int64_t>(p_state, Variant::STRING_NAME, StringName("a_fairly_long_property_name"), "hash", {});
+}
+BENCHMARK(BM_StringNameHash_Ptr);

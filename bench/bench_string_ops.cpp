@@ -38,6 +38,20 @@ const String &bench_text_string() {
 	return text;
 }
 
+// The same text as one 1 MiB line: its line breaks become spaces.
+const std::string &bench_line_bytes() {
+	static const std::string line = [] {
+		std::string out = bench_text_bytes();
+		for (char &c : out) {
+			if (c == '\n') {
+				c = ' ';
+			}
+		}
+		return out;
+	}();
+	return line;
+}
+
 // A needle that does not occur: the whole text is scanned.
 const char *const absent = "resourcez";
 
@@ -194,6 +208,39 @@ void BM_Split_StdString(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_Split_StdString);
+
+// Splitting one long line at every space: about 200,000 short pieces.
+void BM_SplitLine_String(benchmark::State &state) {
+	const String line(bench_line_bytes().c_str());
+	for (auto _ : state) {
+		Vector<String> pieces = line.split(" ");
+		benchmark::DoNotOptimize(pieces.ptr());
+	}
+	state.SetItemsProcessed(state.iterations() * line.length());
+}
+BENCHMARK(BM_SplitLine_String);
+
+void BM_SplitLine_U32String(benchmark::State &state) {
+	const std::u32string line(bench_line_bytes().begin(), bench_line_bytes().end());
+	const std::u32string delimiter = U" ";
+	for (auto _ : state) {
+		std::vector<std::u32string> pieces = std_split(line, delimiter);
+		benchmark::DoNotOptimize(pieces.data());
+	}
+	state.SetItemsProcessed(state.iterations() * line.size());
+}
+BENCHMARK(BM_SplitLine_U32String);
+
+void BM_SplitLine_StdString(benchmark::State &state) {
+	const std::string &line = bench_line_bytes();
+	const std::string delimiter = " ";
+	for (auto _ : state) {
+		std::vector<std::string> pieces = std_split(line, delimiter);
+		benchmark::DoNotOptimize(pieces.data());
+	}
+	state.SetItemsProcessed(state.iterations() * line.size());
+}
+BENCHMARK(BM_SplitLine_StdString);
 
 void BM_Replace_String(benchmark::State &state) {
 	const String &text = bench_text_string();
