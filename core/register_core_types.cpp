@@ -1,6 +1,7 @@
 #include "core/register_core_types.h"
 
 #include "core/io/marshalls.h"
+#include "core/io/resource.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
@@ -11,12 +12,16 @@
 #include "core/os/time.h"
 #include "core/string/fuzzy_search.h"
 #include "core/string/regex.h"
+#include "core/string/optimized_translation.h"
 #include "core/string/string_name.h"
+#include "core/string/translation_domain.h"
+#include "core/string/translation_server.h"
 #include "core/variant/variant_type_system.h"
 
 static Time *core_time = nullptr;
 // Created without threads; the first start-up stage starts them.
 static WorkerThreadPool *core_worker_thread_pool = nullptr;
+static TranslationServer *core_translation_server = nullptr;
 
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
@@ -38,16 +43,24 @@ void register_core_types() {
 	ClassDB::register_class<FuzzySearchMatch>();
 	ClassDB::register_class<FuzzySearch>();
 	ClassDB::register_class<WorkerThreadPool>();
+	ClassDB::register_class<Resource>();
+	ClassDB::register_class<Translation>();
+	ClassDB::register_class<OptimizedTranslation>();
+	ClassDB::register_class<TranslationDomain>();
+	ClassDB::register_class<TranslationServer>();
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);
 	core_worker_thread_pool = memnew(WorkerThreadPool);
+	core_translation_server = memnew(TranslationServer);
 }
 
 void unregister_core_types() {
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;
+	memdelete(core_translation_server);
+	core_translation_server = nullptr;
 	memdelete(core_time);
 	core_time = nullptr;
 

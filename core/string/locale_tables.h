@@ -33,3 +33,16 @@ extern const LocaleScriptDefaultRow locale_script_defaults[];
 extern const LocaleTableRow locale_scripts_per_language[];
 // (languages and locales separated by one space, plural rule text).
 extern const LocaleTableRow locale_plural_rules[];
+
+// A number system: the locales that write numbers with it (separated by one
+// space), the ten digits 0 to 9 followed by the decimal separator, the
+// percent sign, and the texts that replace the exponent letters "e" and "E".
+struct LocaleNumberSystemRow {
+	const char *locales;
+	const char32_t *digits;
+	const char32_t *percent_sign;
+	const char32_t *exp_lower;
+	const char32_t *exp_upper;
+};
+
+extern const LocaleNumberSystemRow locale_number_systems[];

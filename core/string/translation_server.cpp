@@ -1,8 +1,12 @@
 #include "core/string/translation_server.h"
 
+#include "core/object/method_bind_t.h"
+#include "core/os/main_loop.h"
+#include "core/os/os.h"
 #include "core/string/char_utils.h"
 #include "core/string/locale_tables.h"
 #include "core/templates/hash_set.h"
+#include "core/variant/array.h"
 
 TranslationServer *TranslationServer::singleton = nullptr;
 
@@ -26,6 +30,8 @@ struct Tables {
 	Vector<ScriptDefault> script_defaults;
 	HashMap<String, HashSet<String>> language_scripts;
 	HashMap<String, String> plural_rules;
+	// Locale code -> row of locale_number_systems.
+	HashMap<String, int> number_systems;
 };
 
 static Tables tables;
@@ -338,9 +344,259 @@ bool TranslationServer::locale_supports_script(const String &p_locale, const Str
 	return scripts && scripts->has(p_script);
 }
 
+
+// ---------------------------------------------------------------------------
+// Number systems.
+
+void TranslationServer::init_num_systems() {
+	tsl_locales::tables.number_systems.clear();
+	for (int row = 0; locale_number_systems[row].locales; row++) {
+		for (const String &code : String(locale_number_systems[row].locales).split(" ", false)) {
+			tsl_locales::tables.number_systems.insert(code, row);
+		}
+	}
+}
+
+String TranslationServer::format_number(const String &p_string, const String &p_locale) const {
+	ERR_FAIL_COND_V(p_locale.is_empty(), p_string);
+	const int *row_index = tsl_locales::tables.number_systems.getptr(p_locale);
+	if (!row_index) {
+		return p_string;
+	}
+	const LocaleNumberSystemRow &row = locale_number_systems[*row_index];
+	String result = p_string.replace("e", row.exp_lower).replace("E", row.exp_upper);
+	char32_t *w = result.ptrw();
+	for (int i = 0; i < result.length(); i++) {
+		const char32_t c = w[i];
+		if (c >= '0' && c <= '9') {
+			w[i] = row.digits[c - '0'];
+		} else if (c == '.' || c == ',') {
+			w[i] = row.digits[10];
+		}
+	}
+	return result;
+}
+
+String TranslationServer::parse_number(const String &p_string, const String &p_locale) const {
+	ERR_FAIL_COND_V(p_locale.is_empty(), p_string);
+	const int *row_index = tsl_locales::tables.number_systems.getptr(p_locale);
+	if (!row_index) {
+		return p_string;
+	}
+	const LocaleNumberSystemRow &row = locale_number_systems[*row_index];
+	String result = p_string.replace(row.exp_lower, "e").replace(row.exp_upper, "E");
+	char32_t *w = result.ptrw();
+	for (int i = 0; i < result.length(); i++) {
+		const char32_t c = w[i];
+		if (c == row.digits[10]) {
+			w[i] = '.';
+			continue;
+		}
+		for (int digit = 0; digit < 10; digit++) {
+			if (c == row.digits[digit]) {
+				w[i] = char32_t('0' + digit);
+				break;
+			}
+		}
+	}
+	return result;
+}
+
+String TranslationServer::get_percent_sign(const String &p_locale) const {
+	ERR_FAIL_COND_V(p_locale.is_empty(), "%");
+	const int *row_index = tsl_locales::tables.number_systems.getptr(p_locale);
+	return row_index ? String(locale_number_systems[*row_index].percent_sign) : String("%");
+}
+
+// ---------------------------------------------------------------------------
+// Locale and the main domain.
+
+void TranslationServer::_notify_translation_changed() {
+	// No resource is loaded through a translation remap yet, so there is
+	// nothing to reload before the main loop hears of the change.
+	OS *os = OS::get_singleton();
+	MainLoop *main_loop = os ? os->get_main_loop() : nullptr;
+	if (main_loop) {
+		main_loop->notification(MainLoop::NOTIFICATION_TRANSLATION_CHANGED);
+	}
+}
+
+void TranslationServer::set_locale(const String &p_locale) {
+	ERR_FAIL_COND_MSG(p_locale.is_empty(), "Locale cannot be an empty string.");
+	const String standardized = standardize_locale(p_locale);
+	if (standardized == locale) {
+		return;
+	}
+	locale = standardized;
+	_notify_translation_changed();
+}
+
+String TranslationServer::get_tool_locale() {
+	int best = 0;
+	String chosen;
+	for (const Ref<Translation> &translation : main_domain->get_translations()) {
+		const String translation_locale = translation->get_locale();
+		const int score = compare_locales(locale, translation_locale);
+		if (score > 0 && score >= best) {
+			chosen = translation_locale;
+			best = score;
+			if (score == 10) {
+				return locale;
+			}
+		}
+	}
+	return best > 0 ? chosen : fallback;
+}
+
+StringName TranslationServer::translate(const StringName &p_message, const StringName &p_context) const {
+	return main_domain->translate(p_message, p_context);
+}
+
+StringName TranslationServer::translate_plural(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context) const {
+	return main_domain->translate_plural(p_message, p_message_plural, p_n, p_context);
+}
+
+void TranslationServer::add_translation(const Ref<Translation> &p_translation) {
+	main_domain->add_translation(p_translation);
+}
+
+void TranslationServer::remove_translation(const Ref<Translation> &p_translation) {
+	main_domain->remove_translation(p_translation);
+}
+
+Ref<Translation> TranslationServer::get_translation_object(const String &p_locale) {
+	return main_domain->get_translation_object(p_locale);
+}
+
+Vector<Ref<Translation>> TranslationServer::get_translations() const {
+	return main_domain->get_translations();
+}
+
+Vector<Ref<Translation>> TranslationServer::find_translations(const String &p_locale, bool p_exact) const {
+	return main_domain->find_translations(p_locale, p_exact);
+}
+
+bool TranslationServer::has_translation_for_locale(const String &p_locale, bool p_exact) const {
+	return main_domain->has_translation_for_locale(p_locale, p_exact);
+}
+
+bool TranslationServer::has_translation(const Ref<Translation> &p_translation) const {
+	return main_domain->has_translation(p_translation);
+}
+
+void TranslationServer::clear() {
+	main_domain->clear();
+}
+
+StringName TranslationServer::pseudolocalize(const StringName &p_message) const {
+	return main_domain->pseudolocalize(p_message);
+}
+
+Vector<String> TranslationServer::get_loaded_locales() const {
+	Vector<String> locales;
+	for (const Ref<Translation> &translation : main_domain->get_translations()) {
+		const String translation_locale = translation->get_locale();
+		if (locales.find(translation_locale) < 0) {
+			locales.push_back(translation_locale);
+		}
+	}
+	return locales;
+}
+
+bool TranslationServer::is_pseudolocalization_enabled() const {
+	return main_domain->is_pseudolocalization_enabled();
+}
+
+void TranslationServer::set_pseudolocalization_enabled(bool p_enabled) {
+	main_domain->set_pseudolocalization_enabled(p_enabled);
+	_notify_translation_changed();
+}
+
+// ---------------------------------------------------------------------------
+// Named domains.
+
+bool TranslationServer::has_domain(const StringName &p_domain) const {
+	return p_domain == StringName() || custom_domains.has(p_domain);
+}
+
+Ref<TranslationDomain> TranslationServer::get_or_add_domain(const StringName &p_domain) {
+	if (p_domain == StringName()) {
+		return main_domain;
+	}
+	if (const Ref<TranslationDomain> *domain = custom_domains.getptr(p_domain)) {
+		if (domain->is_valid()) {
+			return *domain;
+		}
+		ERR_PRINT("Bug (please report): Found invalid translation domain.");
+	}
+	Ref<TranslationDomain> domain;
+	domain.instantiate();
+	custom_domains[p_domain] = domain;
+	return domain;
+}
+
+void TranslationServer::remove_domain(const StringName &p_domain) {
+	ERR_FAIL_COND_MSG(p_domain == StringName(), "Cannot remove main translation domain.");
+	custom_domains.erase(p_domain);
+}
+
+// ---------------------------------------------------------------------------
+// Registration, construction.
+
+Array TranslationServer::_get_translations_bind() const {
+	return TranslationDomain::to_typed_array(get_translations());
+}
+
+Array TranslationServer::_find_translations_bind(const String &p_locale, bool p_exact) const {
+	return TranslationDomain::to_typed_array(find_translations(p_locale, p_exact));
+}
+
+void TranslationServer::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_locale", "locale"), &TranslationServer::set_locale);
+	ClassDB::bind_method(D_METHOD("get_locale"), &TranslationServer::get_locale);
+	ClassDB::bind_method(D_METHOD("get_tool_locale"), &TranslationServer::get_tool_locale);
+	ClassDB::bind_method(D_METHOD("compare_locales", "locale_a", "locale_b"), &TranslationServer::compare_locales);
+	ClassDB::bind_method(D_METHOD("standardize_locale", "locale", "add_defaults"), &TranslationServer::standardize_locale, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_all_languages"), &TranslationServer::get_all_languages);
+	ClassDB::bind_method(D_METHOD("get_language_name", "language"), &TranslationServer::get_language_name);
+	ClassDB::bind_method(D_METHOD("get_all_scripts"), &TranslationServer::get_all_scripts);
+	ClassDB::bind_method(D_METHOD("get_script_name", "script"), &TranslationServer::get_script_name);
+	ClassDB::bind_method(D_METHOD("get_all_countries"), &TranslationServer::get_all_countries);
+	ClassDB::bind_method(D_METHOD("get_country_name", "country"), &TranslationServer::get_country_name);
+	ClassDB::bind_method(D_METHOD("get_locale_name", "locale"), &TranslationServer::get_locale_name);
+	ClassDB::bind_method(D_METHOD("get_plural_rules", "locale"), &TranslationServer::get_plural_rules);
+	ClassDB::bind_method(D_METHOD("translate", "message", "context"), &TranslationServer::translate, DEFVAL(StringName()));
+	ClassDB::bind_method(D_METHOD("translate_plural", "message", "plural_message", "n", "context"), &TranslationServer::translate_plural, DEFVAL(StringName()));
+	ClassDB::bind_method(D_METHOD("add_translation", "translation"), &TranslationServer::add_translation);
+	ClassDB::bind_method(D_METHOD("remove_translation", "translation"), &TranslationServer::remove_translation);
+	ClassDB::bind_method(D_METHOD("get_translation_object", "locale"), &TranslationServer::get_translation_object);
+	ClassDB::bind_method(D_METHOD("get_translations"), &TranslationServer::_get_translations_bind);
+	ClassDB::bind_method(D_METHOD("find_translations", "locale", "exact"), &TranslationServer::_find_translations_bind);
+	ClassDB::bind_method(D_METHOD("has_translation_for_locale", "locale", "exact"), &TranslationServer::has_translation_for_locale);
+	ClassDB::bind_method(D_METHOD("has_translation", "translation"), &TranslationServer::has_translation);
+	ClassDB::bind_method(D_METHOD("has_domain", "domain"), &TranslationServer::has_domain);
+	ClassDB::bind_method(D_METHOD("get_or_add_domain", "domain"), &TranslationServer::get_or_add_domain);
+	ClassDB::bind_method(D_METHOD("remove_domain", "domain"), &TranslationServer::remove_domain);
+	ClassDB::bind_method(D_METHOD("clear"), &TranslationServer::clear);
+	ClassDB::bind_method(D_METHOD("get_loaded_locales"), &TranslationServer::get_loaded_locales);
+	ClassDB::bind_method(D_METHOD("format_number", "number", "locale"), &TranslationServer::format_number);
+	ClassDB::bind_method(D_METHOD("get_percent_sign", "locale"), &TranslationServer::get_percent_sign);
+	ClassDB::bind_method(D_METHOD("parse_number", "number", "locale"), &TranslationServer::parse_number);
+	ClassDB::bind_method(D_METHOD("is_pseudolocalization_enabled"), &TranslationServer::is_pseudolocalization_enabled);
+	ClassDB::bind_method(D_METHOD("set_pseudolocalization_enabled", "enabled"), &TranslationServer::set_pseudolocalization_enabled);
+	ClassDB::bind_method(D_METHOD("pseudolocalize", "message"), &TranslationServer::pseudolocalize);
+
+	// The form without the flag for added defaults.
+	ClassDB::bind_compatibility_method(D_METHOD("standardize_locale", "locale"), &TranslationServer::_standardize_locale_bind_compat);
+
+	ADD_PROPERTY(PropertyInfo(Variant::BOOL, "pseudolocalization_enabled"), "set_pseudolocalization_enabled", "is_pseudolocalization_enabled");
+}
+
 TranslationServer::TranslationServer() {
 	singleton = this;
+	main_domain.instantiate();
 	init_locale_info();
+	init_num_systems();
 }
 
 TranslationServer::~TranslationServer() {

@@ -46,7 +46,9 @@ public:
 	String get_name() const override { return name; }
 	String get_distribution_name() const override { return String(); }
 	String get_version() const override { return "1.0"; }
-	MainLoop *get_main_loop() const override { return nullptr; }
+	// What get_main_loop answers; none unless a test sets one.
+	MainLoop *main_loop = nullptr;
+	MainLoop *get_main_loop() const override { return main_loop; }
 	// What the clock answers; UTC reads see utc_hour_offset hours less.
 	DateTime datetime;
 	int utc_hour_offset = 0;
