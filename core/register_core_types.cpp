@@ -2,6 +2,7 @@
 
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
+#include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
@@ -48,6 +49,7 @@ void register_core_types() {
 	ClassDB::register_class<OptimizedTranslation>();
 	ClassDB::register_class<TranslationDomain>();
 	ClassDB::register_class<TranslationServer>();
+	ClassDB::register_class<Expression>();
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);
