@@ -25,15 +25,7 @@ static bool read_hex_escape(const char32_t *p_str, int p_len, int &r_offset, int
 		if (!is_hex_digit(c)) {
 			return false;
 		}
-		char32_t v;
-		if (is_digit(c)) {
-			v = c - '0';
-		} else if (c >= 'a' && c <= 'f') {
-			v = c - 'a' + 10;
-		} else {
-			v = c - 'A' + 10;
-		}
-		r_code = (r_code << 4) | v;
+		r_code = (r_code << 4) | hex_digit_value(c);
 		r_offset++;
 	}
 	return true;

@@ -16,6 +16,10 @@ constexpr bool is_digit(char32_t c) {
 constexpr bool is_hex_digit(char32_t c) {
 	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
+// The value of a hexadecimal digit (either case); only for is_hex_digit(c).
+constexpr char32_t hex_digit_value(char32_t c) {
+	return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
 constexpr bool is_binary_digit(char32_t c) {
 	return c == '0' || c == '1';
 }
