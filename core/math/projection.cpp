@@ -1,6 +1,8 @@
 #include "core/math/projection.h"
 
+#include "core/math/aabb.h"
 #include "core/math/plane.h"
+#include "core/math/rect2.h"
 #include "core/math/transform_3d.h"
 #include "core/reporting/error_macros.h"
 #include "core/templates/vector.h"
@@ -189,6 +191,126 @@ Projection Projection::create_for_hmd(int p_eye, real_t p_aspect, real_t p_intra
 Projection Projection::create_orthogonal_aspect(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar, bool p_flip_fov) {
 	Projection proj;
 	proj.set_orthogonal(p_size, p_aspect, p_znear, p_zfar, p_flip_fov);
+	return proj;
+}
+
+Projection Projection::create_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_znear, real_t p_zfar) {
+	Projection proj;
+	proj.set_orthogonal(p_left, p_right, p_bottom, p_top, p_znear, p_zfar);
+	return proj;
+}
+
+Projection Projection::create_frustum_aspect(real_t p_size, real_t p_aspect, const Vector2 &p_offset, real_t p_near, real_t p_far, bool p_flip_fov) {
+	if (!p_flip_fov) {
+		p_size *= p_aspect;
+	}
+	const real_t half_height = (p_size / p_aspect) * 0.5f;
+	Projection proj;
+	proj.set_frustum(p_offset.x - p_size * 0.5f, p_offset.x + p_size * 0.5f, p_offset.y - half_height, p_offset.y + half_height, p_near, p_far);
+	return proj;
+}
+
+Projection Projection::create_depth_correction(bool p_flip_y) {
+	Projection proj;
+	proj.columns[1][1] = p_flip_y ? -1.0f : 1.0f;
+	proj.columns[2][2] = -0.5f;
+	proj.columns[3][2] = 0.5f;
+	return proj;
+}
+
+Projection Projection::create_light_atlas_rect(const Rect2 &p_rect) {
+	Projection proj;
+	proj.columns[0][0] = p_rect.size.x;
+	proj.columns[1][1] = p_rect.size.y;
+	proj.columns[3][0] = p_rect.position.x;
+	proj.columns[3][1] = p_rect.position.y;
+	return proj;
+}
+
+Projection Projection::create_fit_aabb(const AABB &p_aabb) {
+	const Vector3 min = p_aabb.position;
+	const Vector3 max = p_aabb.position + p_aabb.size;
+	Projection proj;
+	proj.columns[0][0] = 2 / (max.x - min.x);
+	proj.columns[1][1] = 2 / (max.y - min.y);
+	proj.columns[2][2] = 2 / (max.z - min.z);
+	proj.columns[3][0] = -(max.x + min.x) / (max.x - min.x);
+	proj.columns[3][1] = -(max.y + min.y) / (max.y - min.y);
+	proj.columns[3][2] = -(max.z + min.z) / (max.z - min.z);
+	return proj;
+}
+
+real_t Projection::get_fovy(real_t p_fovx, real_t p_aspect) {
+	// The angle is taken to radians in single precision, the rest in double.
+	const real_t radians = p_fovx * (real_t)(Math_PI / 180.0);
+	return (real_t)(2.0 * ::atan((double)p_aspect * ::tan((double)radians * 0.5)) * 57.29577951308232);
+}
+
+real_t Projection::get_z_far() const {
+	return (columns[3][3] - columns[3][2]) / (columns[2][3] - columns[2][2]);
+}
+
+real_t Projection::get_z_near() const {
+	return (columns[3][3] + columns[3][2]) / (columns[2][3] + columns[2][2]);
+}
+
+real_t Projection::get_aspect() const {
+	return columns[1][1] / columns[0][0];
+}
+
+real_t Projection::get_fov() const {
+	real_t angle;
+	if (columns[2][0] == 0) {
+		angle = 2 * Math::atan2((real_t)1, columns[0][0]);
+	} else {
+		// Asymmetric frustum: the two half angles differ.
+		angle = Math::atan2(columns[2][0] + 1, columns[0][0]) - Math::atan2(columns[2][0] - 1, columns[0][0]);
+	}
+	return angle * (real_t)(180.0 / Math_PI);
+}
+
+bool Projection::is_orthogonal() const {
+	return columns[2][3] == 0.0f;
+}
+
+Vector2 Projection::get_viewport_half_extents() const {
+	const real_t w = columns[3][3] - get_z_near() * columns[2][3];
+	return Vector2(w / columns[0][0], w / columns[1][1]);
+}
+
+Vector2 Projection::get_far_plane_half_extents() const {
+	const real_t w = columns[3][3] - get_z_far() * columns[2][3];
+	return Vector2(w / columns[0][0], w / columns[1][1]);
+}
+
+int Projection::get_pixels_per_meter(int p_for_pixel_width) const {
+	const real_t w = columns[3][3] - get_z_near() * columns[2][3];
+	const real_t width = 2 * w / columns[0][0];
+	return (int)((real_t)p_for_pixel_width / width);
+}
+
+real_t Projection::get_lod_multiplier() const {
+	return 2 / columns[0][0];
+}
+
+Projection Projection::perspective_znear_adjusted(real_t p_new_znear) const {
+	Projection proj = *this;
+	const real_t z_far = get_z_far();
+	proj.columns[2][2] = -(z_far + p_new_znear) / (z_far - p_new_znear);
+	proj.columns[3][2] = ((p_new_znear * -2) * z_far) / (z_far - p_new_znear);
+	return proj;
+}
+
+Projection Projection::flipped_y() const {
+	Projection proj = *this;
+	proj.columns[1] = -proj.columns[1];
+	return proj;
+}
+
+Projection Projection::jitter_offseted(const Vector2 &p_offset) const {
+	Projection proj = *this;
+	proj.columns[3][0] += p_offset.x;
+	proj.columns[3][1] += p_offset.y;
 	return proj;
 }
 

@@ -8,8 +8,11 @@
 
 #include "core/math/vector4.h"
 
+struct AABB;
 struct Plane;
+struct Rect2;
 struct Transform3D;
+struct Vector2;
 struct Vector3;
 template <typename T>
 class Vector;
@@ -56,6 +59,32 @@ struct [[nodiscard]] Projection {
 	static Projection create_for_hmd(int p_eye, real_t p_aspect, real_t p_intraocular_dist, real_t p_display_width, real_t p_display_to_lens,
 			real_t p_oversample, real_t p_z_near, real_t p_z_far);
 	static Projection create_orthogonal_aspect(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar, bool p_flip_fov = false);
+	static Projection create_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_znear, real_t p_zfar);
+	static Projection create_frustum_aspect(real_t p_size, real_t p_aspect, const Vector2 &p_offset, real_t p_near, real_t p_far, bool p_flip_fov = false);
+	// Maps depth z/w from -1..1 to 1..0; p_flip_y mirrors the y axis.
+	static Projection create_depth_correction(bool p_flip_y);
+	// Places the unit square into a rectangle of a light atlas.
+	static Projection create_light_atlas_rect(const Rect2 &p_rect);
+	// Maps the box onto the cube -1..1 (z not mirrored).
+	static Projection create_fit_aabb(const AABB &p_aabb);
+	// The vertical field of view in degrees for a horizontal one and an aspect ratio.
+	static real_t get_fovy(real_t p_fovx, real_t p_aspect);
+
+	// Queries of a perspective or orthogonal projection.
+	real_t get_z_far() const;
+	real_t get_z_near() const;
+	real_t get_aspect() const;
+	real_t get_fov() const;
+	bool is_orthogonal() const;
+	Vector2 get_viewport_half_extents() const;
+	Vector2 get_far_plane_half_extents() const;
+	int get_pixels_per_meter(int p_for_pixel_width) const;
+	real_t get_lod_multiplier() const;
+
+	// Derived projections.
+	Projection perspective_znear_adjusted(real_t p_new_znear) const;
+	Projection flipped_y() const;
+	Projection jitter_offseted(const Vector2 &p_offset) const;
 
 	// Clip planes pointing out of the view volume; (0, 0, 0, 0) for a
 	// degenerate plane or an index outside the enumeration.
