@@ -230,7 +230,7 @@ int TranslationServer::compare_locales(const String &p_locale_a, const String &p
 		return 10;
 	}
 
-	const String key = p_locale_a + "|" + p_locale_b;
+	const LocalePair key{ p_locale_a, p_locale_b };
 	{
 		MutexLock lock(locale_compare_cache_mutex);
 		if (const int *cached = locale_compare_cache.getptr(key)) {

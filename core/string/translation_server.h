@@ -30,10 +30,18 @@ class TranslationServer : public Object {
 	Ref<TranslationDomain> main_domain;
 	HashMap<StringName, Ref<TranslationDomain>> custom_domains;
 
-	// Scores of compare_locales keyed by "a|b" as passed. Bounded: when it
-	// holds COMPARE_CACHE_MAX entries it is emptied before the next insert.
-	// The lock lets several threads compare locales at once.
-	mutable HashMap<String, int> locale_compare_cache;
+	// Scores of compare_locales keyed by the pair of locales as passed. A
+	// pair rather than one joined text, so a lookup builds no new String.
+	// Bounded: when it holds COMPARE_CACHE_MAX entries it is emptied before
+	// the next insert. The lock lets several threads compare locales at once.
+	struct LocalePair {
+		String a;
+		String b;
+
+		bool operator==(const LocalePair &p_other) const { return a == p_other.a && b == p_other.b; }
+		uint32_t hash() const { return hash_fmix32(hash_murmur3_one_32(b.hash(), hash_murmur3_one_32(a.hash()))); }
+	};
+	mutable HashMap<LocalePair, int> locale_compare_cache;
 	mutable BinaryMutex locale_compare_cache_mutex;
 
 	static void init_locale_info();
