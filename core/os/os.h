@@ -68,6 +68,11 @@ public:
 		String name;
 	};
 
+	// What open_dynamic_library reports besides the handle, when asked.
+	struct LibraryOpenData {
+		String *resolved_path = nullptr; // Receives the path actually opened.
+	};
+
 	static OS *get_singleton() { return singleton; }
 
 	// Printing and output switches --------------------------------------------
