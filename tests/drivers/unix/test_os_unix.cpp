@@ -3,6 +3,7 @@
 #include "core/string/print_string.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/string_text.h"
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -55,10 +56,6 @@ protected:
 		}
 	}
 };
-
-static std::string os_unix_test_utf8(const String &p_text) {
-	return p_text.utf8().get_data();
-}
 
 static std::string os_unix_test_hex(const Vector<uint8_t> &p_bytes) {
 	std::string text;
@@ -135,11 +132,11 @@ TEST_F(OSUnixTest, ExecuteCapturesOutputWithArgumentsUnchanged) {
 	// Spaces, quotes, dollars and backslashes reach the program as given:
 	// there is no shell in between.
 	EXPECT_EQ(os->execute("/bin/echo", args({ "two words", "q\"$HOME\\;`x`" }), &out), 0);
-	EXPECT_EQ(os_unix_test_utf8(out), "two words q\"$HOME\\;`x`\n");
+	EXPECT_EQ(utf8_text(out), "two words q\"$HOME\\;`x`\n");
 
 	out = String();
 	EXPECT_EQ(os->execute("/bin/echo", args({ "caf\xc3\xa9" }), &out), 0);
-	EXPECT_EQ(os_unix_test_utf8(out), "caf\xc3\xa9\n");
+	EXPECT_EQ(utf8_text(out), "caf\xc3\xa9\n");
 	EXPECT_EQ(take_err(), "");
 }
 
@@ -160,7 +157,7 @@ TEST_F(OSUnixTest, ExecuteExitCodesAndStandardError) {
 	for (const auto &c : cases) {
 		String out;
 		EXPECT_EQ(os->execute("/bin/sh", args({ "-c", c.script }), c.capture ? &out : nullptr, c.read_stderr), c.code) << c.script;
-		EXPECT_EQ(os_unix_test_utf8(out), c.output) << c.script;
+		EXPECT_EQ(utf8_text(out), c.output) << c.script;
 	}
 	EXPECT_EQ(take_err(), "");
 }
@@ -168,7 +165,7 @@ TEST_F(OSUnixTest, ExecuteExitCodesAndStandardError) {
 TEST_F(OSUnixTest, ExecuteOfAMissingProgramEndsBySigkill) {
 	String out;
 	EXPECT_EQ(os->execute("/nonexistent/kx_program", args({ "a" }), &out, true), 9);
-	EXPECT_EQ(os_unix_test_utf8(out), "Could not create child process: /nonexistent/kx_program\n");
+	EXPECT_EQ(utf8_text(out), "Could not create child process: /nonexistent/kx_program\n");
 }
 
 TEST_F(OSUnixTest, CreatedProcessExitCodeIsRemembered) {
@@ -218,7 +215,7 @@ TEST_F(OSUnixTest, EnvironmentSetGetUnset) {
 
 	os->set_environment(name, String::from_utf8("caf\xc3\xa9 = 1"));
 	EXPECT_TRUE(os->has_environment(name));
-	EXPECT_EQ(os_unix_test_utf8(os->get_environment(name)), "caf\xc3\xa9 = 1");
+	EXPECT_EQ(utf8_text(os->get_environment(name)), "caf\xc3\xa9 = 1");
 
 	os->set_environment(name, String());
 	EXPECT_TRUE(os->has_environment(name));
@@ -226,7 +223,7 @@ TEST_F(OSUnixTest, EnvironmentSetGetUnset) {
 
 	// Bytes that are not UTF-8 read as one code point each.
 	setenv("KX_OS_UNIX_TEST_VAR", "caf\xe9", 1);
-	EXPECT_EQ(os_unix_test_utf8(os->get_environment(name)), "caf\xc3\xa9");
+	EXPECT_EQ(utf8_text(os->get_environment(name)), "caf\xc3\xa9");
 
 	os->unset_environment(name);
 	EXPECT_FALSE(os->has_environment(name));
@@ -259,7 +256,7 @@ TEST_F(OSUnixTest, HomeExpansion) {
 		{ "a/~/b", "a/~/b" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(os_unix_test_utf8(os->expand_home_path(c.path)), c.expanded) << c.path;
+		EXPECT_EQ(utf8_text(os->expand_home_path(c.path)), c.expanded) << c.path;
 	}
 	if (saved) {
 		setenv("HOME", saved_home.c_str(), 1);
@@ -358,7 +355,7 @@ TEST_F(OSUnixTest, MultibyteToString) {
 		{ "UTF-8", { 0xE2, 0x82, 0xAC }, "\xe2\x82\xac" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(os_unix_test_utf8(os->multibyte_to_string(c.encoding, c.bytes)), c.text) << c.encoding;
+		EXPECT_EQ(utf8_text(os->multibyte_to_string(c.encoding, c.bytes)), c.text) << c.encoding;
 	}
 	EXPECT_EQ(take_err(), "");
 }
