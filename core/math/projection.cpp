@@ -286,7 +286,19 @@ Vector2 Projection::get_far_plane_half_extents() const {
 int Projection::get_pixels_per_meter(int p_for_pixel_width) const {
 	const real_t w = columns[3][3] - get_z_near() * columns[2][3];
 	const real_t width = 2 * w / columns[0][0];
-	return (int)((real_t)p_for_pixel_width / width);
+	const real_t pixels = (real_t)p_for_pixel_width / width;
+	// A degenerate matrix gives an infinite or NaN count, which has no int
+	// value: it saturates, and NaN counts as 0.
+	if (Math::is_nan(pixels)) {
+		return 0;
+	}
+	if (pixels >= 2147483648.0f) {
+		return INT32_MAX;
+	}
+	if (pixels <= -2147483648.0f) {
+		return INT32_MIN;
+	}
+	return (int)pixels;
 }
 
 real_t Projection::get_lod_multiplier() const {

@@ -146,6 +146,12 @@ TEST_F(BuiltinProjectionMethodsTest, QueriesAndDerivedProjections) {
 		{ frustum, "get_viewport_half_extents", {}, Vector2(1, 1) },
 		{ frustum, "get_far_plane_half_extents", {}, Vector2(3, 3) },
 		{ frustum, "get_pixels_per_meter", { int64_t(1000) }, int64_t(500) },
+		// A zero-width near plane gives an infinite count, which saturates;
+		// a NaN one gives 0.
+		{ projection_of({ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0 }), "get_pixels_per_meter", { int64_t(1000) }, int64_t(2147483647) },
+		{ projection_of({ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0 }), "get_pixels_per_meter", { int64_t(-1000) }, int64_t(-2147483647 - 1) },
+		{ projection_of({ NAN, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }), "get_pixels_per_meter", { int64_t(1000) }, int64_t(0) },
+		{ ortho, "get_pixels_per_meter", { int64_t(-7) }, int64_t(-3) },
 		{ frustum, "get_fov", {}, 90.0, 1e-4 },
 		// An asymmetric frustum: the two half angles differ.
 		{ offset_frustum, "get_fov", {}, 63.434949, 1e-4 },
