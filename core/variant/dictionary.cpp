@@ -494,6 +494,10 @@ Dictionary Dictionary::duplicate(bool p_deep) const {
 
 
 Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	return recursive_duplicate(p_deep, Variant::DEEP_DUPLICATE_NONE, p_recursion_count);
+}
+
+Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_count) const {
 	Dictionary copy;
 	copy._p->typed_key = _p->typed_key;
 	copy._p->typed_value = _p->typed_value;
@@ -501,8 +505,8 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) c
 	copy._p->variant_map.reserve(_p->variant_map.size());
 	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
 		if (p_deep) {
-			const Variant value = entry.value.recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
-			const Variant key = entry.key.recursive_duplicate(true, Variant::DEEP_DUPLICATE_NONE, p_recursion_count + 1);
+			const Variant value = entry.value.recursive_duplicate(true, Variant::DeepDuplicateMode(p_deep_mode), p_recursion_count + 1);
+			const Variant key = entry.key.recursive_duplicate(true, Variant::DeepDuplicateMode(p_deep_mode), p_recursion_count + 1);
 			copy._p->variant_map[key] = value;
 		} else {
 			copy._p->variant_map[entry.key] = entry.value;

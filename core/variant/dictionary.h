@@ -70,6 +70,9 @@ public:
 
 	Dictionary duplicate(bool p_deep = false) const;
 	Dictionary recursive_duplicate(bool p_deep, int p_recursion_count) const;
+	// A copy whose nested values are duplicated with the resource duplication
+	// mode p_deep_mode (a Variant::DeepDuplicateMode) when p_deep is set.
+	Dictionary recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_count) const;
 
 	// Hash and equality look at the entries only, not at typing or the
 	// read-only state. Equal dictionaries hash alike whatever their order.

@@ -238,7 +238,7 @@ Variant Variant::duplicate(bool p_deep) const {
 Variant Variant::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const {
 	switch (type) {
 		case DICTIONARY:
-			return VariantInternal::get_ptr<Dictionary>(this)->recursive_duplicate(p_deep, p_recursion_count);
+			return VariantInternal::get_ptr<Dictionary>(this)->recursive_duplicate(p_deep, int(p_mode), p_recursion_count);
 		case ARRAY:
 			return VariantInternal::get_ptr<Array>(this)->recursive_duplicate(p_deep, int(p_mode), p_recursion_count);
 #define KX_DUPLICATE_PACKED(m_tag, m_type) \

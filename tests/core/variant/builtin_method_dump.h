@@ -1,0 +1,97 @@
+#pragma once
+
+// Test support for the built-in method tables: one registered record as a
+// line of text (for golden lists), and calls through each of the three entries.
+
+#include "core/variant/variant_call.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace builtin_method_dump {
+
+inline std::string text(const String &p_string) {
+	return std::string(p_string.utf8().get_data());
+}
+
+inline std::string type_text(Variant::Type p_type) {
+	return p_type == Variant::NIL ? std::string("any") : text(Variant::get_type_name(p_type));
+}
+
+// "name(arg types) = defaults -> return [const] [static] [vararg] [names] #hash".
+inline std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
+	std::string line = text(p_name) + "(";
+	for (int i = 0; i < p_info.argument_count; i++) {
+		line += (i ? ", " : "") + type_text(p_info.get_argument_type(i));
+	}
+	line += ")";
+	for (int i = 0; i < p_info.default_arguments.size(); i++) {
+		const Variant &value = p_info.default_arguments[i];
+		line += (i ? ", " : " = ") + text(Variant::get_type_name(value.get_type())) + ":" + text(value.stringify());
+	}
+	line += " -> " + (p_info.has_return_type ? type_text(p_info.return_type) : std::string("void"));
+	line += p_info.is_const ? " const" : "";
+	line += p_info.is_static ? " static" : "";
+	line += p_info.is_vararg ? " vararg" : "";
+	for (int i = 0; i < p_info.argument_names.size(); i++) {
+		line += (i ? "," : " names=") + text(p_info.argument_names[i]);
+	}
+	char hash[16];
+	snprintf(hash, sizeof(hash), " #%08x", p_info.get_hash());
+	return line + hash;
+}
+
+// The type's records in registration order.
+inline std::vector<std::string> dump(Variant::Type p_type) {
+	const BuiltinMethodTables *tables = builtin_method_tables();
+	std::vector<std::string> lines;
+	for (const StringName &name : tables->builtin_method_names[p_type]) {
+		const BuiltinMethodInfo *info = tables->builtin_method_info[p_type].getptr(name);
+		EXPECT_NE(info, nullptr) << text(name);
+		if (info) {
+			lines.push_back(describe(name, *info));
+		}
+	}
+	return lines;
+}
+
+inline const BuiltinMethodInfo &record(Variant::Type p_type, const char *p_method) {
+	const BuiltinMethodInfo *info = builtin_method_tables()->builtin_method_info[p_type].getptr(StringName(p_method));
+	EXPECT_NE(info, nullptr) << p_method;
+	return *info;
+}
+
+struct Outcome {
+	Variant ret;
+	Callable::CallError error;
+};
+
+inline std::vector<const Variant *> pointers(const std::vector<Variant> &p_args) {
+	std::vector<const Variant *> argptrs;
+	for (const Variant &arg : p_args) {
+		argptrs.push_back(&arg);
+	}
+	return argptrs;
+}
+
+// A call by name on p_base (changed in place by methods that change their
+// value); the result starts as a marker so an untouched result shows.
+inline Outcome call(Variant &p_base, const char *p_method, const std::vector<Variant> &p_args = {}) {
+	std::vector<const Variant *> argptrs = pointers(p_args);
+	Outcome outcome;
+	outcome.ret = Variant("untouched");
+	p_base.callp(StringName(p_method), argptrs.data(), int(argptrs.size()), outcome.ret, outcome.error);
+	return outcome;
+}
+
+// The validated entry, with a result already of the return type.
+inline Variant call_validated(Variant &p_base, Variant::Type p_type, const char *p_method, const std::vector<Variant> &p_args, Variant p_ret) {
+	std::vector<const Variant *> argptrs = pointers(p_args);
+	record(p_type, p_method).validated_call(&p_base, argptrs.data(), int(argptrs.size()), &p_ret);
+	return p_ret;
+}
+
+} // namespace builtin_method_dump
