@@ -12,6 +12,7 @@
 #include "core/variant/dictionary.h"
 #include "support/report_text.h"
 
+#include <algorithm>
 #include <thread>
 
 // The tests live in this namespace too: the unity build may put other
@@ -408,6 +409,218 @@ TEST_F(BuiltinMethodsEngineTest, CreateAndStandardCallables) {
 	EXPECT_EQ(call(c, "is_valid").ret, Variant(false));
 	EXPECT_EQ(call(c, "call").error.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
 	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(BuiltinMethodsEngineTest, BindingCallables) {
+	TestBase *object = memnew(TestBase);
+	const Callable add(object, StringName("add"));
+	Variant c = add;
+
+	// bind appends its values; with none it still makes a binding callable.
+	const Variant bound = call(c, "bind", { 2, 3 }).ret;
+	Variant b = bound;
+	EXPECT_EQ(call(b, "is_custom").ret, Variant(true));
+	EXPECT_EQ(call(b, "get_bound_arguments_count").ret, Variant(2));
+	EXPECT_EQ(call(b, "get_bound_arguments").ret, Variant(Array({ 2, 3 })));
+	EXPECT_EQ(call(b, "call", { 1 }).ret, Variant(6));
+	Variant empty_bind = call(c, "bind").ret;
+	EXPECT_EQ(call(empty_bind, "is_custom").ret, Variant(true));
+	EXPECT_EQ(call(empty_bind, "get_bound_arguments_count").ret, Variant(0));
+
+	// bindv with an empty Array gives the callable itself.
+	const Variant same = call(c, "bindv", { Array() }).ret;
+	EXPECT_EQ(same, c);
+	Variant bv = call(c, "bindv", { Array({ 20, 300 }) }).ret;
+	EXPECT_EQ(call(bv, "call", { 1 }).ret, Variant(321));
+
+	// unbind drops trailing arguments; 0 is refused with a copy.
+	Variant unbound = call(c, "unbind", { 1 }).ret;
+	EXPECT_EQ(call(unbound, "get_unbound_arguments_count").ret, Variant(1));
+	EXPECT_EQ(call(unbound, "call", { 1, 2, 3, 999 }).ret, Variant(6));
+	EXPECT_EQ(take_err(), "");
+	EXPECT_EQ(call(c, "unbind", { 0 }).ret, c);
+	EXPECT_EQ(head_and_function(take_err()), "ERROR: Amount of unbind() arguments must be 1 or greater. | unbind");
+
+	// The pointer entries of the vararg methods: arguments are Variants.
+	const Variant one = 1;
+	const void *args[1] = { &one };
+	Variant result;
+	record(Variant::CALLABLE, "call").ptrcall((void *)&add, args, &result, 1);
+	EXPECT_EQ(result, Variant(111));
+	Callable raw_bound;
+	record(Variant::CALLABLE, "bind").ptrcall((void *)&add, args, &raw_bound, 1);
+	EXPECT_EQ(raw_bound.get_bound_arguments_count(), 1);
+	EXPECT_EQ(raw_bound.call(5, 6), Variant(12));
+	// The validated entry of call writes the result it is given.
+	EXPECT_EQ(call_validated(c, Variant::CALLABLE, "call", { 1, 2 }, Variant()), Variant(103));
+	memdelete(object);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(BuiltinMethodsEngineTest, RemoteCalls) {
+	int peer = -100;
+	int argcount = -100;
+	PeerRecordingCallable *custom = memnew(PeerRecordingCallable);
+	custom->peer = &peer;
+	custom->argcount = &argcount;
+	Variant c = Callable(custom);
+
+	const struct {
+		const char *method;
+		std::vector<Variant> args;
+		Callable::CallError::Error error;
+		int arg_index;
+		int expected;
+		int peer;
+		int argcount;
+	} cases[] = {
+		{ "rpc_id", {}, Callable::CallError::CALL_ERROR_TOO_FEW_ARGS, 0, 1, -100, -100 },
+		{ "rpc_id", { 1.0 }, Callable::CallError::CALL_ERROR_ARGUMENT_TYPE, 0, Variant::INT, -100, -100 },
+		{ "rpc_id", { "1" }, Callable::CallError::CALL_ERROR_ARGUMENT_TYPE, 0, Variant::INT, -100, -100 },
+		{ "rpc_id", { int64_t(4294967297), "a", "b" }, Callable::CallError::CALL_OK, 0, 0, 1, 2 },
+		{ "rpc_id", { -7 }, Callable::CallError::CALL_OK, 0, 0, -7, 0 },
+		{ "rpc", { "a" }, Callable::CallError::CALL_OK, 0, 0, 0, 1 },
+	};
+	for (const auto &t : cases) {
+		peer = -100;
+		argcount = -100;
+		const Outcome outcome = call(c, t.method, t.args);
+		SCOPED_TRACE(std::string(t.method) + " with " + std::to_string(t.args.size()) + " arguments");
+		EXPECT_EQ(outcome.error.error, t.error);
+		EXPECT_EQ(outcome.error.arg_index, t.arg_index);
+		EXPECT_EQ(outcome.error.expected, t.expected);
+		EXPECT_EQ(peer, t.peer);
+		EXPECT_EQ(argcount, t.argcount);
+		EXPECT_EQ(outcome.ret, Variant("untouched"));
+	}
+	// The default remote call of a custom callable, and the null callable.
+	Variant string_method = create_callable("abc", "length");
+	EXPECT_EQ(call(string_method, "rpc").error.error, Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND);
+	Variant null_callable = Callable();
+	EXPECT_EQ(call(null_callable, "rpc").error.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(BuiltinMethodsEngineTest, DeferredCallsFitOnOnePage) {
+	SignalReceiver *receiver = memnew(SignalReceiver);
+	Variant c = Callable(receiver, StringName("on_args"));
+	std::vector<Variant> args(169, Variant(1));
+	const Outcome fits = call(c, "call_deferred", args);
+	EXPECT_EQ(fits.error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(fits.ret, Variant("untouched"));
+	EXPECT_EQ(take_err(), "");
+	args.push_back(Variant(1));
+	call(c, "call_deferred", args);
+	EXPECT_EQ(head_and_function(take_err()), "ERROR: Message is too large to fit on a page (4096 bytes), consider passing less arguments. | push_callablep");
+	// Nothing runs before the flush; then the one queued call with all its arguments.
+	EXPECT_TRUE(take_log().empty());
+	queue->flush();
+	const std::vector<std::string> log = take_log();
+	ASSERT_EQ(log.size(), 1u);
+	EXPECT_EQ(std::count(log[0].begin(), log[0].end(), '1'), 169);
+	memdelete(receiver);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(BuiltinMethodsEngineTest, NullAndFreedSignals) {
+	Variant null_signal = Signal();
+	const struct {
+		const char *method;
+		Variant expected;
+	} cases[] = {
+		{ "is_null", true },
+		{ "get_object", Variant(static_cast<const Object *>(nullptr)) },
+		{ "get_object_id", 0 },
+		{ "get_name", StringName() },
+		{ "get_connections", Array() },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(call(null_signal, c.method).ret, c.expected) << c.method;
+		EXPECT_EQ(call(null_signal, c.method).ret.get_type(), c.expected.get_type()) << c.method;
+	}
+	EXPECT_EQ(take_err(), "");
+	SignalReceiver *receiver = memnew(SignalReceiver);
+	const Callable target(receiver, StringName("on_none"));
+	EXPECT_EQ(call(null_signal, "connect", { target }).ret, Variant(int64_t(ERR_UNCONFIGURED)));
+	EXPECT_EQ(head_and_function(take_err()), "ERROR: Parameter \"obj\" is null. | connect");
+	EXPECT_EQ(call(null_signal, "emit", { 1 }).ret, Variant("untouched"));
+	EXPECT_EQ(take_err(), "");
+
+	TestBase *emitter = memnew(TestBase);
+	const uint64_t id = uint64_t(emitter->get_instance_id());
+	Variant freed = Signal(emitter, StringName("value_changed"));
+	memdelete(emitter);
+	EXPECT_EQ(call(freed, "is_null").ret, Variant(false));
+	EXPECT_EQ(call(freed, "get_object_id").ret, Variant(int64_t(id)));
+	EXPECT_EQ(call(freed, "get_object").ret, Variant(static_cast<const Object *>(nullptr)));
+	EXPECT_EQ(call(freed, "get_connections").ret, Variant(Array()));
+	EXPECT_EQ(take_err(), "");
+	const struct {
+		const char *method;
+		Variant expected;
+		const char *function;
+	} reported[] = {
+		{ "has_connections", false, "has_connections" },
+		{ "is_connected", false, "is_connected" },
+		{ "disconnect", Variant(), "disconnect" },
+	};
+	for (const auto &r : reported) {
+		std::vector<Variant> args;
+		if (std::string(r.method) != "has_connections") {
+			args.push_back(target);
+		}
+		EXPECT_EQ(call(freed, r.method, args).ret, r.expected) << r.method;
+		EXPECT_EQ(head_and_function(take_err()), std::string("ERROR: Parameter \"obj\" is null. | ") + r.function);
+	}
+	memdelete(receiver);
+}
+
+TEST_F(BuiltinMethodsEngineTest, ConnectEmitAndDisconnect) {
+	TestBase *emitter = memnew(TestBase);
+	SignalReceiver *receiver = memnew(SignalReceiver);
+	const Callable target(receiver, StringName("on_args"));
+	Variant s = Signal(emitter, StringName("value_changed"));
+	take_log(); // The emitter's own notifications.
+	EXPECT_EQ(call(s, "get_name").ret, Variant(StringName("value_changed")));
+	EXPECT_EQ(call(s, "get_object").ret, Variant(emitter));
+
+	EXPECT_EQ(call(s, "connect", { target }).ret, Variant(int64_t(OK)));
+	EXPECT_EQ(call(s, "is_connected", { target }).ret, Variant(true));
+	EXPECT_EQ(call(s, "has_connections").ret, Variant(true));
+	const Array connections = call(s, "get_connections").ret;
+	ASSERT_EQ(connections.size(), 1);
+	const Dictionary connection = connections[0];
+	EXPECT_EQ(connection["callable"], Variant(target));
+	EXPECT_EQ(connection["flags"], Variant(0));
+	EXPECT_EQ(connection["signal"], s);
+
+	// emit through each entry passes every argument in order.
+	EXPECT_EQ(call(s, "emit", { 1, "two", 3.5 }).ret, Variant("untouched"));
+	const Variant a = 4, b = "five", c = 6;
+	const void *args[3] = { &a, &b, &c };
+	const Signal raw = s;
+	record(Variant::SIGNAL, "emit").ptrcall((void *)&raw, args, nullptr, 3);
+	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_args(1, two, 3.5)", "on_args(4, five, 6)" }));
+
+	// A flags argument reaches the connection; a second connection is refused
+	// by the object with its own message.
+	const Callable other(receiver, StringName("on_none"));
+	EXPECT_EQ(call(s, "connect", { other, int64_t(Object::CONNECT_DEFERRED) }).ret, Variant(int64_t(OK)));
+	const Dictionary second = Array(call(s, "get_connections").ret)[1];
+	EXPECT_EQ(second["flags"], Variant(int64_t(Object::CONNECT_DEFERRED)));
+	EXPECT_EQ(call(s, "connect", { Callable() }).ret, Variant(int64_t(ERR_INVALID_PARAMETER)));
+	EXPECT_EQ(head_and_function(take_err()).substr(0, 62), "ERROR: Cannot connect to 'value_changed': the provided callabl");
+
+	// disconnect leaves Nil in the result of a call by name.
+	EXPECT_EQ(call(s, "disconnect", { target }).ret, Variant());
+	EXPECT_EQ(call(s, "is_connected", { target }).ret, Variant(false));
+	EXPECT_EQ(take_err(), "");
+	EXPECT_EQ(call(s, "is_connected", { Callable() }).ret, Variant(false));
+	EXPECT_EQ(take_err().substr(0, 74), "ERROR: Cannot determine if connected to 'value_changed': the provided call");
+	memdelete(receiver);
+	memdelete(emitter);
+	queue->flush();
+	take_err();
 }
 
 } // namespace builtin_methods_engine_test
