@@ -94,4 +94,31 @@ inline Variant call_validated(Variant &p_base, Variant::Type p_type, const char 
 	return p_ret;
 }
 
+// The first line of a report and the function of its "at:" line.
+inline std::string head_and_function(const std::string &p_report) {
+	const size_t eol = p_report.find('\n');
+	const size_t at = p_report.find("at: ");
+	if (eol == std::string::npos || at == std::string::npos) {
+		return p_report;
+	}
+	const size_t paren = p_report.find(" (", at);
+	return p_report.substr(0, eol) + " | " + p_report.substr(at + 4, paren - at - 4);
+}
+
+// Every line of a report but its "at:" lines.
+inline std::string messages(const std::string &p_report) {
+	std::string out;
+	size_t from = 0;
+	while (from < p_report.size()) {
+		size_t eol = p_report.find('\n', from);
+		eol = eol == std::string::npos ? p_report.size() : eol;
+		const std::string line = p_report.substr(from, eol - from);
+		if (line.find("   at: ") != 0) {
+			out += line + "\n";
+		}
+		from = eol + 1;
+	}
+	return out;
+}
+
 } // namespace builtin_method_dump

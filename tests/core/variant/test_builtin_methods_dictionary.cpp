@@ -15,6 +15,7 @@ namespace builtin_methods_dictionary_test {
 using builtin_method_dump::call;
 using builtin_method_dump::call_validated;
 using builtin_method_dump::dump;
+using builtin_method_dump::messages;
 using builtin_method_dump::Outcome;
 using builtin_method_dump::record;
 using builtin_method_dump::text;
@@ -25,22 +26,6 @@ Dictionary make(std::initializer_list<std::pair<Variant, Variant>> p_entries) {
 		d[entry.first] = entry.second;
 	}
 	return d;
-}
-
-// Every line of a report but its "at:" lines.
-std::string messages(const std::string &p_report) {
-	std::string out;
-	size_t from = 0;
-	while (from < p_report.size()) {
-		size_t eol = p_report.find('\n', from);
-		eol = eol == std::string::npos ? p_report.size() : eol;
-		const std::string line = p_report.substr(from, eol - from);
-		if (line.find("   at: ") != 0) {
-			out += line + "\n";
-		}
-		from = eol + 1;
-	}
-	return out;
 }
 
 class BuiltinMethodsDictionaryTest : public CaptureTest {};

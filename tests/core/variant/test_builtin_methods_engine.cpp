@@ -22,20 +22,10 @@ namespace builtin_methods_engine_test {
 using builtin_method_dump::call;
 using builtin_method_dump::call_validated;
 using builtin_method_dump::dump;
+using builtin_method_dump::head_and_function;
 using builtin_method_dump::Outcome;
 using builtin_method_dump::record;
 using builtin_method_dump::text;
-
-// The first line of a report and the function of its "at:" line.
-std::string head_and_function(const std::string &p_report) {
-	const size_t eol = p_report.find('\n');
-	const size_t at = p_report.find("at: ");
-	if (eol == std::string::npos || at == std::string::npos) {
-		return p_report;
-	}
-	const size_t paren = p_report.find(" (", at);
-	return p_report.substr(0, eol) + " | " + p_report.substr(at + 4, paren - at - 4);
-}
 
 // A custom callable that records the peer of its remote calls.
 class PeerRecordingCallable : public CallableCustom {
