@@ -1,6 +1,8 @@
 #include "core/object/property_info.h"
 #include "test_variant_utility_support.h"
 
+#include <cmath>
+
 namespace {
 
 struct UtilityRow {
