@@ -7,7 +7,9 @@
 // With Validate set, the unguarded scans are bounded: a comparator that is not
 // a strict weak order is reported instead of reading outside the array. The
 // check costs one comparison per step, so it is on by default; `<` on floats
-// holding NaN is such a comparator.
+// holding NaN is such a comparator. With Report cleared the bounded scans stop
+// silently: for element orders where NaN is expected (packed float arrays),
+// the result order is then unspecified but no index leaves the range.
 
 #include "core/reporting/error_macros.h"
 #include "core/typedefs.h"
@@ -21,7 +23,7 @@ struct DefaultComparator {
 
 #define _KV_SORT_BROKEN "bad comparison function; sorting will be broken"
 
-template <typename T, typename Comparator = DefaultComparator<T>, bool Validate = true>
+template <typename T, typename Comparator = DefaultComparator<T>, bool Validate = true, bool Report = true>
 class SortArray {
 	static constexpr int64_t INTROSORT_THRESHOLD = 16;
 
@@ -117,7 +119,9 @@ public:
 			while (p_first != pivot_stop && compare(p_array[p_first], *pivot)) {
 				if constexpr (Validate) {
 					if (p_first == unmodified_last - 1) {
-						ERR_PRINT(_KV_SORT_BROKEN);
+						if constexpr (Report) {
+							ERR_PRINT(_KV_SORT_BROKEN);
+						}
 						break;
 					}
 				}
@@ -127,7 +131,9 @@ public:
 			while (p_last != pivot_stop && compare(*pivot, p_array[p_last])) {
 				if constexpr (Validate) {
 					if (p_last == unmodified_first) {
-						ERR_PRINT(_KV_SORT_BROKEN);
+						if constexpr (Report) {
+							ERR_PRINT(_KV_SORT_BROKEN);
+						}
 						break;
 					}
 				}
@@ -168,7 +174,9 @@ public:
 		while (compare(p_value, p_array[next])) {
 			if constexpr (Validate) {
 				if (next == 0) {
-					ERR_PRINT(_KV_SORT_BROKEN);
+					if constexpr (Report) {
+						ERR_PRINT(_KV_SORT_BROKEN);
+					}
 					break;
 				}
 			}

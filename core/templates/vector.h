@@ -61,16 +61,48 @@ public:
 	void reverse();
 	void fill(const T &p_val);
 
-	template <typename Comparator = DefaultComparator<T>, bool Validate = true>
+	template <typename Comparator = DefaultComparator<T>, bool Validate = true, bool Report = true>
 	void sort_custom() {
 		const Size len = size();
 		if (len == 0) {
 			return;
 		}
-		SortArray<T, Comparator, Validate> sorter;
+		SortArray<T, Comparator, Validate, Report> sorter;
 		sorter.sort(ptrw(), len);
 	}
 	void sort() { sort_custom<DefaultComparator<T>>(); }
+
+	// Bisection over elements sorted by Comparator: the index at which
+	// p_value would be inserted, before the elements equal to it when
+	// p_before is set, after them otherwise. Sortedness is not checked.
+	template <typename Comparator = DefaultComparator<T>>
+	Size bsearch_custom(const T &p_value, bool p_before) const {
+		const Comparator less;
+		const T *data = ptr();
+		Size lo = 0;
+		Size hi = size();
+		if (p_before) {
+			while (lo < hi) {
+				const Size mid = lo + (hi - lo) / 2;
+				if (less(data[mid], p_value)) {
+					lo = mid + 1;
+				} else {
+					hi = mid;
+				}
+			}
+		} else {
+			while (lo < hi) {
+				const Size mid = lo + (hi - lo) / 2;
+				if (less(p_value, data[mid])) {
+					hi = mid;
+				} else {
+					lo = mid + 1;
+				}
+			}
+		}
+		return lo;
+	}
+	Size bsearch(const T &p_value, bool p_before) const { return bsearch_custom<DefaultComparator<T>>(p_value, p_before); }
 
 	Span<T> span() const { return Span<T>(ptr(), (uint64_t)size()); }
 

@@ -4,7 +4,7 @@
 
 #include "core/io/compression.h"
 #include "core/math/vector3.h"
-#include "core/variant/packed_byte_array_methods.h"
+#include "core/variant/variant_call_packed_bytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace {
 
 using PackedByteArrayMethodsTest = CaptureTest;
 
-const char *const PBA_FILE = "core/variant/packed_byte_array_methods.cpp";
+const char *const PBA_FILE = "core/variant/variant_call_packed_bytes.cpp";
 
 PackedByteArray pba_bytes(std::initializer_list<int> p_bytes) {
 	PackedByteArray a;

@@ -46,6 +46,15 @@ void func_PackedByteArray_encode_half(PackedByteArray &p_instance, int64_t p_off
 void func_PackedByteArray_encode_float(PackedByteArray &p_instance, int64_t p_offset, double p_value);
 void func_PackedByteArray_encode_double(PackedByteArray &p_instance, int64_t p_offset, double p_value);
 
+// Values in the engine's binary encoding at byte offsets. The flag lets the
+// encoding carry whole objects.
+bool func_PackedByteArray_has_encoded_var(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects);
+Variant func_PackedByteArray_decode_var(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects);
+int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects);
+// The number of bytes written, or -1 when the value cannot be encoded or
+// does not fit (the array never grows).
+int64_t func_PackedByteArray_encode_var(PackedByteArray &p_instance, int64_t p_offset, const Variant &p_value, bool p_allow_objects);
+
 // Byte-order reversal of each word from p_offset; a negative count means
 // every whole word that fits.
 void func_PackedByteArray_bswap16(PackedByteArray &p_instance, int64_t p_offset, int64_t p_count);

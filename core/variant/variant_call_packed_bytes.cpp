@@ -1,6 +1,7 @@
-#include "core/variant/packed_byte_array_methods.h"
+#include "core/variant/variant_call_packed_bytes.h"
 
 #include "core/io/compression.h"
+#include "core/io/marshalls.h"
 #include "core/math/color.h"
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
@@ -60,6 +61,16 @@ inline void swap_words(PackedByteArray &p_instance, int64_t p_offset, int64_t p_
 			SWAP(w[a], w[b]);
 		}
 	}
+}
+
+// Decodes one value from the bytes at p_offset to the end. An offset at or
+// past the end leaves no bytes, which the decoder refuses as too short. The
+// decoder takes an int length: longer tails are cut to what it can address.
+inline Error decode_value_at(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects, Variant &r_value, int *r_len) {
+	const int64_t available = p_instance.size() - p_offset;
+	const int len = available <= 0 ? 0 : (available > int64_t(INT32_MAX) ? INT32_MAX : int(available));
+	const uint8_t *src = len > 0 ? p_instance.ptr() + p_offset : p_instance.ptr();
+	return decode_variant(r_value, src, len, r_len, p_allow_objects, 0);
 }
 
 } // namespace packed_byte_array_internal
@@ -313,6 +324,47 @@ void func_PackedByteArray_encode_double(PackedByteArray &p_instance, int64_t p_o
 }
 
 #undef PBA_ENCODE_BODY
+
+// Value encoding -------------------------------------------------------------
+
+bool func_PackedByteArray_has_encoded_var(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects) {
+	ERR_FAIL_COND_V(p_offset < 0, false);
+	Variant value;
+	return packed_byte_array_internal::decode_value_at(p_instance, p_offset, p_allow_objects, value, nullptr) == OK;
+}
+
+Variant func_PackedByteArray_decode_var(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects) {
+	ERR_FAIL_COND_V(p_offset < 0, Variant());
+	Variant value;
+	if (packed_byte_array_internal::decode_value_at(p_instance, p_offset, p_allow_objects, value, nullptr) != OK) {
+		return Variant();
+	}
+	return value;
+}
+
+int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &p_instance, int64_t p_offset, bool p_allow_objects) {
+	ERR_FAIL_COND_V(p_offset < 0, 0);
+	Variant value;
+	int len = 0;
+	if (packed_byte_array_internal::decode_value_at(p_instance, p_offset, p_allow_objects, value, &len) != OK) {
+		return 0;
+	}
+	return len;
+}
+
+int64_t func_PackedByteArray_encode_var(PackedByteArray &p_instance, int64_t p_offset, const Variant &p_value, bool p_allow_objects) {
+	ERR_FAIL_COND_V(p_offset < 0, -1);
+	// Measure first: nothing is written unless the whole value fits.
+	int len = 0;
+	if (encode_variant(p_value, nullptr, len, p_allow_objects, 0) != OK) {
+		return -1;
+	}
+	if (p_offset > p_instance.size() - int64_t(len)) {
+		return -1;
+	}
+	encode_variant(p_value, p_instance.ptrw() + p_offset, len, p_allow_objects, 0);
+	return len;
+}
 
 // Byte swaps -----------------------------------------------------------------
 
