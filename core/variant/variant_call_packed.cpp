@@ -1,6 +1,10 @@
 #include "core/variant/variant_call_register.h"
 #include "core/variant/variant_method_binder.h"
 
+#include "core/math/color.h"
+#include "core/math/vector2.h"
+#include "core/math/vector3.h"
+#include "core/math/vector4.h"
 #include "core/variant/variant_call_packed_bytes.h"
 
 #include <cstring>
@@ -188,8 +192,12 @@ inline int64_t packed_search_start(int64_t p_size, int64_t p_from) {
 template <typename T>
 int64_t packed_method_find(const Vector<T> &p_self, const T &p_value, int64_t p_from) {
 	const int64_t size = p_self.size();
+	const int64_t start = packed_search_start(size, p_from);
+	if (start < 0) {
+		return -1;
+	}
 	const T *data = p_self.ptr();
-	for (int64_t i = packed_search_start(size, p_from); i >= 0 && i < size; i++) {
+	for (int64_t i = start; i < size; i++) {
 		if (data[i] == p_value) {
 			return i;
 		}

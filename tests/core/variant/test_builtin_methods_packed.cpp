@@ -3,6 +3,9 @@
 // records) and calls by name with their results and reports.
 
 #include "core/math/color.h"
+#include "core/math/vector2.h"
+#include "core/math/vector3.h"
+#include "core/math/vector4.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
 #include "support/capture_logger.h"

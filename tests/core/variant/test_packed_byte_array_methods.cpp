@@ -3,7 +3,10 @@
 #include "support/string_text.h"
 
 #include "core/io/compression.h"
+#include "core/math/color.h"
+#include "core/math/vector2.h"
 #include "core/math/vector3.h"
+#include "core/math/vector4.h"
 #include "core/variant/variant_call_packed_bytes.h"
 
 #include <cmath>
