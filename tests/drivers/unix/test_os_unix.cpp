@@ -242,7 +242,7 @@ TEST_F(OSUnixTest, EnvironmentNamesMustBeNonEmptyWithoutEquals) {
 	EXPECT_FALSE(os->has_environment("A"));
 }
 
-TEST_F(OSUnixTest, HomeExpansion) {
+TEST_F(OSUnixTest, HomeExpansionAndUserDataDir) {
 	const char *saved = getenv("HOME");
 	const std::string saved_home = saved ? saved : "";
 	os->set_environment("HOME", "/home/ann");
@@ -258,6 +258,8 @@ TEST_F(OSUnixTest, HomeExpansion) {
 	for (const auto &c : cases) {
 		EXPECT_EQ(utf8_text(os->expand_home_path(c.path)), c.expanded) << c.path;
 	}
+	// The user data directory sits under the platform's data directory.
+	EXPECT_EQ(utf8_text(os->get_user_data_dir_for("kelvo/app_userdata/[Demo]")), "./kelvo/app_userdata/[Demo]");
 	if (saved) {
 		setenv("HOME", saved_home.c_str(), 1);
 	} else {
@@ -371,6 +373,33 @@ TEST_F(OSUnixTest, ConversionFailures) {
 	EXPECT_EQ(single_report(take_err(), "multibyte_to_string", "drivers/unix/os_unix.cpp"), stopped);
 	EXPECT_TRUE(os->string_to_multibyte("ASCII", String::from_utf8("caf\xc3\xa9")).is_empty());
 	EXPECT_EQ(single_report(take_err(), "string_to_multibyte", "drivers/unix/os_unix.cpp"), stopped);
+}
+
+// Standard input ---------------------------------------------------------------------------
+
+TEST_F(OSUnixTest, StandardInputLinesBytesAndKind) {
+	char path[] = "/tmp/kx_stdin_XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	const char input[] = "abc\r\ncaf\xc3\xa9\nxyz";
+	ASSERT_EQ(write(fd, input, sizeof(input) - 1), ssize_t(sizeof(input) - 1));
+	close(fd);
+
+	ASSERT_NE(freopen(path, "r", stdin), nullptr);
+	EXPECT_EQ(os->get_stdin_type(), OS::STD_HANDLE_FILE);
+	EXPECT_EQ(utf8_text(os->read_string_from_stdin(1024)), "abc");
+	EXPECT_EQ(utf8_text(os->read_string_from_stdin(1024)), "caf\xc3\xa9");
+	const Vector<uint8_t> rest = os->read_buffer_from_stdin(16);
+	ASSERT_EQ(rest.size(), 3);
+	EXPECT_EQ(memcmp(rest.ptr(), "xyz", 3), 0);
+	EXPECT_EQ(os->read_string_from_stdin(1024), String()); // End of input.
+	EXPECT_TRUE(os->read_buffer_from_stdin(4).is_empty());
+
+	// A character device that is no terminal is of no known kind.
+	ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
+	EXPECT_EQ(os->get_stdin_type(), OS::STD_HANDLE_UNKNOWN);
+	unlink(path);
+	EXPECT_EQ(take_err(), "");
 }
 
 // Entropy ---------------------------------------------------------------------------------------
