@@ -87,6 +87,51 @@ TEST_F(BuiltinTransformMethodsTest, MethodLists) {
 	EXPECT_EQ(take_err(), "");
 }
 
+// Defaults fill only the last parameters: a shorter call is refused with the
+// count it needs, and the result is not written. A static method called on
+// a value ignores the value.
+TEST_F(BuiltinTransformMethodsTest, MissingArgumentsAndStaticCallsOnValues) {
+	const struct {
+		Variant base;
+		const char *method;
+		int given;
+		int expected_count;
+	} refused[] = {
+		{ Basis(), "looking_at", 0, 1 },
+		{ Basis(), "from_euler", 0, 1 },
+		{ Transform3D(), "looking_at", 0, 1 },
+		{ Transform3D(), "interpolate_with", 1, 2 },
+		{ Transform2D(), "rotated", 0, 1 },
+		{ Projection(), "create_perspective", 3, 4 },
+		{ Projection(), "create_frustum_aspect", 4, 5 },
+	};
+	const Variant arg = 1.0;
+	const Variant *args[] = { &arg, &arg, &arg, &arg };
+	for (const auto &c : refused) {
+		SCOPED_TRACE(c.method);
+		Variant base = c.base;
+		Variant ret = 7;
+		Callable::CallError error;
+		base.callp(StringName(c.method), args, c.given, ret, error);
+		EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGS);
+		EXPECT_EQ(error.expected, c.expected_count);
+		EXPECT_EQ(ret, Variant(7));
+	}
+
+	Variant value = Basis(1, 2, 3, 4, 5, 6, 7, 8, 10);
+	const Variant scale = Vector3(2, 3, 4);
+	const Variant *scale_args[] = { &scale };
+	Variant ret;
+	Callable::CallError error;
+	value.callp(StringName("from_scale"), scale_args, 1, ret, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(ret, Variant(Basis::from_scale(Vector3(2, 3, 4))));
+	// An instance method has no static form.
+	Variant::call_static(Variant::TRANSFORM3D, StringName("inverse"), nullptr, 0, ret, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
+	EXPECT_EQ(take_err(), "");
+}
+
 TEST_F(BuiltinTransformMethodsTest, Transform2DCallsByName) {
 	const double pi = 3.14159265358979323846;
 	const Transform2D scaled2_at_1_0(2, 0, 0, 2, 1, 0);
