@@ -1,6 +1,7 @@
 // Optimized translations: the table hash, lookups in hand-built tables, and
 // crafted tables whose offsets point outside their arrays.
 
+#include "core/object/class_db.h"
 #include "core/string/optimized_translation.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -188,4 +189,22 @@ TEST_F(OptimizedTranslationTest, CraftedTablesStayInBounds) {
 	table.apply(tr.ptr());
 	EXPECT_EQ(tr->get_message("abc"), StringName());
 	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(OptimizedTranslationTest, PropertiesFollowTheClassCategory) {
+	List<PropertyInfo> properties;
+	tr->get_property_list(&properties);
+	std::vector<std::string> names;
+	bool seen = false;
+	for (const PropertyInfo &property : properties) {
+		if (property.usage == PROPERTY_USAGE_CATEGORY) {
+			seen = U8(property.name) == "OptimizedTranslation";
+			continue;
+		}
+		if (seen) {
+			names.push_back(U8(property.name) + ":" + std::to_string(property.usage));
+		}
+	}
+	EXPECT_EQ(names, (std::vector<std::string>{ "hash_table:2", "bucket_table:2", "strings:2", "load_from:4" }));
+	EXPECT_TRUE(ClassDB::has_method("OptimizedTranslation", "generate", true));
 }
