@@ -1,15 +1,37 @@
 // The plural side of Translation: the rules that pick a plural form for a
 // count, and the table lookup through them.
 
+#include "core/string/plural_rules.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
 
 void Translation::_free_plural_rules_cache() const {
-	// No rules are built until the plural-forms parser is in.
+	if (plural_rules_cache) {
+		memdelete(plural_rules_cache);
+		plural_rules_cache = nullptr;
+	}
 }
 
 PluralRules *Translation::_get_plural_rules() const {
-	return nullptr;
+	if (plural_rules_cache) {
+		return plural_rules_cache;
+	}
+	if (!plural_rules_override.is_empty()) {
+		// A failed parse has been reported by the parser; fall back below.
+		plural_rules_cache = PluralRules::parse(plural_rules_override);
+		if (plural_rules_cache) {
+			return plural_rules_cache;
+		}
+	}
+	const TranslationServer *server = TranslationServer::get_singleton();
+	const String rules = server ? server->get_plural_rules(locale) : String();
+	if (!rules.is_empty()) {
+		plural_rules_cache = PluralRules::parse(rules);
+	}
+	if (!plural_rules_cache) {
+		plural_rules_cache = PluralRules::parse("nplurals=2; plural=(n != 1);");
+	}
+	return plural_rules_cache;
 }
 
 StringName Translation::get_plural_message(const StringName &p_src_text, const StringName &p_plural_text, int p_n, const StringName &p_context) const {
@@ -25,7 +47,7 @@ StringName Translation::get_plural_message(const StringName &p_src_text, const S
 	}
 	PluralRules *rules = _get_plural_rules();
 	ERR_FAIL_NULL_V(rules, StringName());
-	const int index = 0;
+	const int index = rules->evaluate(p_n);
 	ERR_FAIL_INDEX_V_MSG(index, msgstrs->size(), StringName(), "Plural index returned or number of plural translations is not valid.");
 	return (*msgstrs)[index];
 }

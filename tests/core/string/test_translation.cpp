@@ -2,7 +2,9 @@
 // warnings, the stored form and the registered interface.
 
 #include "core/object/class_db.h"
+#include "core/string/plural_rules.h"
 #include "core/string/translation.h"
+#include "core/string/translation_domain.h"
 #include "core/string/translation_server.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -220,4 +222,76 @@ TEST_F(TranslationTest, RegisteredInterface) {
 	EXPECT_EQ(result.get_type(), Variant::STRING_NAME);
 	EXPECT_EQ(U8(tr->get_save_class()), "Translation");
 	EXPECT_EQ(U8(tr->get_base_extension()), "translation");
+}
+
+// Plural lookups: three forms under "file", two under "pair".
+static void translation_test_add_plurals(Translation *p_tr) {
+	p_tr->add_plural_message("file", string_ops_test::SV({ "one", "two", "three" }));
+	p_tr->add_plural_message("pair", string_ops_test::SV({ "first", "second" }));
+}
+
+static std::string translation_test_plural(Translation *p_tr, const char *p_source, int p_n) {
+	return U8(p_tr->get_plural_message(p_source, "plural", p_n));
+}
+
+TEST_F(TranslationTest, RulesPickTheForm) {
+	translation_test_add_plurals(tr.ptr());
+	// 'xx' has no rules of its own: the two-form default applies.
+	const struct {
+		const char *locale;
+		const char *override;
+		int nplurals;
+		std::vector<std::string> forms; // For n = 0, 1, 2, 5, 22.
+	} cases[] = {
+		{ "xx", "", 2, { "two", "one", "two", "two", "two" } },
+		{ "en", "nplurals=2; plural=(n != 1);", 2, { "two", "one", "two", "two", "two" } },
+		{ "pt_BR", "", 2, { "one", "one", "two", "two", "two" } },
+		{ "pl", "", 3, { "three", "one", "two", "three", "two" } },
+		{ "en", "nplurals=3; plural=(n==1 ? 0 : n==2 ? 1 : 2);", 3, { "three", "one", "two", "three", "three" } },
+	};
+	for (const auto &c : cases) {
+		tr->set_plural_rules_override(c.override);
+		tr->set_locale(c.locale);
+		ASSERT_NE(tr->_get_plural_rules(), nullptr);
+		EXPECT_EQ(tr->_get_plural_rules()->get_nplurals(), c.nplurals) << c.locale;
+		std::vector<std::string> forms;
+		for (int n : { 0, 1, 2, 5, 22 }) {
+			forms.push_back(translation_test_plural(tr.ptr(), "file", n));
+		}
+		EXPECT_EQ(forms, c.forms) << c.locale << " " << c.override;
+		EXPECT_EQ(U8(tr->get_message("file")), "one");
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(TranslationTest, OverrideOutlivesLocaleChanges) {
+	translation_test_add_plurals(tr.ptr());
+	tr->set_locale("pl");
+	EXPECT_EQ(translation_test_plural(tr.ptr(), "file", 5), "three");
+	tr->set_plural_rules_override("nplurals=2; plural=(n != 1);");
+	EXPECT_EQ(translation_test_plural(tr.ptr(), "file", 5), "two");
+	tr->set_locale("pt_BR");
+	EXPECT_EQ(translation_test_plural(tr.ptr(), "file", 0), "two");
+	tr->set_plural_rules_override("");
+	EXPECT_EQ(translation_test_plural(tr.ptr(), "file", 0), "one");
+}
+
+TEST_F(TranslationTest, IndexOutsideTheFormsIsReported) {
+	translation_test_add_plurals(tr.ptr());
+	tr->set_plural_rules_override("nplurals=3; plural=(n==1 ? 0 : n==2 ? 1 : 2);");
+	EXPECT_EQ(translation_test_plural(tr.ptr(), "pair", 2), "second");
+	EXPECT_EQ(tr->get_plural_message("pair", "pairs", 7), StringName());
+	EXPECT_EQ(single_report(take_err(), "get_plural_message", "core/string/translation_plural.cpp"), "ERROR: Plural index returned or number of plural translations is not valid.");
+}
+
+TEST_F(TranslationTest, DomainsAskForPluralForms) {
+	translation_test_add_plurals(tr.ptr());
+	tr->set_locale("de");
+	Ref<TranslationDomain> domain;
+	domain.instantiate();
+	domain->add_translation(tr);
+	server->set_locale("de_CH");
+	EXPECT_EQ(U8(domain->translate_plural("file", "files", 1)), "one");
+	EXPECT_EQ(U8(domain->translate_plural("file", "files", 3)), "two");
+	EXPECT_EQ(U8(domain->translate_plural("dir", "dirs", 3)), "dirs");
 }
