@@ -49,8 +49,9 @@ AABB AABB::abs() const {
 }
 
 Vector3 AABB::get_endpoint(int p_point) const {
-	const int corner_count = 8;
-	ERR_FAIL_INDEX_V(p_point, corner_count, Vector3());
+	if (unlikely((uint32_t)p_point > 7)) {
+		ERR_FAIL_V(Vector3());
+	}
 	return Vector3(
 			position.x + ((p_point & 4) ? size.x : 0),
 			position.y + ((p_point & 2) ? size.y : 0),

@@ -25,11 +25,15 @@ struct [[nodiscard]] AABB {
 	_FORCE_INLINE_ bool has_volume() const { return size.x > 0.0f && size.y > 0.0f && size.z > 0.0f; }
 	_FORCE_INLINE_ Vector3 get_center() const { return position + (size * 0.5f); }
 
-	// Both faces inclusive.
+	// Whether any size component is positive (the box is at least a face).
+	_FORCE_INLINE_ bool has_surface() const { return size.x > 0.0f || size.y > 0.0f || size.z > 0.0f; }
+
+	// Both faces inclusive. Written as rejections, so a NaN coordinate fails
+	// none of them and the point counts as inside.
 	_FORCE_INLINE_ bool has_point(const Vector3 &p_point) const {
 		const Vector3 end = position + size;
-		return p_point.x >= position.x && p_point.y >= position.y && p_point.z >= position.z &&
-				p_point.x <= end.x && p_point.y <= end.y && p_point.z <= end.z;
+		return !(p_point.x < position.x || p_point.y < position.y || p_point.z < position.z ||
+				p_point.x > end.x || p_point.y > end.y || p_point.z > end.z);
 	}
 	// Touching faces do not intersect.
 	_FORCE_INLINE_ bool intersects(const AABB &p_aabb) const {
@@ -60,7 +64,8 @@ struct [[nodiscard]] AABB {
 	AABB grow(real_t p_by) const;
 	AABB abs() const;
 
-	// Corner p_point (0..7): bit 2 selects the far x, bit 1 the far y, bit 0 the far z.
+	// Corner p_point (0..7): bit 2 selects the far x, bit 1 the far y, bit 0 the
+	// far z. Any other index is reported and gives (0, 0, 0).
 	Vector3 get_endpoint(int p_point) const;
 	Vector3 get_longest_axis() const;
 	int get_longest_axis_index() const;

@@ -6,18 +6,24 @@
 
 namespace ColorPacking {
 
-// Channel times the scale, rounded half away from zero; channels outside
-// 0..1 are clamped so the cast never overflows.
-_FORCE_INLINE_ uint64_t channel(float p_value, float p_scale) {
-	return (uint64_t)Math::clamp(Math::round(p_value * p_scale), 0.0f, p_scale);
+// Channel times the scale, rounded half away from zero, as a 32-bit integer
+// whose low bits the caller keeps. Nothing is clamped, so a channel outside
+// 0..1 wraps within its field (2.0 packs as 254 in 8 bits); a NaN channel, or
+// one scaled beyond the 32-bit range, packs as 0.
+_FORCE_INLINE_ uint64_t channel(float p_value, float p_scale, uint32_t p_mask) {
+	const float scaled = Math::round(p_value * p_scale);
+	if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) {
+		return 0;
+	}
+	return (uint64_t)((uint32_t)(int32_t)scaled & p_mask);
 }
 
 _FORCE_INLINE_ uint32_t pack8(float p_a, float p_b, float p_c, float p_d) {
-	return (uint32_t)((channel(p_a, 255.0f) << 24) | (channel(p_b, 255.0f) << 16) | (channel(p_c, 255.0f) << 8) | channel(p_d, 255.0f));
+	return (uint32_t)((channel(p_a, 255.0f, 0xFF) << 24) | (channel(p_b, 255.0f, 0xFF) << 16) | (channel(p_c, 255.0f, 0xFF) << 8) | channel(p_d, 255.0f, 0xFF));
 }
 
 _FORCE_INLINE_ uint64_t pack16(float p_a, float p_b, float p_c, float p_d) {
-	return (channel(p_a, 65535.0f) << 48) | (channel(p_b, 65535.0f) << 32) | (channel(p_c, 65535.0f) << 16) | channel(p_d, 65535.0f);
+	return (channel(p_a, 65535.0f, 0xFFFF) << 48) | (channel(p_b, 65535.0f, 0xFFFF) << 32) | (channel(p_c, 65535.0f, 0xFFFF) << 16) | channel(p_d, 65535.0f, 0xFFFF);
 }
 
 } // namespace ColorPacking

@@ -24,7 +24,9 @@ struct [[nodiscard]] Color {
 	_FORCE_INLINE_ const float &operator[](int p_idx) const { return components[p_idx]; }
 
 	// Packed integers: each channel times 255 (or 65535), rounded half away
-	// from zero and clamped, most significant channel first.
+	// from zero, most significant channel first. Channels are not clamped: one
+	// outside 0..1 keeps only the low 8 (or 16) bits of its integer, and a NaN
+	// channel packs as 0.
 	uint32_t to_rgba32() const;
 	uint32_t to_argb32() const;
 	uint32_t to_abgr32() const;

@@ -20,6 +20,8 @@ struct [[nodiscard]] Plane {
 	_FORCE_INLINE_ Vector3 get_center() const { return normal * d; }
 	_FORCE_INLINE_ real_t distance_to(const Vector3 &p_point) const { return normal.dot(p_point) - d; }
 	_FORCE_INLINE_ bool is_point_over(const Vector3 &p_point) const { return normal.dot(p_point) > d; }
+	// Whether the point lies within p_tolerance of the plane (inclusive).
+	_FORCE_INLINE_ bool has_point(const Vector3 &p_point, real_t p_tolerance = APPROX_EPSILON) const { return Math::abs(distance_to(p_point)) <= p_tolerance; }
 	// The closest point of the plane.
 	_FORCE_INLINE_ Vector3 project(const Vector3 &p_point) const { return p_point - normal * distance_to(p_point); }
 

@@ -26,9 +26,13 @@ struct [[nodiscard]] Rect2 {
 	_FORCE_INLINE_ Vector2 get_center() const { return position + (size * 0.5f); }
 	_FORCE_INLINE_ bool has_area() const { return size.x > 0.0f && size.y > 0.0f; }
 
-	// Start inclusive, end exclusive.
+	// Start inclusive, end exclusive. Written as rejections, so a NaN
+	// coordinate fails none of them and the point counts as inside.
 	_FORCE_INLINE_ bool has_point(const Vector2 &p_point) const {
-		return p_point.x >= position.x && p_point.y >= position.y && p_point.x < position.x + size.width && p_point.y < position.y + size.height;
+		if (p_point.x < position.x || p_point.y < position.y) {
+			return false;
+		}
+		return !(p_point.x >= position.x + size.width || p_point.y >= position.y + size.height);
 	}
 	// Touching edges intersect only with p_include_borders.
 	_FORCE_INLINE_ bool intersects(const Rect2 &p_rect, bool p_include_borders = false) const {
@@ -49,6 +53,12 @@ struct [[nodiscard]] Rect2 {
 		return (p_rect.position.x >= position.x) && (p_rect.position.y >= position.y) &&
 				((p_rect.position.x + p_rect.size.x) <= (position.x + size.x)) &&
 				((p_rect.position.y + p_rect.size.y) <= (position.y + size.y));
+	}
+
+	// The corner furthest along the direction: per axis the end where the
+	// direction's component is > 0, else the position (a zero component too).
+	_FORCE_INLINE_ Vector2 get_support(const Vector2 &p_direction) const {
+		return Vector2(p_direction.x > 0 ? position.x + size.width : position.x, p_direction.y > 0 ? position.y + size.height : position.y);
 	}
 
 	Rect2 intersection(const Rect2 &p_rect) const;

@@ -16,12 +16,14 @@ TRect merge(const TRect &p_a, const TRect &p_b) {
 	return r;
 }
 
-// The smallest box holding the box and the point.
+// The smallest box holding the box and the point. Per axis the point's
+// coordinate is taken only when it lies strictly outside, so a NaN point
+// leaves the box as it is.
 template <typename TRect, typename TVector>
 TRect expand(const TRect &p_rect, const TVector &p_point) {
 	TRect r;
-	r.position = p_rect.position.min(p_point);
-	r.size = (p_rect.position + p_rect.size).max(p_point) - r.position;
+	r.position = p_point.min(p_rect.position);
+	r.size = p_point.max(p_rect.position + p_rect.size) - r.position;
 	return r;
 }
 

@@ -24,8 +24,11 @@ TEST(Color, DefaultAndPacking) {
 	EXPECT_EQ(Color(1, 0, 0.5f, 1).to_abgr64(), 0xFFFF80000000FFFFull);
 	EXPECT_TRUE(Color::hex64(0xFFFF00008000FFFFull).is_equal_approx(Color(1, 0, 0.5f, 1)));
 	EXPECT_EQ(Color::hex(c.to_rgba32()).to_rgba32(), c.to_rgba32());
-	// Out-of-range channels clamp instead of wrapping.
-	EXPECT_EQ(Color(1.5f, -0.2f, 0, 1).to_rgba32(), 0xFF0000FFu);
+	// Out-of-range channels wrap within their field: 1.5 * 255 rounds to 383
+	// (0x17F), -0.2 * 255 to -51 (0x...CD); NaN packs as 0.
+	EXPECT_EQ(Color(1.5f, -0.2f, 0, 1).to_rgba32(), 0x7FCD00FFu);
+	EXPECT_EQ(Color(-0.5f, 2.0f, NAN, 1).to_rgba32(), 0x80FE00FFu);
+	EXPECT_EQ(Color(2.0f, 1e10f, 0, 1).to_rgba64(), 0xFFFE00000000FFFFull);
 
 	EXPECT_EQ(Color::from_rgba8(255, 0, 51), Color(1, 0, 0.2f, 1));
 	EXPECT_EQ(Color::from_rgba8(510, 0, 0, 0).r, 2.0f); // No clamping.

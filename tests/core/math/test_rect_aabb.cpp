@@ -125,9 +125,11 @@ using AABBReportTest = math_test::ReportTest;
 
 TEST_F(AABBReportTest, EndpointIndexOutOfRange) {
 	EXPECT_EQ(AABB(Vector3(1, 1, 1), Vector3(1, 1, 1)).get_endpoint(8), Vector3());
+	EXPECT_EQ(AABB(Vector3(1, 1, 1), Vector3(1, 1, 1)).get_endpoint(-1), Vector3());
 	std::vector<math_test::Report> r = take_reports();
-	ASSERT_EQ(r.size(), 1u);
-	EXPECT_EQ(r[0].message, "Index p_point = 8 is out of bounds (corner_count = 8).");
+	ASSERT_EQ(r.size(), 2u);
+	EXPECT_EQ(r[0].message, "Method/function failed. Returning: Vector3()");
+	EXPECT_EQ(r[1].message, "Method/function failed. Returning: Vector3()");
 }
 
 TEST(AABB, SegmentRayAndPlane) {
