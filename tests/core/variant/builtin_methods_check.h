@@ -1,9 +1,10 @@
 #pragma once
 
 // Checks shared by the tests of the built-in methods of the rectangle, plane,
-// quaternion, colour and box types: a dump of a type's method list, and calls
-// by name that run the call, validated and pointer entries of a method and
-// require the three to agree.
+// quaternion, colour and box types: the method-list dump of the transform
+// tests, and calls by name that run the call, validated and pointer entries
+// of a method with its default values and results of any type, and require
+// the three to agree.
 
 #include "core/math/aabb.h"
 #include "core/math/color.h"
@@ -14,56 +15,21 @@
 #include "core/math/vector3.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
+#include "test_builtin_methods_xform_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace builtin_methods_check {
 
-inline std::string text_of(const Variant &p_value) {
-	return std::string(p_value.stringify().utf8().get_data());
-}
+using builtin_xform_test::text_of;
+using builtin_xform_test::type_name_of;
 
-inline std::string type_name_of(Variant::Type p_type) {
-	return std::string(Variant::get_type_name(p_type).utf8().get_data());
-}
-
-// One line per method in list order: name(argument types) -> return type
-// ("any" for a result of any type, "void" for none), then "static" or
-// "const", "vararg", the default values and the signature hash.
+// One line per method in list order (see dump_registry).
 inline std::string dump_method_list(Variant::Type p_type) {
-	const BuiltinMethodTables *tables = builtin_method_tables();
-	std::string out;
-	for (const StringName &name : tables->builtin_method_names[p_type]) {
-		const BuiltinMethodInfo &info = *tables->builtin_method_info[p_type].getptr(name);
-		std::string line = std::string(String(name).utf8().get_data()) + "(";
-		for (int i = 0; i < info.argument_count; i++) {
-			line += (i ? "," : "") + type_name_of(info.get_argument_type(i));
-		}
-		line += ")->";
-		if (!info.has_return_type) {
-			line += "void";
-		} else {
-			line += info.return_type == Variant::NIL ? std::string("any") : type_name_of(info.return_type);
-		}
-		line += info.is_static ? " static" : "";
-		line += info.is_const ? " const" : "";
-		line += info.is_vararg ? " vararg" : "";
-		for (int i = 0; i < info.default_arguments.size(); i++) {
-			const Variant &value = info.default_arguments[i];
-			line += " =" + type_name_of(value.get_type()) + ":" + text_of(value);
-		}
-		if (info.get_argument_type(info.argument_count) != Variant::NIL || info.get_argument_type(-1) != Variant::NIL) {
-			line += " BAD-ARG-TYPE-OUTSIDE";
-		}
-		char hash[24];
-		snprintf(hash, sizeof(hash), " #%08X", info.get_hash());
-		out += line + hash + "\n";
-	}
-	return out;
+	return builtin_xform_test::dump_registry(p_type);
 }
 
 // A call by name and the result it must give: the same type, and the value
