@@ -143,6 +143,16 @@ inline void expect_call(const CallCase &p_case) {
 	EXPECT_EQ(ptr_base, p_case.base);
 }
 
+// How often the report (its text up to the source line) occurs in the
+// printed errors: once per entry when a method reports.
+inline size_t count_reports(const std::string &p_err, const std::string &p_report) {
+	size_t count = 0;
+	for (size_t at = p_err.find(p_report); at != std::string::npos; at = p_err.find(p_report, at + 1)) {
+		count++;
+	}
+	return count;
+}
+
 inline void expect_calls(const std::vector<CallCase> &p_cases) {
 	for (const CallCase &c : p_cases) {
 		expect_call(c);

@@ -125,11 +125,7 @@ TEST_F(BuiltinAABBMethodsTest, GetEndpointReportsAnIndexPastTheCorners) {
 		bmc::expect_call({ unit, "get_endpoint", { index }, Vector3() });
 		const std::string err = take_err();
 		const std::string report = "ERROR: Method/function failed. Returning: Vector3()\n   at: get_endpoint (core/math/aabb.cpp:";
-		size_t count = 0;
-		for (size_t at = err.find(report); at != std::string::npos; at = err.find(report, at + 1)) {
-			count++;
-		}
-		EXPECT_EQ(count, 3u) << err;
+		EXPECT_EQ(bmc::count_reports(err, report), 3u) << err;
 	}
 	bmc::expect_call({ unit, "get_endpoint", { int64_t(4294967303LL) }, Vector3(1, 1, 1) });
 	EXPECT_EQ(take_err(), "");

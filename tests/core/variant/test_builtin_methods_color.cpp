@@ -158,11 +158,7 @@ TEST_F(BuiltinColorMethodsTest, HtmlReportsAnInvalidCode) {
 		// The call succeeds and gives opaque black; each entry reports once.
 		bmc::expect_call({ Variant(), "html", { String(c.code) }, Color(0, 0, 0, 1), false, Variant::COLOR });
 		const std::string err = take_err();
-		size_t count = 0;
-		for (size_t at = err.find(c.report); at != std::string::npos; at = err.find(c.report, at + 1)) {
-			count++;
-		}
-		EXPECT_EQ(count, 3u) << err;
+		EXPECT_EQ(bmc::count_reports(err, c.report), 3u) << err;
 	}
 	// Neither the test nor the lookup by name reports anything.
 	bmc::expect_call({ Variant(), "html_is_valid", { String("zz") }, false, false, Variant::COLOR });

@@ -289,9 +289,5 @@ TEST_F(BuiltinRectPlaneMethodsTest, QuaternionGetEulerRejectsAnUnknownOrder) {
 	// Once per entry: call, validated, pointer.
 	const std::string err = take_err();
 	const std::string report = "ERROR: Invalid parameter for get_euler(order)\n   at: get_euler (core/math/basis.cpp:";
-	size_t count = 0;
-	for (size_t at = err.find(report); at != std::string::npos; at = err.find(report, at + 1)) {
-		count++;
-	}
-	EXPECT_EQ(count, 3u) << err;
+	EXPECT_EQ(bmc::count_reports(err, report), 3u) << err;
 }
