@@ -1,6 +1,7 @@
 #include "support/capture_logger.h"
 #include "support/string_text.h"
 
+#include "core/math/vector2.h"
 #include "core/variant/variant_parser.h"
 
 #include <string>
