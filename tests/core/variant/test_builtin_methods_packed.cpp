@@ -6,6 +6,7 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
 #include "core/math/vector4.h"
+#include "builtin_method_dump.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
 #include "support/capture_logger.h"
@@ -28,71 +29,31 @@ std::string type_name(Variant::Type p_type) {
 	return utf8_text(Variant::get_type_name(p_type));
 }
 
-// One record as a line: "name(arg types) = defaults -> return [const]".
-std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
-	std::string line = utf8_text(p_name) + "(";
-	for (int i = 0; i < p_info.argument_count; i++) {
-		const Variant::Type type = p_info.get_argument_type(i);
-		line += (i ? ", " : "") + (type == Variant::NIL ? std::string("any") : type_name(type));
-	}
-	line += ")";
-	for (int i = 0; i < p_info.default_arguments.size(); i++) {
-		const Variant &value = p_info.default_arguments[i];
-		line += (i ? ", " : " = ") + type_name(value.get_type()) + ":" + utf8_text(value.stringify());
-	}
-	line += " -> ";
-	if (!p_info.has_return_type) {
-		line += "void";
-	} else {
-		line += p_info.return_type == Variant::NIL ? std::string("any") : type_name(p_info.return_type);
-	}
-	if (p_info.is_const) {
-		line += " const";
-	}
-	if (p_info.is_static) {
-		line += " static";
-	}
-	if (p_info.is_vararg) {
-		line += " vararg";
-	}
-	return line;
-}
-
 std::string hash_text(uint32_t p_hash) {
 	char text[16];
 	snprintf(text, sizeof(text), "0x%08X", p_hash);
 	return text;
 }
 
+// The type's records in order, without their " #hash" ending unless asked.
 std::vector<std::string> dump_type(Variant::Type p_type, bool p_with_hash) {
-	const BuiltinMethodTables *tables = builtin_method_tables();
-	std::vector<std::string> lines;
-	for (const StringName &name : tables->builtin_method_names[p_type]) {
-		const BuiltinMethodInfo *info = tables->builtin_method_info[p_type].getptr(name);
-		if (!info) {
-			lines.push_back("missing " + utf8_text(name));
-			continue;
+	std::vector<std::string> lines = builtin_method_dump::dump(p_type);
+	for (std::string &line : lines) {
+		EXPECT_TRUE(builtin_method_dump::record(p_type, line.substr(0, line.find('(')).c_str()).argument_names.is_empty());
+		if (!p_with_hash) {
+			line = line.substr(0, line.rfind(" #"));
 		}
-		EXPECT_TRUE(info->argument_names.is_empty());
-		lines.push_back(describe(name, *info) + (p_with_hash ? " " + hash_text(info->get_hash()) : std::string()));
 	}
 	return lines;
 }
 
-struct Outcome {
-	Variant ret;
-	Callable::CallError error;
-};
+std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
+	const std::string line = builtin_method_dump::describe(p_name, p_info);
+	return line.substr(0, line.rfind(" #"));
+}
 
-// Calls p_method by name on p_base (changed in place by mutating methods).
-Outcome call(Variant &p_base, const char *p_method, std::vector<Variant> p_args) {
-	std::vector<const Variant *> argptrs;
-	for (const Variant &arg : p_args) {
-		argptrs.push_back(&arg);
-	}
-	Outcome outcome;
-	outcome.ret = Variant("untouched");
-	p_base.callp(StringName(p_method), argptrs.data(), int(argptrs.size()), outcome.ret, outcome.error);
+builtin_method_dump::Outcome call(Variant &p_base, const char *p_method, std::vector<Variant> p_args) {
+	builtin_method_dump::Outcome outcome = builtin_method_dump::call(p_base, p_method, p_args);
 	EXPECT_EQ(outcome.error.error, Callable::CallError::CALL_OK) << p_method;
 	return outcome;
 }
@@ -128,7 +89,7 @@ PackedByteArray bytes(std::initializer_list<int> p_bytes) {
 }
 
 // The first line of a report and the function and file of its "at:" line.
-std::string head_and_function(const std::string &p_report) {
+std::string head_and_location(const std::string &p_report) {
 	const size_t eol = p_report.find('\n');
 	const size_t at = p_report.find("at: ");
 	if (eol == std::string::npos || at == std::string::npos) {
@@ -218,75 +179,75 @@ TEST_F(BuiltinMethodsPackedTest, RegistryListsOfEveryType) {
 // look methods up by.
 TEST_F(BuiltinMethodsPackedTest, ByteArrayRegistryDump) {
 	const std::vector<std::string> expected = {
-		"get(int) -> int const 0xF48EE440",
-		"set(int, int) -> void 0xD8E65D68",
-		"size() -> int const 0xBD229528",
-		"is_empty() -> bool const 0xE99198B5",
-		"push_back(int) -> bool 0x295DF9B8",
-		"append(int) -> bool 0x295DF9B8",
-		"append_array(PackedByteArray) -> void 0x2F272F17",
-		"remove_at(int) -> void 0xA8524D4B",
-		"insert(int, int) -> int 0x58A38A18",
-		"fill(int) -> void 0xA8524D4B",
-		"resize(int) -> int 0x3298AFA7",
-		"clear() -> void 0xBFDD6D64",
-		"has(int) -> bool const 0x378561B5",
-		"reverse() -> void 0xBFDD6D64",
-		"slice(int, int) = int:2147483647 -> PackedByteArray const 0x87D4C88C",
-		"sort() -> void 0xBFDD6D64",
-		"bsearch(int, bool) = bool:true -> int const 0x38E0818D",
-		"duplicate() -> PackedByteArray const 0x0EC26674",
-		"find(int, int) = int:0 -> int const 0xB1E0DCE0",
-		"rfind(int, int) = int:-1 -> int const 0xB1E0DCE0",
-		"count(int) -> int const 0xF48EE440",
-		"erase(int) -> bool 0x295DF9B8",
-		"get_string_from_ascii() -> String const 0xEAFA4E6A",
-		"get_string_from_utf8() -> String const 0xEAFA4E6A",
-		"get_string_from_utf16() -> String const 0xEAFA4E6A",
-		"get_string_from_utf32() -> String const 0xEAFA4E6A",
-		"get_string_from_wchar() -> String const 0xEAFA4E6A",
-		"get_string_from_multibyte_char(String) = String: -> String const 0xBACE7C5F",
-		"hex_encode() -> String const 0xEAFA4E6A",
-		"compress(int) = int:0 -> PackedByteArray const 0x6E0649F9",
-		"decompress(int, int) = int:0 -> PackedByteArray const 0x87D4C88C",
-		"decompress_dynamic(int, int) = int:0 -> PackedByteArray const 0x87D4C88C",
-		"decode_u8(int) -> int const 0xF48EE440",
-		"decode_s8(int) -> int const 0xF48EE440",
-		"decode_u16(int) -> int const 0xF48EE440",
-		"decode_s16(int) -> int const 0xF48EE440",
-		"decode_u32(int) -> int const 0xF48EE440",
-		"decode_s32(int) -> int const 0xF48EE440",
-		"decode_u64(int) -> int const 0xF48EE440",
-		"decode_s64(int) -> int const 0xF48EE440",
-		"decode_half(int) -> float const 0x538A78B6",
-		"decode_float(int) -> float const 0x538A78B6",
-		"decode_double(int) -> float const 0x538A78B6",
-		"has_encoded_var(int, bool) = bool:false -> bool const 0xADB9C4FD",
-		"decode_var(int, bool) = bool:false -> any const 0x67BCB3C6",
-		"decode_var_size(int, bool) = bool:false -> int const 0x38E0818D",
-		"to_int32_array() -> PackedInt32Array const 0xBC482404",
-		"to_int64_array() -> PackedInt64Array const 0x74E6F928",
-		"to_float32_array() -> PackedFloat32Array const 0xD517D0F3",
-		"to_float64_array() -> PackedFloat64Array const 0x60FEC131",
-		"to_vector2_array() -> PackedVector2Array const 0x62F74D55",
-		"to_vector3_array() -> PackedVector3Array const 0xF89F931C",
-		"to_vector4_array() -> PackedVector4Array const 0x08B6E3EC",
-		"to_color_array() -> PackedColorArray const 0xB71B693D",
-		"bswap16(int, int) = int:0, int:-1 -> void 0xD8E65D68",
-		"bswap32(int, int) = int:0, int:-1 -> void 0xD8E65D68",
-		"bswap64(int, int) = int:0, int:-1 -> void 0xD8E65D68",
-		"encode_u8(int, int) -> void 0xD8E65D68",
-		"encode_s8(int, int) -> void 0xD8E65D68",
-		"encode_u16(int, int) -> void 0xD8E65D68",
-		"encode_s16(int, int) -> void 0xD8E65D68",
-		"encode_u32(int, int) -> void 0xD8E65D68",
-		"encode_s32(int, int) -> void 0xD8E65D68",
-		"encode_u64(int, int) -> void 0xD8E65D68",
-		"encode_s64(int, int) -> void 0xD8E65D68",
-		"encode_half(int, float) -> void 0x42570A44",
-		"encode_float(int, float) -> void 0x42570A44",
-		"encode_double(int, float) -> void 0x42570A44",
-		"encode_var(int, any, bool) = bool:false -> int 0x9B3CE9D1",
+		"get(int) -> int const #f48ee440",
+		"set(int, int) -> void #d8e65d68",
+		"size() -> int const #bd229528",
+		"is_empty() -> bool const #e99198b5",
+		"push_back(int) -> bool #295df9b8",
+		"append(int) -> bool #295df9b8",
+		"append_array(PackedByteArray) -> void #2f272f17",
+		"remove_at(int) -> void #a8524d4b",
+		"insert(int, int) -> int #58a38a18",
+		"fill(int) -> void #a8524d4b",
+		"resize(int) -> int #3298afa7",
+		"clear() -> void #bfdd6d64",
+		"has(int) -> bool const #378561b5",
+		"reverse() -> void #bfdd6d64",
+		"slice(int, int) = int:2147483647 -> PackedByteArray const #87d4c88c",
+		"sort() -> void #bfdd6d64",
+		"bsearch(int, bool) = bool:true -> int const #38e0818d",
+		"duplicate() -> PackedByteArray const #0ec26674",
+		"find(int, int) = int:0 -> int const #b1e0dce0",
+		"rfind(int, int) = int:-1 -> int const #b1e0dce0",
+		"count(int) -> int const #f48ee440",
+		"erase(int) -> bool #295df9b8",
+		"get_string_from_ascii() -> String const #eafa4e6a",
+		"get_string_from_utf8() -> String const #eafa4e6a",
+		"get_string_from_utf16() -> String const #eafa4e6a",
+		"get_string_from_utf32() -> String const #eafa4e6a",
+		"get_string_from_wchar() -> String const #eafa4e6a",
+		"get_string_from_multibyte_char(String) = String: -> String const #bace7c5f",
+		"hex_encode() -> String const #eafa4e6a",
+		"compress(int) = int:0 -> PackedByteArray const #6e0649f9",
+		"decompress(int, int) = int:0 -> PackedByteArray const #87d4c88c",
+		"decompress_dynamic(int, int) = int:0 -> PackedByteArray const #87d4c88c",
+		"decode_u8(int) -> int const #f48ee440",
+		"decode_s8(int) -> int const #f48ee440",
+		"decode_u16(int) -> int const #f48ee440",
+		"decode_s16(int) -> int const #f48ee440",
+		"decode_u32(int) -> int const #f48ee440",
+		"decode_s32(int) -> int const #f48ee440",
+		"decode_u64(int) -> int const #f48ee440",
+		"decode_s64(int) -> int const #f48ee440",
+		"decode_half(int) -> float const #538a78b6",
+		"decode_float(int) -> float const #538a78b6",
+		"decode_double(int) -> float const #538a78b6",
+		"has_encoded_var(int, bool) = bool:false -> bool const #adb9c4fd",
+		"decode_var(int, bool) = bool:false -> any const #67bcb3c6",
+		"decode_var_size(int, bool) = bool:false -> int const #38e0818d",
+		"to_int32_array() -> PackedInt32Array const #bc482404",
+		"to_int64_array() -> PackedInt64Array const #74e6f928",
+		"to_float32_array() -> PackedFloat32Array const #d517d0f3",
+		"to_float64_array() -> PackedFloat64Array const #60fec131",
+		"to_vector2_array() -> PackedVector2Array const #62f74d55",
+		"to_vector3_array() -> PackedVector3Array const #f89f931c",
+		"to_vector4_array() -> PackedVector4Array const #08b6e3ec",
+		"to_color_array() -> PackedColorArray const #b71b693d",
+		"bswap16(int, int) = int:0, int:-1 -> void #d8e65d68",
+		"bswap32(int, int) = int:0, int:-1 -> void #d8e65d68",
+		"bswap64(int, int) = int:0, int:-1 -> void #d8e65d68",
+		"encode_u8(int, int) -> void #d8e65d68",
+		"encode_s8(int, int) -> void #d8e65d68",
+		"encode_u16(int, int) -> void #d8e65d68",
+		"encode_s16(int, int) -> void #d8e65d68",
+		"encode_u32(int, int) -> void #d8e65d68",
+		"encode_s32(int, int) -> void #d8e65d68",
+		"encode_u64(int, int) -> void #d8e65d68",
+		"encode_s64(int, int) -> void #d8e65d68",
+		"encode_half(int, float) -> void #42570a44",
+		"encode_float(int, float) -> void #42570a44",
+		"encode_double(int, float) -> void #42570a44",
+		"encode_var(int, any, bool) = bool:false -> int #9b3ce9d1",
 	};
 	EXPECT_EQ(dump_type(Variant::PACKED_BYTE_ARRAY, true), expected);
 }
@@ -332,15 +293,15 @@ TEST_F(BuiltinMethodsPackedTest, SharedMethodsOnEveryType) {
 
 		// Bad indices: reported, the type's empty element, nothing changed.
 		EXPECT_EQ(call_ret(arr, "get", { -1 }), c.empty);
-		EXPECT_EQ(head_and_function(take_err()), "ERROR: Index p_index = -1 is out of bounds (p_instance->size() = 3). | func_" + name + "_get (" + PACKED_FILE);
+		EXPECT_EQ(head_and_location(take_err()), "ERROR: Index p_index = -1 is out of bounds (p_instance->size() = 3). | func_" + name + "_get (" + PACKED_FILE);
 		EXPECT_EQ(call_ret(arr, "set", { 3, c.a }), Variant("untouched"));
-		EXPECT_EQ(head_and_function(take_err()), "ERROR: Index p_index = 3 is out of bounds (p_instance->size() = 3). | func_" + name + "_set (" + PACKED_FILE);
+		EXPECT_EQ(head_and_location(take_err()), "ERROR: Index p_index = 3 is out of bounds (p_instance->size() = 3). | func_" + name + "_set (" + PACKED_FILE);
 		EXPECT_EQ(call_ret(arr, "insert", { 4, c.a }), Variant(31));
-		EXPECT_EQ(head_and_function(take_err()), "ERROR: Index p_pos = 4 is out of bounds (new_size = 4). | insert (core/templates/cowdata.h");
+		EXPECT_EQ(head_and_location(take_err()), "ERROR: Index p_pos = 4 is out of bounds (new_size = 4). | insert (core/templates/cowdata.h");
 		EXPECT_EQ(call_ret(arr, "insert", { -1, c.a }), Variant(31));
 		EXPECT_NE(take_err(), "");
 		EXPECT_EQ(call_ret(arr, "remove_at", { 3 }), Variant());
-		EXPECT_EQ(head_and_function(take_err()), "ERROR: Index p_index = 3 is out of bounds (size() = 3). | remove_at (core/templates/cowdata.h");
+		EXPECT_EQ(head_and_location(take_err()), "ERROR: Index p_index = 3 is out of bounds (size() = 3). | remove_at (core/templates/cowdata.h");
 		EXPECT_EQ(call_ret(arr, "resize", { -1 }), Variant(31));
 		EXPECT_EQ(report_lines(take_err())[0], "ERROR: Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER");
 		EXPECT_EQ(call_ret(arr, "size"), Variant(3));
@@ -375,7 +336,7 @@ TEST_F(BuiltinMethodsPackedTest, SharedMethodsOnEveryType) {
 		EXPECT_EQ(call_ret(arr, "insert", { 3, c.b }), Variant(0));
 		EXPECT_EQ(call_ret(arr, "slice", { 1, -1 }), make_packed(c.type, { c.c, c.a }));
 		EXPECT_EQ(call_ret(arr, "slice", { 3, 1 }), make_packed(c.type));
-		EXPECT_EQ(head_and_function(take_err()), "ERROR: Condition \"begin > end\" is true. Returning: result | slice (core/templates/vector.h");
+		EXPECT_EQ(head_and_location(take_err()), "ERROR: Condition \"begin > end\" is true. Returning: result | slice (core/templates/vector.h");
 
 		// A duplicate is independent; new elements take the empty value.
 		Variant copy = call_ret(arr, "duplicate");
@@ -701,7 +662,7 @@ TEST_F(BuiltinMethodsPackedTest, ByteArrayEncodingThroughCalls) {
 		} else if (c.report[0] == '\0') {
 			EXPECT_NE(err, "") << c.method; // The decoder's own report.
 		} else {
-			EXPECT_EQ(head_and_function(err), std::string(c.report) + at_bytes) << c.method;
+			EXPECT_EQ(head_and_location(err), std::string(c.report) + at_bytes) << c.method;
 		}
 	}
 }
@@ -718,11 +679,11 @@ TEST_F(BuiltinMethodsPackedTest, ByteArrayReinterpretationThroughCalls) {
 	EXPECT_EQ(take_err(), "");
 	Variant six(bytes({ 0, 0, 0, 0, 0, 0 }));
 	EXPECT_EQ(call_ret(six, "to_int32_array"), make_packed(Variant::PACKED_INT32_ARRAY));
-	EXPECT_EQ(head_and_function(take_err()), std::string("ERROR: PackedByteArray size must be a multiple of 4 (size of 32-bit integer) to convert to PackedInt32Array. | func_PackedByteArray_decode_s32_array (") + BYTES_FILE);
+	EXPECT_EQ(head_and_location(take_err()), std::string("ERROR: PackedByteArray size must be a multiple of 4 (size of 32-bit integer) to convert to PackedInt32Array. | func_PackedByteArray_decode_s32_array (") + BYTES_FILE);
 	zeros.resize(16);
 	Variant sixteen(zeros);
 	EXPECT_EQ(call_ret(sixteen, "to_vector3_array"), make_packed(Variant::PACKED_VECTOR3_ARRAY));
-	EXPECT_EQ(head_and_function(take_err()), std::string("ERROR: PackedByteArray size must be a multiple of 12 (size of Vector3) to convert to PackedVector3Array. | func_PackedByteArray_decode_vector3_array (") + BYTES_FILE);
+	EXPECT_EQ(head_and_location(take_err()), std::string("ERROR: PackedByteArray size must be a multiple of 12 (size of Vector3) to convert to PackedVector3Array. | func_PackedByteArray_decode_vector3_array (") + BYTES_FILE);
 }
 
 TEST_F(BuiltinMethodsPackedTest, CompressionRoundTripsThroughCalls) {
@@ -750,7 +711,7 @@ TEST_F(BuiltinMethodsPackedTest, CompressionRoundTripsThroughCalls) {
 	// One byte under the limit fails; so does a cut stream.
 	Variant gzip = call_ret(src, "compress", { 3 });
 	EXPECT_EQ(call_ret(gzip, "decompress_dynamic", { int64_t(source.size()) - 1, 3 }), Variant(PackedByteArray()));
-	EXPECT_EQ(head_and_function(take_err()), std::string("ERROR: Decompression failed. | func_PackedByteArray_decompress_dynamic (") + BYTES_FILE);
+	EXPECT_EQ(head_and_location(take_err()), std::string("ERROR: Decompression failed. | func_PackedByteArray_decompress_dynamic (") + BYTES_FILE);
 	PackedByteArray cut = gzip;
 	cut.resize(cut.size() / 2);
 	Variant cut_variant(cut);
@@ -767,7 +728,32 @@ TEST_F(BuiltinMethodsPackedTest, CompressionRoundTripsThroughCalls) {
 	EXPECT_EQ(call_ret(text_bytes, "get_string_from_utf8"), Variant(String("hello")));
 	Variant empty = make_packed(Variant::PACKED_BYTE_ARRAY);
 	EXPECT_EQ(call_ret(empty, "decompress", { 100 }), Variant(PackedByteArray()));
-	EXPECT_EQ(head_and_function(take_err()), std::string("ERROR: Compressed buffer size must be greater than zero. | func_PackedByteArray_decompress (") + BYTES_FILE);
+	EXPECT_EQ(head_and_location(take_err()), std::string("ERROR: Compressed buffer size must be greater than zero. | func_PackedByteArray_decompress (") + BYTES_FILE);
+}
+
+// The signature hashes of every other type's list, in listing order.
+TEST_F(BuiltinMethodsPackedTest, RegistryHashesOfEveryOtherType) {
+	const struct {
+		Variant::Type type;
+		const char *hashes;
+	} rows[] = {
+		{ Variant::PACKED_INT32_ARRAY, "F48EE440 D8E65D68 BD229528 E99198B5 295DF9B8 295DF9B8 40D57E16 A8524D4B 58A38A18 A8524D4B 3298AFA7 BFDD6D64 378561B5 BFDD6D64 487B026A 0EC26674 BFDD6D64 38E0818D BC482404 B1E0DCE0 B1E0DCE0 F48EE440 295DF9B8" },
+		{ Variant::PACKED_INT64_ARRAY, "F48EE440 D8E65D68 BD229528 E99198B5 295DF9B8 295DF9B8 7C979E86 A8524D4B 58A38A18 A8524D4B 3298AFA7 BFDD6D64 378561B5 BFDD6D64 66E91314 0EC26674 BFDD6D64 38E0818D 74E6F928 B1E0DCE0 B1E0DCE0 F48EE440 295DF9B8" },
+		{ Variant::PACKED_FLOAT32_ARRAY, "538A78B6 42570A44 BD229528 E99198B5 F4118FF2 F4118FF2 B1B3481F A8524D4B 523FA984 31B4DE07 3298AFA7 BFDD6D64 4D4505EE BFDD6D64 548875A8 0EC26674 BFDD6D64 460AE3FA D517D0F3 500ED8A1 500ED8A1 AA76D752 F4118FF2" },
+		{ Variant::PACKED_FLOAT64_ARRAY, "538A78B6 42570A44 BD229528 E99198B5 F4118FF2 F4118FF2 2F362925 A8524D4B 523FA984 31B4DE07 3298AFA7 BFDD6D64 4D4505EE BFDD6D64 82B621F4 0EC26674 BFDD6D64 460AE3FA 60FEC131 500ED8A1 500ED8A1 AA76D752 F4118FF2" },
+		{ Variant::PACKED_STRING_ARRAY, "80E2CDA8 2B3F8E83 BD229528 E99198B5 30A60A5C 30A60A5C 42C36E1E A8524D4B 90FB5FC1 BD3D6522 3298AFA7 BFDD6D64 98F99538 BFDD6D64 7CD914BF 0EC26674 BFDD6D64 45D398EF 2C891259 68F15124 68F15124 AE18CC3B 30A60A5C" },
+		{ Variant::PACKED_VECTOR2_ARRAY, "9B831416 25E509D2 BD229528 E99198B5 F9AD69A8 F9AD69A8 E7B712F3 A8524D4B 84A868B9 E1ED15AA 3298AFA7 BFDD6D64 BE2D390A BFDD6D64 E6500AE6 0EC26674 BFDD6D64 C72C96CA 62F74D55 57986905 57986905 A6D30933 F9AD69A8" },
+		{ Variant::PACKED_VECTOR3_ARRAY, "53251C59 ECF2ED31 BD229528 E99198B5 C46B41C4 C46B41C4 0C21BE60 A8524D4B E7FF35A5 DE1C3C59 3298AFA7 BFDD6D64 68407387 BFDD6D64 7C57D669 0EC26674 BFDD6D64 4B0F0D45 F89F931C DD9E8E04 DD9E8E04 0B990FA2 C46B41C4" },
+		{ Variant::PACKED_COLOR_ARRAY, "B131CD9C 56132A3A BD229528 E99198B5 3C12B218 3C12B218 2F9D1061 A8524D4B 2ECE91E7 DE58143D 3298AFA7 BFDD6D64 BCCB16D0 BFDD6D64 92237493 0EC26674 BFDD6D64 9D572066 B71B693D BC1E3183 BC1E3183 6442F0C8 3C12B218" },
+		{ Variant::PACKED_VECTOR4_ARRAY, "492F007C 507CF40F BD229528 E99198B5 C40CB748 C40CB748 200881AB A8524D4B 00A924D1 E031B1AE 3298AFA7 BFDD6D64 054CB688 BFDD6D64 AF679F8F 0EC26674 BFDD6D64 6C9A896E 08B6E3EC B83F87F2 B83F87F2 EBD4D738 C40CB748" },
+	};
+	for (const auto &row : rows) {
+		std::string hashes;
+		for (const StringName &name : builtin_method_tables()->builtin_method_names[row.type]) {
+			hashes += (hashes.empty() ? "" : " ") + hash_text(Variant::get_builtin_method_hash(row.type, name)).substr(2);
+		}
+		EXPECT_EQ(hashes, row.hashes) << type_name(row.type);
+	}
 }
 
 } // namespace builtin_methods_packed_test
