@@ -1,12 +1,24 @@
 #pragma once
 
 // Axis-aligned integer rectangle: position and size in signed 32-bit integers.
-// The far corner (end) is derived, never stored.
+// The far corner (end) is derived, never stored. Component arithmetic wraps
+// on overflow (two's complement), so a rectangle reaching past the 32-bit
+// range has a wrapped end rather than undefined behaviour; only get_area is
+// formed in 64 bits.
 
 #include "core/math/rect2.h"
 #include "core/math/vector2i.h"
 
 class String;
+
+namespace Rect2iWrap {
+
+_FORCE_INLINE_ int32_t add(int32_t p_a, int32_t p_b) { return (int32_t)((uint32_t)p_a + (uint32_t)p_b); }
+_FORCE_INLINE_ int32_t sub(int32_t p_a, int32_t p_b) { return (int32_t)((uint32_t)p_a - (uint32_t)p_b); }
+_FORCE_INLINE_ Vector2i add(const Vector2i &p_a, const Vector2i &p_b) { return Vector2i(add(p_a.x, p_b.x), add(p_a.y, p_b.y)); }
+_FORCE_INLINE_ Vector2i sub(const Vector2i &p_a, const Vector2i &p_b) { return Vector2i(sub(p_a.x, p_b.x), sub(p_a.y, p_b.y)); }
+
+} // namespace Rect2iWrap
 
 struct [[nodiscard]] Rect2i {
 	Vector2i position;
@@ -16,29 +28,29 @@ struct [[nodiscard]] Rect2i {
 	_FORCE_INLINE_ void set_position(const Vector2i &p_pos) { position = p_pos; }
 	_FORCE_INLINE_ const Vector2i &get_size() const { return size; }
 	_FORCE_INLINE_ void set_size(const Vector2i &p_size) { size = p_size; }
-	_FORCE_INLINE_ Vector2i get_end() const { return position + size; }
-	_FORCE_INLINE_ void set_end(const Vector2i &p_end) { size = p_end - position; }
+	_FORCE_INLINE_ Vector2i get_end() const { return Rect2iWrap::add(position, size); }
+	_FORCE_INLINE_ void set_end(const Vector2i &p_end) { size = Rect2iWrap::sub(p_end, position); }
 
 	_FORCE_INLINE_ int64_t get_area() const { return (int64_t)size.width * (int64_t)size.height; }
-	_FORCE_INLINE_ Vector2i get_center() const { return position + (size / 2); }
+	// Halves truncate toward zero.
+	_FORCE_INLINE_ Vector2i get_center() const { return Rect2iWrap::add(position, size / 2); }
 	_FORCE_INLINE_ bool has_area() const { return size.x > 0 && size.y > 0; }
 
 	// Start inclusive, end exclusive.
 	_FORCE_INLINE_ bool has_point(const Vector2i &p_point) const {
-		return p_point.x >= position.x && p_point.y >= position.y && p_point.x < position.x + size.width && p_point.y < position.y + size.height;
+		const Vector2i end = get_end();
+		return p_point.x >= position.x && p_point.y >= position.y && p_point.x < end.x && p_point.y < end.y;
 	}
 	// Touching edges do not intersect.
 	_FORCE_INLINE_ bool intersects(const Rect2i &p_rect) const {
-		if (position.x >= (p_rect.position.x + p_rect.size.width) || (position.x + size.width) <= p_rect.position.x ||
-				position.y >= (p_rect.position.y + p_rect.size.height) || (position.y + size.height) <= p_rect.position.y) {
-			return false;
-		}
-		return true;
+		const Vector2i end = get_end();
+		const Vector2i other_end = p_rect.get_end();
+		return !(position.x >= other_end.x || end.x <= p_rect.position.x || position.y >= other_end.y || end.y <= p_rect.position.y);
 	}
 	_FORCE_INLINE_ bool encloses(const Rect2i &p_rect) const {
-		return (p_rect.position.x >= position.x) && (p_rect.position.y >= position.y) &&
-				((p_rect.position.x + p_rect.size.x) <= (position.x + size.x)) &&
-				((p_rect.position.y + p_rect.size.y) <= (position.y + size.y));
+		const Vector2i end = get_end();
+		const Vector2i other_end = p_rect.get_end();
+		return p_rect.position.x >= position.x && p_rect.position.y >= position.y && other_end.x <= end.x && other_end.y <= end.y;
 	}
 
 	Rect2i intersection(const Rect2i &p_rect) const;

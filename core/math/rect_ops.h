@@ -1,7 +1,8 @@
 #pragma once
 
-// Bodies shared by the axis-aligned box types (Rect2, Rect2i, AABB), written
-// once over the position/size pair. Included only by their .cpp files.
+// Bodies shared by the float box types (Rect2, AABB), written once over the
+// position/size pair. Included only by their .cpp files. Rect2i has its own,
+// with wrapping integer arithmetic.
 
 #include "core/math/math_defs.h"
 

@@ -179,6 +179,17 @@ TEST_F(BuiltinRectPlaneMethodsTest, Rect2iCallsByName) {
 			{ Rect2i(10, 10, -5, -5), "abs", {}, Rect2i(5, 5, 5, 5) },
 			// The smallest size has no positive twin and stays.
 			{ Rect2i(0, 0, INT32_MIN, 1), "abs", {}, Rect2i(INT32_MIN, 0, INT32_MIN, 1) },
+			// Component arithmetic wraps in 32 bits: an end past the largest
+			// value is negative.
+			{ Rect2i(INT32_MAX, 0, 1, 1), "has_point", { Vector2i(INT32_MAX, 0) }, false },
+			{ Rect2i(INT32_MAX, 0, 1, 1), "intersects", { Rect2i(0, 0, 1, 1) }, false },
+			{ Rect2i(INT32_MAX, 0, 1, 1), "encloses", { Rect2i(INT32_MAX, 0, 1, 1) }, true },
+			{ Rect2i(INT32_MAX - 1, 0, 4, 2), "get_center", {}, Vector2i(INT32_MIN, 1) },
+			{ Rect2i(INT32_MIN, 0, 1, 1), "grow", { 1 }, Rect2i(INT32_MAX, -1, 3, 3) },
+			{ Rect2i(0, 0, INT32_MAX, 1), "grow_side", { int64_t(SIDE_RIGHT), 1 }, Rect2i(0, 0, INT32_MIN, 1) },
+			{ Rect2i(0, 0, INT32_MAX, 1), "merge", { Rect2i(-1, 0, 1, 1) }, Rect2i(-1, 0, INT32_MIN, 1) },
+			{ Rect2i(0, 0, 1, 1), "expand", { Vector2i(INT32_MIN, 0) }, Rect2i(INT32_MIN, 0, -INT32_MAX, 1) },
+			{ Rect2i(INT32_MAX, 0, 1, 1), "intersection", { Rect2i(0, 0, 1, 1) }, Rect2i() },
 	});
 	EXPECT_EQ(take_err(), "");
 }
