@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -74,14 +75,22 @@ static void BM_PoolAddAllThenWait(benchmark::State &state) {
 }
 BENCHMARK(BM_PoolAddAllThenWait)->Unit(benchmark::kMillisecond);
 
+// std::async starts one thread per call: launching all the tasks at once
+// would start as many threads as tasks and run out of them. The tasks are
+// launched in batches of one per hardware thread instead, each batch waited
+// for before the next one starts.
 static void BM_AsyncAddAllThenWait(benchmark::State &state) {
-	std::vector<std::future<void>> futures(BENCH_WTP_TASKS);
+	const int batch = (int)std::max(1u, std::thread::hardware_concurrency());
+	std::vector<std::future<void>> futures(batch);
 	for (auto _ : state) {
-		for (int i = 0; i < BENCH_WTP_TASKS; i++) {
-			futures[i] = std::async(std::launch::async, &bench_wtp_tiny_task, nullptr);
-		}
-		for (std::future<void> &f : futures) {
-			f.get();
+		for (int first = 0; first < BENCH_WTP_TASKS; first += batch) {
+			const int count = std::min(batch, BENCH_WTP_TASKS - first);
+			for (int i = 0; i < count; i++) {
+				futures[i] = std::async(std::launch::async, &bench_wtp_tiny_task, nullptr);
+			}
+			for (int i = 0; i < count; i++) {
+				futures[i].get();
+			}
 		}
 	}
 	state.SetItemsProcessed(state.iterations() * BENCH_WTP_TASKS);

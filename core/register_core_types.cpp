@@ -7,6 +7,8 @@
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_backtrace.h"
+#include "core/object/script_language_extension.h"
 #include "core/object/undo_redo.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/main_loop.h"
@@ -50,6 +52,11 @@ void register_core_types() {
 	ClassDB::register_class<TranslationDomain>();
 	ClassDB::register_class<TranslationServer>();
 	ClassDB::register_class<Expression>();
+	ClassDB::register_abstract_class<Script>();
+	ClassDB::register_abstract_class<ScriptLanguage>();
+	ClassDB::register_class<ScriptLanguageExtension>(true);
+	ClassDB::register_class<ScriptBacktrace>();
+	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", sizeof(ScriptLanguage::ProfilingInfo));
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);

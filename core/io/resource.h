@@ -14,4 +14,6 @@ public:
 	// The file the resource was loaded from or saved to; empty when none.
 	String get_path() const { return path_cache; }
 	void set_path(const String &p_path) { path_cache = p_path; }
+	// The class name the resource is saved under.
+	virtual String get_save_class() const { return get_class(); }
 };

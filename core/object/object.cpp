@@ -4,6 +4,7 @@
 #include "core/object/method_bind_t.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_instance.h"
 
 void postinitialize_handler(Object *p_object) {
 	p_object->_initialize_object(true);
@@ -19,6 +20,16 @@ namespace object_names {
 // before statics are.
 const StringName &free_name() {
 	static const StringName *name = memnew(StringName("free", true));
+	return *name;
+}
+
+const StringName &script_name() {
+	static const StringName *name = memnew(StringName("script", true));
+	return *name;
+}
+
+const StringName &script_changed_name() {
+	static const StringName *name = memnew(StringName("script_changed", true));
 	return *name;
 }
 
@@ -104,12 +115,21 @@ bool Object::_predelete() {
 	}
 	type_cache = nullptr;
 	notification(NOTIFICATION_PREDELETE_CLEANUP, true);
+	if (script_instance) {
+		memdelete(script_instance);
+		script_instance = nullptr;
+	}
 	return true;
 }
 
 Object::~Object() {
 	if (object_flags & FLAG_EMITTING_CALL) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
+	}
+	// Only an object destroyed without the pre-delete step still has one.
+	if (script_instance) {
+		memdelete(script_instance);
+		script_instance = nullptr;
 	}
 	// Connections first: undoing them finds this object through its id.
 	_clear_connections();
@@ -174,6 +194,12 @@ bool key_of(const StringName &p_name, StringName &r_key) {
 
 void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
 	bool valid = false;
+	if (script_instance && script_instance->set(p_name, p_value)) {
+		if (r_valid) {
+			*r_valid = true;
+		}
+		return;
+	}
 	if (ClassDB::set_property(this, p_name, p_value, &valid)) {
 		if (r_valid) {
 			*r_valid = valid;
@@ -181,11 +207,18 @@ void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid
 		return;
 	}
 	StringName key;
-	if (object_meta::key_of(p_name, key)) {
+	if (p_name == object_names::script_name()) {
+		set_script(p_value);
+		valid = true;
+	} else if (object_meta::key_of(p_name, key)) {
 		set_meta(key, p_value);
 		valid = true;
 	} else {
 		valid = _setv(p_name, p_value);
+		if (!valid && script_instance) {
+			// A placeholder may keep values its script does not declare.
+			script_instance->property_set_fallback(p_name, p_value, &valid);
+		}
 	}
 	if (r_valid) {
 		*r_valid = valid;
@@ -195,6 +228,12 @@ void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid
 Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	Variant value;
 	bool valid = false;
+	if (script_instance && script_instance->get(p_name, value)) {
+		if (r_valid) {
+			*r_valid = true;
+		}
+		return value;
+	}
 	if (ClassDB::get_property(const_cast<Object *>(this), p_name, value, &valid)) {
 		if (r_valid) {
 			*r_valid = valid;
@@ -202,7 +241,10 @@ Variant Object::get(const StringName &p_name, bool *r_valid) const {
 		return value;
 	}
 	StringName key;
-	if (object_meta::key_of(p_name, key)) {
+	if (p_name == object_names::script_name()) {
+		value = get_script();
+		valid = true;
+	} else if (object_meta::key_of(p_name, key)) {
 		const Variant *entry = metadata.getptr(key);
 		valid = entry != nullptr;
 		if (entry) {
@@ -210,6 +252,9 @@ Variant Object::get(const StringName &p_name, bool *r_valid) const {
 		}
 	} else {
 		valid = _getv(p_name, value);
+		if (!valid && script_instance) {
+			value = script_instance->property_get_fallback(p_name, &valid);
+		}
 		if (!valid) {
 			value = Variant();
 		}
@@ -310,6 +355,14 @@ void Object::_get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) co
 
 void Object::get_property_list(List<PropertyInfo> *p_list, bool p_reversed) const {
 	_get_property_listv(p_list, p_reversed);
+	uint32_t script_usage = PROPERTY_USAGE_NEVER_DUPLICATE | PROPERTY_USAGE_INTERNAL | PROPERTY_USAGE_STORAGE;
+	if (!(object_flags & FLAG_SCRIPT)) {
+		script_usage |= PROPERTY_USAGE_EDITOR;
+	}
+	p_list->push_back(PropertyInfo(Variant::OBJECT, "script", PROPERTY_HINT_RESOURCE_TYPE, "Script", script_usage));
+	if (script_instance) {
+		script_instance->get_property_list(p_list);
+	}
 	for (const KeyValue<StringName, Variant> &kv : metadata) {
 		PropertyInfo info(kv.value.get_type(), String(object_meta::PREFIX) + String(kv.key));
 		if (kv.value.get_type() == Variant::OBJECT) {
@@ -326,11 +379,17 @@ void Object::get_property_list(List<PropertyInfo> *p_list, bool p_reversed) cons
 }
 
 bool Object::property_can_revert(const StringName &p_name) const {
+	if (script_instance && script_instance->property_can_revert(p_name)) {
+		return true;
+	}
 	return _property_can_revertv(p_name);
 }
 
 Variant Object::property_get_revert(const StringName &p_name) const {
 	Variant value;
+	if (script_instance && script_instance->property_get_revert(p_name, value)) {
+		return value;
+	}
 	if (_property_get_revertv(p_name, value)) {
 		return value;
 	}
@@ -342,9 +401,55 @@ Variant Object::property_get_revert(const StringName &p_name) const {
 
 void Object::notification(int p_what, bool p_reversed) {
 	if (p_reversed) {
+		if (script_instance) {
+			script_instance->notification(p_what, true);
+		}
 		_notification_backwardv(p_what);
 	} else {
 		_notification_forwardv(p_what);
+		if (script_instance) {
+			script_instance->notification(p_what, false);
+		}
+	}
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+
+void Object::set_script(const Variant &p_script) {
+	if (get_script().deep_equal(p_script)) {
+		return;
+	}
+	Ref<Script> script;
+	if (p_script.get_type() != Variant::NIL) {
+		script = Ref<Script>(p_script);
+		ERR_FAIL_COND_MSG(script.is_null(), "Cannot set object script. Parameter should be null or a reference to a valid script.");
+		ERR_FAIL_COND_MSG(script->is_abstract(), vformat("Cannot set object script. Script '%s' should not be abstract.", script->get_path()));
+	}
+	if (script_instance) {
+		ScriptInstance *old = script_instance;
+		script_instance = nullptr;
+		memdelete(old);
+	}
+	if (script.is_valid() && script->can_instantiate()) {
+		script_instance = script->instance_create(this);
+	}
+	notify_property_list_changed();
+	emit_signalp(object_names::script_changed_name(), nullptr, 0);
+}
+
+Variant Object::get_script() const {
+	return script_instance ? Variant(script_instance->get_script()) : Variant();
+}
+
+void Object::set_script_instance(ScriptInstance *p_instance) {
+	if (script_instance == p_instance) {
+		return;
+	}
+	ScriptInstance *old = script_instance;
+	script_instance = p_instance;
+	if (old) {
+		memdelete(old);
 	}
 }
 
@@ -415,6 +520,13 @@ Variant Object::call_method(const StringName &p_method, const Variant **p_args, 
 		memdelete(this);
 		return Variant();
 	}
+	if (script_instance) {
+		Variant ret = script_instance->callp(p_method, p_args, p_argcount, r_error);
+		if (r_error.error != Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && r_error.error != Callable::CallError::CALL_ERROR_NULL_INSTANCE) {
+			return ret;
+		}
+		r_error.error = Callable::CallError::CALL_OK;
+	}
 	const KXType::Member *member = get_type_record().get_member(p_method);
 	if (member && member->type == KXType::Member::Type::METHOD) {
 		return member->method->call(this, p_args, p_argcount, r_error);
@@ -428,6 +540,13 @@ Variant Object::call_method_const(const StringName &p_method, const Variant **p_
 	if (p_method == object_names::free_name()) {
 		r_error.error = Callable::CallError::CALL_ERROR_CONST_INSTANCE;
 		return Variant();
+	}
+	if (script_instance) {
+		Variant ret = script_instance->call_const(p_method, p_args, p_argcount, r_error);
+		if (r_error.error != Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && r_error.error != Callable::CallError::CALL_ERROR_NULL_INSTANCE && r_error.error != Callable::CallError::CALL_ERROR_CONST_INSTANCE) {
+			return ret;
+		}
+		r_error.error = Callable::CallError::CALL_OK;
 	}
 	const KXType::Member *member = get_type_record().get_member(p_method);
 	if (member && member->type == KXType::Member::Type::METHOD) {
@@ -484,8 +603,15 @@ bool Object::has_method(const StringName &p_method) const {
 	if (p_method == object_names::free_name()) {
 		return true;
 	}
+	if (script_instance && script_instance->has_method(p_method)) {
+		return true;
+	}
 	const KXType::Member *member = get_type_record().get_member(p_method);
-	return member && member->type == KXType::Member::Type::METHOD;
+	if (member && member->type == KXType::Member::Type::METHOD) {
+		return true;
+	}
+	const Script *script = Object::cast_to<Script>(this);
+	return script && script->has_static_method(p_method);
 }
 
 int Object::get_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
@@ -494,10 +620,24 @@ int Object::get_method_argument_count(const StringName &p_method, bool *r_is_val
 	if (p_method == object_names::free_name()) {
 		valid = true;
 	} else {
-		const KXType::Member *member = get_type_record().get_member(p_method);
+		if (script_instance) {
+			count = script_instance->get_method_argument_count(p_method, &valid);
+		}
+		const KXType::Member *member = valid ? nullptr : get_type_record().get_member(p_method);
 		if (member && member->type == KXType::Member::Type::METHOD) {
 			count = member->method->get_argument_count();
 			valid = true;
+		}
+		// A script object also answers for its own methods, up its bases.
+		const Script *script = valid ? nullptr : Object::cast_to<Script>(this);
+		Ref<Script> base;
+		while (script && !valid) {
+			count = script->get_script_method_argument_count(p_method, &valid);
+			base = script->get_base_script();
+			script = base.ptr();
+		}
+		if (!valid) {
+			count = 0;
 		}
 	}
 	if (r_is_valid) {
@@ -508,6 +648,9 @@ int Object::get_method_argument_count(const StringName &p_method, bool *r_is_val
 
 void Object::get_method_list(List<MethodInfo> *p_list) const {
 	ClassDB::get_method_list(get_class_name(), p_list);
+	if (script_instance) {
+		script_instance->get_method_list(p_list);
+	}
 }
 
 Array Object::_get_property_list_bind() const {
@@ -547,6 +690,13 @@ String Object::_to_string() {
 }
 
 String Object::to_string() {
+	if (script_instance) {
+		bool valid = false;
+		String text = script_instance->to_string(&valid);
+		if (valid) {
+			return text;
+		}
+	}
 	return _to_string();
 }
 
@@ -584,6 +734,8 @@ void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("notification", "what", "reversed"), &Object::_notification_bind, DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("to_string"), &Object::to_string);
 	ClassDB::bind_method(D_METHOD("get_instance_id"), &Object::get_instance_id);
+	ClassDB::bind_method(D_METHOD("set_script", "script"), &Object::set_script);
+	ClassDB::bind_method(D_METHOD("get_script"), &Object::get_script);
 	ClassDB::bind_method(D_METHOD("set_meta", "name", "value"), &Object::set_meta);
 	ClassDB::bind_method(D_METHOD("remove_meta", "name"), &Object::remove_meta);
 	ClassDB::bind_method(D_METHOD("get_meta", "name", "default"), &Object::_get_meta_bind, DEFVAL(Variant()));

@@ -22,6 +22,7 @@
 #include <type_traits>
 
 class KXType;
+class ScriptInstance;
 
 // Whether m_class declares its own handler m_method (of type m_signature,
 // written as a pointer to a member of m_class) rather than inheriting one.
@@ -211,6 +212,8 @@ private:
 	List<Connection> incoming_connections;
 	ObjectID instance_id;
 	uint32_t object_flags = 0;
+	// Owned; destroyed when the script changes or the object is pre-deleted.
+	ScriptInstance *script_instance = nullptr;
 	HashMap<StringName, Variant> metadata;
 	const KXType *type_cache = nullptr;
 	StringName translation_domain;
@@ -243,7 +246,9 @@ private:
 	void _remove_user_signal(const StringName &p_name);
 	Array _get_signal_connection_list_bind(const StringName &p_signal) const;
 	Array _get_incoming_connections_bind() const;
-	// A class signal of the type record (script signals come with scripts).
+	// A class signal of the type record.
+	bool _is_class_signal(const StringName &p_name) const;
+	// A class signal, or a signal of the attached script.
 	bool _is_valid_signal(const StringName &p_name) const;
 	// Destructor steps: outgoing connections leave their targets' incoming
 	// lists, incoming ones are disconnected from their sources.
@@ -278,6 +283,9 @@ protected:
 	// A class's share of the property list: its category entry, then its
 	// registered properties, each offered to this object's validation.
 	void _class_property_list(const StringName &p_class, List<PropertyInfo> *p_list) const;
+
+	// Sets class-identity bits; for the constructors of those classes.
+	void _add_object_flags(uint32_t p_flags) { object_flags |= p_flags; }
 
 	static void _run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)());
 
@@ -412,6 +420,15 @@ public:
 	String tr_n(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context = StringName()) const;
 	virtual StringName get_translation_domain() const { return translation_domain; }
 	virtual void set_translation_domain(const StringName &p_domain) { translation_domain = p_domain; }
+
+	// Scripts. Setting a script replaces the script instance (made by the
+	// script when it can make instances); Nil removes it.
+	void set_script(const Variant &p_script);
+	// The attached script instance's script, or Nil.
+	Variant get_script() const;
+	// Takes ownership; the previous instance, if another, is destroyed.
+	void set_script_instance(ScriptInstance *p_instance);
+	_FORCE_INLINE_ ScriptInstance *get_script_instance() const { return script_instance; }
 
 	String to_string();
 	void cancel_free() { object_flags &= ~FLAG_DELETION_ALLOWED; }

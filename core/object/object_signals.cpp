@@ -9,6 +9,7 @@
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/object.h"
+#include "core/object/script_instance.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 
@@ -155,9 +156,20 @@ Object::Connection::operator Variant() const {
 // ---------------------------------------------------------------------------
 // Connecting and disconnecting
 
-bool Object::_is_valid_signal(const StringName &p_name) const {
+bool Object::_is_class_signal(const StringName &p_name) const {
 	const KXType::Member *member = get_type_record().get_member(p_name);
 	return member && member->type == KXType::Member::Type::SIGNAL;
+}
+
+bool Object::_is_valid_signal(const StringName &p_name) const {
+	if (_is_class_signal(p_name)) {
+		return true;
+	}
+	if (script_instance) {
+		Ref<Script> script = script_instance->get_script();
+		return script.is_valid() && script->has_script_signal(p_name);
+	}
+	return false;
 }
 
 Error Object::connect(const StringName &p_signal, const Callable &p_callable, uint32_t p_flags) {
@@ -229,7 +241,7 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 		target->incoming_connections.erase(slot->incoming_element);
 	}
 	signal->slot_map.erase(key);
-	if (signal->slot_map.is_empty() && _is_valid_signal(p_signal)) {
+	if (signal->slot_map.is_empty() && _is_class_signal(p_signal)) {
 		// A class signal keeps an entry only while it has connections.
 		signal_map.erase(p_signal);
 	}
@@ -497,6 +509,12 @@ bool Object::has_signal(const StringName &p_name) const {
 // Queries
 
 void Object::get_signal_list(List<MethodInfo> *p_signals) const {
+	if (script_instance) {
+		Ref<Script> script = script_instance->get_script();
+		if (script.is_valid()) {
+			script->get_script_signal_list(p_signals);
+		}
+	}
 	ClassDB::get_signal_list(get_class_name(), p_signals);
 	ObjectPairLock lock(this);
 	for (const KeyValue<StringName, SignalData> &kv : signal_map) {

@@ -2,6 +2,7 @@
 
 #include "core/object/method_bind_t.h"
 #include "core/object/object_db.h"
+#include "core/object/script_instance.h"
 
 RefCounted::RefCounted() :
 		Object(true) {}
@@ -17,8 +18,10 @@ bool RefCounted::reference() {
 	uint32_t count = reference_count.load(std::memory_order_relaxed);
 	while (count != 0) {
 		if (reference_count.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
-			// Count went from 1 to 2: script and extension hooks come here
-			// once objects carry them.
+			if (count == 1 && get_script_instance()) {
+				// From one owner to two: the script may take its own handle.
+				get_script_instance()->refcount_incremented();
+			}
 			return true;
 		}
 	}
@@ -44,9 +47,11 @@ bool RefCounted::unreference() {
 		pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
 		return false;
 	}
-	// The count reached 1 or 0: here the script and extension hooks run once
-	// objects carry them, and may keep the object alive.
-	const bool die = n == 0;
+	// The count reached 1 or 0: the script instance may keep the object alive.
+	bool die = n == 0;
+	if (get_script_instance()) {
+		die = get_script_instance()->refcount_decremented() && die;
+	}
 	pending_unreferences.fetch_sub(1, std::memory_order_acq_rel);
 	if (die) {
 		// Another thread may still be inside unreference on this object.

@@ -20,8 +20,8 @@ class RefCounted : public Object {
 	std::atomic<uint32_t> pending_unreferences{ 0 };
 
 	// Whether a release must run hooks on the object after its decrement
-	// (script instances, extensions, instance bindings); none exist yet.
-	bool _has_release_hooks() const { return false; }
+	// (the script instance; extensions and instance bindings later).
+	bool _has_release_hooks() const { return get_script_instance() != nullptr; }
 
 protected:
 	static void _bind_methods();

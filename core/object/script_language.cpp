@@ -1,103 +1,109 @@
 #include "core/object/script_language.h"
 
-namespace script_server_state {
-ScriptLanguage *languages[ScriptServer::MAX_LANGUAGES] = {};
-int language_count = 0;
-bool languages_ready = false;
-// Recursive: a language's hooks may call back into the server.
-Mutex languages_mutex;
-thread_local bool thread_entered = false;
+#include "core/object/method_bind_t.h"
+#include "core/object/script_instance.h"
 
-// The registered languages at this moment, in table order; returns the count.
-int copy_languages(ScriptLanguage **r_languages) {
-	MutexLock lock(languages_mutex);
-	for (int i = 0; i < language_count; i++) {
-		r_languages[i] = languages[i];
-	}
-	return language_count;
-}
-} // namespace script_server_state
+// ---------------------------------------------------------------------------
+// Script
 
-Error ScriptServer::register_language(ScriptLanguage *p_language) {
-	MutexLock lock(script_server_state::languages_mutex);
-	ERR_FAIL_NULL_V(p_language, ERR_INVALID_PARAMETER);
-	ERR_FAIL_COND_V_MSG(script_server_state::language_count >= MAX_LANGUAGES, ERR_UNAVAILABLE, "Script languages limit has been reach, cannot register more.");
-	script_server_state::languages[script_server_state::language_count++] = p_language;
-	if (script_server_state::languages_ready) {
-		p_language->init();
-	}
-	return OK;
+Script::Script() {
+	_add_object_flags(FLAG_SCRIPT);
 }
 
-Error ScriptServer::unregister_language(const ScriptLanguage *p_language) {
-	MutexLock lock(script_server_state::languages_mutex);
-	for (int i = 0; i < script_server_state::language_count; i++) {
-		if (script_server_state::languages[i] == p_language) {
-			script_server_state::language_count--;
-			// The last language takes the freed slot.
-			script_server_state::languages[i] = script_server_state::languages[script_server_state::language_count];
-			script_server_state::languages[script_server_state::language_count] = nullptr;
-			return OK;
-		}
-	}
-	return ERR_DOES_NOT_EXIST;
+Ref<Script> Script::get_base_script() const {
+	return Ref<Script>();
 }
 
-int ScriptServer::get_language_count() {
-	MutexLock lock(script_server_state::languages_mutex);
-	return script_server_state::language_count;
+int Script::get_script_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
+	if (r_is_valid) {
+		*r_is_valid = false;
+	}
+	return 0;
 }
 
-void ScriptServer::init_languages() {
-	// Outside the lock: a language's start-up may take a while and use threads.
-	ScriptLanguage *started[MAX_LANGUAGES];
-	const int count = script_server_state::copy_languages(started);
-	for (int i = 0; i < count; i++) {
-		started[i]->init();
-	}
-	MutexLock lock(script_server_state::languages_mutex);
-	script_server_state::languages_ready = true;
+Array Script::_get_script_property_list() {
+	List<PropertyInfo> list;
+	get_script_property_list(&list);
+	return convert_property_list(list);
 }
 
-void ScriptServer::finish_languages() {
-	ScriptLanguage *ended[MAX_LANGUAGES];
-	const int count = script_server_state::copy_languages(ended);
-	for (int i = 0; i < count; i++) {
-		ended[i]->finish();
-	}
-	MutexLock lock(script_server_state::languages_mutex);
-	script_server_state::languages_ready = false;
+Array Script::_get_script_method_list() {
+	List<MethodInfo> list;
+	get_script_method_list(&list);
+	return convert_method_list(list);
 }
 
-bool ScriptServer::are_languages_initialized() {
-	MutexLock lock(script_server_state::languages_mutex);
-	return script_server_state::languages_ready;
+Array Script::_get_script_signal_list() {
+	List<MethodInfo> list;
+	get_script_signal_list(&list);
+	return convert_method_list(list);
 }
 
-void ScriptServer::thread_enter() {
-	if (script_server_state::thread_entered) {
-		return;
+Dictionary Script::_get_script_constant_map() {
+	HashMap<StringName, Variant> constants;
+	get_constants(&constants);
+	Dictionary map;
+	for (const KeyValue<StringName, Variant> &kv : constants) {
+		map[kv.key] = kv.value;
 	}
-	MutexLock lock(script_server_state::languages_mutex);
-	if (!script_server_state::languages_ready) {
-		return;
-	}
-	for (int i = 0; i < script_server_state::language_count; i++) {
-		script_server_state::languages[i]->thread_enter();
-	}
-	script_server_state::thread_entered = true;
+	return map;
 }
 
-void ScriptServer::thread_exit() {
-	if (!script_server_state::thread_entered) {
-		return;
+Variant Script::_get_property_default_value(const StringName &p_property) {
+	Variant value;
+	get_property_default_value(p_property, value);
+	return value;
+}
+
+Variant Script::_get_rpc_config_bind() const {
+	return get_rpc_config().duplicate(true);
+}
+
+bool Script::_instance_has(Object *p_object) const {
+	if (p_object == nullptr) {
+		return false;
 	}
-	MutexLock lock(script_server_state::languages_mutex);
-	if (!script_server_state::languages_ready) {
-		return;
-	}
-	for (int i = 0; i < script_server_state::language_count; i++) {
-		script_server_state::languages[i]->thread_exit();
-	}
-	script_server_state::thread_entered = false;
+	ScriptInstance *instance = p_object->get_script_instance();
+	return instance && instance->get_script().ptr() == this;
+}
+
+void Script::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("can_instantiate"), &Script::can_instantiate);
+	ClassDB::bind_method(D_METHOD("instance_has", "base_object"), &Script::_instance_has);
+	ClassDB::bind_method(D_METHOD("has_source_code"), &Script::has_source_code);
+	ClassDB::bind_method(D_METHOD("get_source_code"), &Script::get_source_code);
+	ClassDB::bind_method(D_METHOD("set_source_code", "source"), &Script::set_source_code);
+	ClassDB::bind_method(D_METHOD("reload", "keep_state"), &Script::reload, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_base_script"), &Script::get_base_script);
+	ClassDB::bind_method(D_METHOD("get_instance_base_type"), &Script::get_instance_base_type);
+	ClassDB::bind_method(D_METHOD("get_global_name"), &Script::get_global_name);
+	ClassDB::bind_method(D_METHOD("has_script_method", "method_name"), &Script::has_method);
+	ClassDB::bind_method(D_METHOD("has_script_signal", "signal_name"), &Script::has_script_signal);
+	ClassDB::bind_method(D_METHOD("get_script_property_list"), &Script::_get_script_property_list);
+	ClassDB::bind_method(D_METHOD("get_script_method_list"), &Script::_get_script_method_list);
+	ClassDB::bind_method(D_METHOD("get_script_signal_list"), &Script::_get_script_signal_list);
+	ClassDB::bind_method(D_METHOD("get_script_constant_map"), &Script::_get_script_constant_map);
+	ClassDB::bind_method(D_METHOD("get_property_default_value", "property"), &Script::_get_property_default_value);
+	ClassDB::bind_method(D_METHOD("is_tool"), &Script::is_tool);
+	ClassDB::bind_method(D_METHOD("is_abstract"), &Script::is_abstract);
+	ClassDB::bind_method(D_METHOD("get_rpc_config"), &Script::_get_rpc_config_bind);
+
+	ADD_PROPERTY(PropertyInfo(Variant::STRING, "source_code", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_NONE), "set_source_code", "get_source_code");
+}
+
+// ---------------------------------------------------------------------------
+// ScriptLanguage
+
+static_assert(sizeof(ScriptLanguage::ProfilingInfo) == 40, "Extensions step through profiling records 40 bytes at a time.");
+
+Ref<Script> ScriptLanguage::make_template(const String &p_template, const String &p_class_name, const String &p_base_class_name) const {
+	return Ref<Script>();
+}
+
+void ScriptLanguage::_bind_methods() {
+	BIND_ENUM_CONSTANT(ScriptNameCasing, SCRIPT_NAME_CASING_AUTO);
+	BIND_ENUM_CONSTANT(ScriptNameCasing, SCRIPT_NAME_CASING_PASCAL_CASE);
+	BIND_ENUM_CONSTANT(ScriptNameCasing, SCRIPT_NAME_CASING_SNAKE_CASE);
+	BIND_ENUM_CONSTANT(ScriptNameCasing, SCRIPT_NAME_CASING_KEBAB_CASE);
+	BIND_ENUM_CONSTANT(ScriptNameCasing, SCRIPT_NAME_CASING_CAMEL_CASE);
 }

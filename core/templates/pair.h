@@ -16,3 +16,15 @@ struct KeyValue {
 	// A pair is never reassigned as a whole (its key cannot change).
 	KeyValue &operator=(const KeyValue &p_other) = delete;
 };
+
+// Two values side by side, both changeable.
+template <typename F, typename S>
+struct Pair {
+	F first;
+	S second;
+
+	Pair() :
+			first(), second() {}
+	Pair(const F &p_first, const S &p_second) :
+			first(p_first), second(p_second) {}
+};
