@@ -143,8 +143,12 @@ PropertyInfo kind_info(Kind p_kind) {
 			return PropertyInfo(Variant::ARRAY, String());
 		case K_DICTIONARY_ARRAY:
 			return PropertyInfo(Variant::ARRAY, String(), PROPERTY_HINT_ARRAY_TYPE, "Dictionary");
-		case K_SCRIPT:
-			return PropertyInfo(Variant::OBJECT, String(), PROPERTY_HINT_RESOURCE_TYPE, "Script");
+		case K_SCRIPT: {
+			// Described by the hint alone, without a class name.
+			PropertyInfo info(Variant::OBJECT, String(), PROPERTY_HINT_RESOURCE_TYPE, "Script");
+			info.class_name = StringName();
+			return info;
+		}
 		case K_ERROR:
 			return PropertyInfo(Variant::INT, String(), PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_CLASS_IS_ENUM, "Error");
 		case K_CASING:

@@ -119,34 +119,37 @@ bool ScriptServer::are_languages_initialized() {
 	return script_server_state::languages_ready;
 }
 
+namespace script_server_state {
+
+// Announces the calling thread to every language (or takes it back), once,
+// and only while the languages are ready.
+void set_thread_entered(bool p_entered) {
+	if (thread_entered == p_entered) {
+		return;
+	}
+	MutexLock lock(languages_mutex);
+	if (!languages_ready) {
+		return;
+	}
+	const int language_total = count();
+	for (int i = 0; i < language_total; i++) {
+		if (p_entered) {
+			languages[i]->thread_enter();
+		} else {
+			languages[i]->thread_exit();
+		}
+	}
+	thread_entered = p_entered;
+}
+
+} // namespace script_server_state
+
 void ScriptServer::thread_enter() {
-	if (script_server_state::thread_entered) {
-		return;
-	}
-	MutexLock lock(script_server_state::languages_mutex);
-	if (!script_server_state::languages_ready) {
-		return;
-	}
-	const int count = script_server_state::count();
-	for (int i = 0; i < count; i++) {
-		script_server_state::languages[i]->thread_enter();
-	}
-	script_server_state::thread_entered = true;
+	script_server_state::set_thread_entered(true);
 }
 
 void ScriptServer::thread_exit() {
-	if (!script_server_state::thread_entered) {
-		return;
-	}
-	MutexLock lock(script_server_state::languages_mutex);
-	if (!script_server_state::languages_ready) {
-		return;
-	}
-	const int count = script_server_state::count();
-	for (int i = 0; i < count; i++) {
-		script_server_state::languages[i]->thread_exit();
-	}
-	script_server_state::thread_entered = false;
+	script_server_state::set_thread_entered(false);
 }
 
 // ---------------------------------------------------------------------------
