@@ -205,6 +205,7 @@ TEST_F(OptimizedTranslationTest, PropertiesFollowTheClassCategory) {
 			names.push_back(U8(property.name) + ":" + std::to_string(property.usage));
 		}
 	}
-	EXPECT_EQ(names, (std::vector<std::string>{ "hash_table:2", "bucket_table:2", "strings:2", "load_from:4" }));
+	// The object-level "script" entry follows the last class.
+	EXPECT_EQ(names, (std::vector<std::string>{ "hash_table:2", "bucket_table:2", "strings:2", "load_from:4", "script:1048590" }));
 	EXPECT_TRUE(ClassDB::has_method("OptimizedTranslation", "generate", true));
 }
