@@ -6,6 +6,7 @@
 #include "core/os/memory.h"
 #include "core/os/midi_driver.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 
 #include <cstdio>
 #include <thread>

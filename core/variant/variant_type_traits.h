@@ -10,8 +10,25 @@
 // - `PtrArg<T>`: reading and writing a value in the pointer form, where each
 //   argument is a `const void *` to the stored type of its tag.
 //
-// Include this only from table code, not from widely included headers.
+// Include this only from table code, not from widely included headers: the
+// lists name every value type, so it brings in every value type's header.
 
+#include "core/math/aabb.h"
+#include "core/math/basis.h"
+#include "core/math/color.h"
+#include "core/math/plane.h"
+#include "core/math/projection.h"
+#include "core/math/quaternion.h"
+#include "core/math/rect2.h"
+#include "core/math/rect2i.h"
+#include "core/math/transform_2d.h"
+#include "core/math/transform_3d.h"
+#include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
+#include "core/math/vector3i.h"
+#include "core/math/vector4.h"
+#include "core/math/vector4i.h"
 #include "core/variant/variant.h"
 
 #include <type_traits>

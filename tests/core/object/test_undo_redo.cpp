@@ -1,3 +1,4 @@
+#include "core/object/object_db.h"
 #include "core/object/undo_redo.h"
 #include "signal_test_classes.h"
 #include "support/test_os.h"

@@ -1,6 +1,7 @@
 // The built-in methods of Array: the registered records (names, order,
 // types, flags, defaults) and calls by name with their results and reports.
 
+#include "core/math/vector2.h"
 #include "core/variant/array.h"
 #include "core/variant/callable.h"
 #include "core/variant/variant_call.h"
