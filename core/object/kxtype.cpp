@@ -221,7 +221,10 @@ KXType &KXTypeHolder::create(KXType &(*p_super)(), const char *p_name) {
 	KXType *r = record.load(std::memory_order_relaxed);
 	if (r == nullptr) {
 		const KXType *super = p_super ? &p_super() : nullptr;
-		r = memnew(KXType(super, StringName(p_name, true)));
+		// A plain interned name: the record dies in KXType::cleanup, while the
+		// name table is still live, so a static name would be reported as
+		// unreferenced there.
+		r = memnew(KXType(super, StringName(p_name)));
 		KXType::add_to_autorelease_pool(this);
 		record.store(r, std::memory_order_release);
 	}

@@ -118,10 +118,19 @@ TEST_F(OSUnixTest, TicksNeverDecreaseAndUnixTimeIsNow) {
 		ASSERT_GE(now, last);
 		last = now;
 	}
-	const time_t before = time(nullptr);
+	// Bracketed by the precise real-time clock: time() reads a coarse clock
+	// that can lag a few milliseconds behind, across a second boundary.
+	const auto realtime_seconds = [] {
+		timespec ts;
+		clock_gettime(CLOCK_REALTIME, &ts);
+		return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+	};
+	const double before = realtime_seconds();
 	const double unix_time = os->get_unix_time();
-	EXPECT_GE(unix_time, double(before));
-	EXPECT_LT(unix_time, double(time(nullptr) + 1));
+	const double after = realtime_seconds();
+	// gettimeofday keeps microseconds only, so allow that much below.
+	EXPECT_GE(unix_time, before - 1e-6);
+	EXPECT_LE(unix_time, after);
 	EXPECT_EQ(take_err(), "");
 }
 
