@@ -52,6 +52,13 @@ _FORCE_INLINE_ float abs(float p_x) { return ::fabsf(p_x); }
 _FORCE_INLINE_ int32_t abs(int32_t p_x) { return p_x < 0 ? int32_t(0u - uint32_t(p_x)) : p_x; }
 _FORCE_INLINE_ int64_t abs(int64_t p_x) { return p_x < 0 ? int64_t(0ull - uint64_t(p_x)) : p_x; }
 
+// 32-bit two's-complement arithmetic of the integer vector types: results
+// wrap on overflow instead of being undefined behaviour.
+constexpr int32_t wrapping_add(int32_t p_a, int32_t p_b) { return int32_t(uint32_t(p_a) + uint32_t(p_b)); }
+constexpr int32_t wrapping_sub(int32_t p_a, int32_t p_b) { return int32_t(uint32_t(p_a) - uint32_t(p_b)); }
+constexpr int32_t wrapping_mul(int32_t p_a, int32_t p_b) { return int32_t(uint32_t(p_a) * uint32_t(p_b)); }
+constexpr int32_t wrapping_neg(int32_t p_a) { return int32_t(0u - uint32_t(p_a)); }
+
 // Truncation toward zero with one defined result for every input: NaN gives
 // 0 and values beyond the target range saturate (a plain cast would be
 // undefined behaviour there).

@@ -13,10 +13,10 @@ class String;
 
 namespace Rect2iWrap {
 
-_FORCE_INLINE_ int32_t add(int32_t p_a, int32_t p_b) { return (int32_t)((uint32_t)p_a + (uint32_t)p_b); }
-_FORCE_INLINE_ int32_t sub(int32_t p_a, int32_t p_b) { return (int32_t)((uint32_t)p_a - (uint32_t)p_b); }
-_FORCE_INLINE_ Vector2i add(const Vector2i &p_a, const Vector2i &p_b) { return Vector2i(add(p_a.x, p_b.x), add(p_a.y, p_b.y)); }
-_FORCE_INLINE_ Vector2i sub(const Vector2i &p_a, const Vector2i &p_b) { return Vector2i(sub(p_a.x, p_b.x), sub(p_a.y, p_b.y)); }
+_FORCE_INLINE_ int32_t add(int32_t p_a, int32_t p_b) { return Math::wrapping_add(p_a, p_b); }
+_FORCE_INLINE_ int32_t sub(int32_t p_a, int32_t p_b) { return Math::wrapping_sub(p_a, p_b); }
+_FORCE_INLINE_ Vector2i add(const Vector2i &p_a, const Vector2i &p_b) { return p_a + p_b; }
+_FORCE_INLINE_ Vector2i sub(const Vector2i &p_a, const Vector2i &p_b) { return p_a - p_b; }
 
 } // namespace Rect2iWrap
 

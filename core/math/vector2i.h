@@ -44,13 +44,13 @@ struct [[nodiscard]] Vector2i {
 	_FORCE_INLINE_ Vector2i min(const Vector2i &p_b) const { return Vector2i(Math::min(x, p_b.x), Math::min(y, p_b.y)); }
 	_FORCE_INLINE_ Vector2i max(const Vector2i &p_b) const { return Vector2i(Math::max(x, p_b.x), Math::max(y, p_b.y)); }
 
-	_FORCE_INLINE_ Vector2i operator+(const Vector2i &p_v) const { return Vector2i(x + p_v.x, y + p_v.y); }
-	_FORCE_INLINE_ Vector2i operator-(const Vector2i &p_v) const { return Vector2i(x - p_v.x, y - p_v.y); }
-	_FORCE_INLINE_ Vector2i operator*(const Vector2i &p_v) const { return Vector2i(x * p_v.x, y * p_v.y); }
+	_FORCE_INLINE_ Vector2i operator+(const Vector2i &p_v) const { return Vector2i(Math::wrapping_add(x, p_v.x), Math::wrapping_add(y, p_v.y)); }
+	_FORCE_INLINE_ Vector2i operator-(const Vector2i &p_v) const { return Vector2i(Math::wrapping_sub(x, p_v.x), Math::wrapping_sub(y, p_v.y)); }
+	_FORCE_INLINE_ Vector2i operator*(const Vector2i &p_v) const { return Vector2i(Math::wrapping_mul(x, p_v.x), Math::wrapping_mul(y, p_v.y)); }
 	_FORCE_INLINE_ Vector2i operator/(const Vector2i &p_v) const { return Vector2i(x / p_v.x, y / p_v.y); }
-	_FORCE_INLINE_ Vector2i operator*(int32_t p_s) const { return Vector2i(x * p_s, y * p_s); }
+	_FORCE_INLINE_ Vector2i operator*(int32_t p_s) const { return Vector2i(Math::wrapping_mul(x, p_s), Math::wrapping_mul(y, p_s)); }
 	_FORCE_INLINE_ Vector2i operator/(int32_t p_s) const { return Vector2i(x / p_s, y / p_s); }
-	_FORCE_INLINE_ Vector2i operator-() const { return Vector2i(-x, -y); }
+	_FORCE_INLINE_ Vector2i operator-() const { return Vector2i(Math::wrapping_neg(x), Math::wrapping_neg(y)); }
 	_FORCE_INLINE_ Vector2i &operator+=(const Vector2i &p_v) { return *this = *this + p_v; }
 	_FORCE_INLINE_ Vector2i &operator-=(const Vector2i &p_v) { return *this = *this - p_v; }
 	_FORCE_INLINE_ Vector2i &operator*=(const Vector2i &p_v) { return *this = *this * p_v; }

@@ -41,13 +41,13 @@ struct [[nodiscard]] Vector3i {
 	_FORCE_INLINE_ Vector3i min(const Vector3i &p_b) const { return Vector3i(Math::min(x, p_b.x), Math::min(y, p_b.y), Math::min(z, p_b.z)); }
 	_FORCE_INLINE_ Vector3i max(const Vector3i &p_b) const { return Vector3i(Math::max(x, p_b.x), Math::max(y, p_b.y), Math::max(z, p_b.z)); }
 
-	_FORCE_INLINE_ Vector3i operator+(const Vector3i &p_v) const { return Vector3i(x + p_v.x, y + p_v.y, z + p_v.z); }
-	_FORCE_INLINE_ Vector3i operator-(const Vector3i &p_v) const { return Vector3i(x - p_v.x, y - p_v.y, z - p_v.z); }
-	_FORCE_INLINE_ Vector3i operator*(const Vector3i &p_v) const { return Vector3i(x * p_v.x, y * p_v.y, z * p_v.z); }
+	_FORCE_INLINE_ Vector3i operator+(const Vector3i &p_v) const { return Vector3i(Math::wrapping_add(x, p_v.x), Math::wrapping_add(y, p_v.y), Math::wrapping_add(z, p_v.z)); }
+	_FORCE_INLINE_ Vector3i operator-(const Vector3i &p_v) const { return Vector3i(Math::wrapping_sub(x, p_v.x), Math::wrapping_sub(y, p_v.y), Math::wrapping_sub(z, p_v.z)); }
+	_FORCE_INLINE_ Vector3i operator*(const Vector3i &p_v) const { return Vector3i(Math::wrapping_mul(x, p_v.x), Math::wrapping_mul(y, p_v.y), Math::wrapping_mul(z, p_v.z)); }
 	_FORCE_INLINE_ Vector3i operator/(const Vector3i &p_v) const { return Vector3i(x / p_v.x, y / p_v.y, z / p_v.z); }
-	_FORCE_INLINE_ Vector3i operator*(int32_t p_s) const { return Vector3i(x * p_s, y * p_s, z * p_s); }
+	_FORCE_INLINE_ Vector3i operator*(int32_t p_s) const { return Vector3i(Math::wrapping_mul(x, p_s), Math::wrapping_mul(y, p_s), Math::wrapping_mul(z, p_s)); }
 	_FORCE_INLINE_ Vector3i operator/(int32_t p_s) const { return Vector3i(x / p_s, y / p_s, z / p_s); }
-	_FORCE_INLINE_ Vector3i operator-() const { return Vector3i(-x, -y, -z); }
+	_FORCE_INLINE_ Vector3i operator-() const { return Vector3i(Math::wrapping_neg(x), Math::wrapping_neg(y), Math::wrapping_neg(z)); }
 	_FORCE_INLINE_ Vector3i &operator+=(const Vector3i &p_v) { return *this = *this + p_v; }
 	_FORCE_INLINE_ Vector3i &operator-=(const Vector3i &p_v) { return *this = *this - p_v; }
 	_FORCE_INLINE_ Vector3i &operator*=(const Vector3i &p_v) { return *this = *this * p_v; }

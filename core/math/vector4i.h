@@ -43,13 +43,13 @@ struct [[nodiscard]] Vector4i {
 	_FORCE_INLINE_ Vector4i min(const Vector4i &p_b) const { return Vector4i(Math::min(x, p_b.x), Math::min(y, p_b.y), Math::min(z, p_b.z), Math::min(w, p_b.w)); }
 	_FORCE_INLINE_ Vector4i max(const Vector4i &p_b) const { return Vector4i(Math::max(x, p_b.x), Math::max(y, p_b.y), Math::max(z, p_b.z), Math::max(w, p_b.w)); }
 
-	_FORCE_INLINE_ Vector4i operator+(const Vector4i &p_v) const { return Vector4i(x + p_v.x, y + p_v.y, z + p_v.z, w + p_v.w); }
-	_FORCE_INLINE_ Vector4i operator-(const Vector4i &p_v) const { return Vector4i(x - p_v.x, y - p_v.y, z - p_v.z, w - p_v.w); }
-	_FORCE_INLINE_ Vector4i operator*(const Vector4i &p_v) const { return Vector4i(x * p_v.x, y * p_v.y, z * p_v.z, w * p_v.w); }
+	_FORCE_INLINE_ Vector4i operator+(const Vector4i &p_v) const { return Vector4i(Math::wrapping_add(x, p_v.x), Math::wrapping_add(y, p_v.y), Math::wrapping_add(z, p_v.z), Math::wrapping_add(w, p_v.w)); }
+	_FORCE_INLINE_ Vector4i operator-(const Vector4i &p_v) const { return Vector4i(Math::wrapping_sub(x, p_v.x), Math::wrapping_sub(y, p_v.y), Math::wrapping_sub(z, p_v.z), Math::wrapping_sub(w, p_v.w)); }
+	_FORCE_INLINE_ Vector4i operator*(const Vector4i &p_v) const { return Vector4i(Math::wrapping_mul(x, p_v.x), Math::wrapping_mul(y, p_v.y), Math::wrapping_mul(z, p_v.z), Math::wrapping_mul(w, p_v.w)); }
 	_FORCE_INLINE_ Vector4i operator/(const Vector4i &p_v) const { return Vector4i(x / p_v.x, y / p_v.y, z / p_v.z, w / p_v.w); }
-	_FORCE_INLINE_ Vector4i operator*(int32_t p_s) const { return Vector4i(x * p_s, y * p_s, z * p_s, w * p_s); }
+	_FORCE_INLINE_ Vector4i operator*(int32_t p_s) const { return Vector4i(Math::wrapping_mul(x, p_s), Math::wrapping_mul(y, p_s), Math::wrapping_mul(z, p_s), Math::wrapping_mul(w, p_s)); }
 	_FORCE_INLINE_ Vector4i operator/(int32_t p_s) const { return Vector4i(x / p_s, y / p_s, z / p_s, w / p_s); }
-	_FORCE_INLINE_ Vector4i operator-() const { return Vector4i(-x, -y, -z, -w); }
+	_FORCE_INLINE_ Vector4i operator-() const { return Vector4i(Math::wrapping_neg(x), Math::wrapping_neg(y), Math::wrapping_neg(z), Math::wrapping_neg(w)); }
 	_FORCE_INLINE_ Vector4i &operator+=(const Vector4i &p_v) { return *this = *this + p_v; }
 	_FORCE_INLINE_ Vector4i &operator-=(const Vector4i &p_v) { return *this = *this - p_v; }
 	_FORCE_INLINE_ Vector4i &operator*=(const Vector4i &p_v) { return *this = *this * p_v; }
