@@ -303,7 +303,10 @@ void Object::_clear_connections() {
 // Emission
 
 Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount) {
-	if (object_flags & FLAG_SIGNALS_BLOCKED) {
+	// Atomic: several threads may emit from one object at once, and each
+	// sets and clears FLAG_EMITTING_CALL in the same word (below).
+	std::atomic_ref<uint32_t> flags_ref(object_flags);
+	if (flags_ref.load(std::memory_order_relaxed) & FLAG_SIGNALS_BLOCKED) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
@@ -335,16 +338,15 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	// A reference-counted source outlives its own emission. The reference is
 	// taken without adopting the birth reference, so an object nobody owns yet
 	// is not freed when the emission ends.
-	const bool ref_counted = is_ref_counted();
+	const bool ref_counted = (flags_ref.load(std::memory_order_relaxed) & FLAG_REF_COUNTED) != 0;
 	if (ref_counted) {
 		static_cast<RefCounted *>(this)->reference();
 	}
 	// Tells this emission when a handler freed the source (a plain object):
 	// from then on the source is not touched again.
 	object_signals::EmissionFrame frame(this);
-	// Atomic: several threads may emit from one object at once. Set around
-	// the calls; nothing but the handlers can free the source in between.
-	std::atomic_ref<uint32_t> flags_ref(object_flags);
+	// Set around the calls; nothing but the handlers can free the source in
+	// between.
 	flags_ref.fetch_or(FLAG_EMITTING_CALL, std::memory_order_relaxed);
 
 	Error err = OK;
