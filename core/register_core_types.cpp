@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/crypto/crypto_core.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
 #include "core/math/expression.h"
@@ -32,6 +33,8 @@ void register_core_types() {
 	// Every per-type Variant table, before any class registers methods that
 	// take or return Variants.
 	register_variant_type_system();
+	// Seeds the random generator that encrypted files and resource ids use.
+	CryptoCore::initialize();
 	// The registry's first class is Object.
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
@@ -79,6 +82,7 @@ void unregister_core_types() {
 	ObjectDB::cleanup();
 	ClassDB::cleanup();
 	unregister_variant_type_system();
+	CryptoCore::deinitialize();
 	// Last: every name the core held has been released by now, so whatever the
 	// table still holds at this point is reported as leaked.
 	StringName::cleanup();

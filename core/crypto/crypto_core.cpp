@@ -1,5 +1,159 @@
 #include "core/crypto/crypto_core.h"
 
+#include "core/os/memory.h"
+#include "core/os/mutex.h"
+#include "core/os/os.h"
+#include "core/reporting/error_macros.h"
+
+#include <mbedtls/base64.h>
+#include <mbedtls/ctr_drbg.h>
+#include <mbedtls/entropy.h>
+
+#include <sys/random.h>
+
+#include <atomic>
+#include <cerrno>
+
+// Start-up and shutdown of the crypto core, random bytes, the one-pass CFB
+// helpers and Base64.
+
+namespace crypto_core_random {
+
+// The seeded generator, created by initialize() and freed by deinitialize().
+struct Generator {
+	mbedtls_entropy_context entropy;
+	mbedtls_ctr_drbg_context drbg;
+	BinaryMutex mutex;
+};
+
+static Generator *generator = nullptr;
+static std::atomic<bool> initialized = false;
+
+// The platform's entropy when no OS object exists yet.
+static Error system_entropy(uint8_t *r_buffer, size_t p_bytes) {
+	size_t done = 0;
+	while (done < p_bytes) {
+		const ssize_t got = getrandom(r_buffer + done, p_bytes - done, 0);
+		if (got < 0) {
+			if (errno == EINTR) {
+				continue;
+			}
+			return FAILED;
+		}
+		done += (size_t)got;
+	}
+	return OK;
+}
+
+} // namespace crypto_core_random
+
+void CryptoCore::initialize() {
+	using namespace crypto_core_random;
+	ERR_FAIL_COND(initialized);
+	Generator *g = memnew(Generator);
+	mbedtls_entropy_init(&g->entropy);
+	mbedtls_ctr_drbg_init(&g->drbg);
+	static const unsigned char personalization[] = "Kelvo crypto core";
+	const int ret = mbedtls_ctr_drbg_seed(&g->drbg, mbedtls_entropy_func, &g->entropy, personalization, sizeof(personalization) - 1);
+	if (ret != 0) {
+		mbedtls_ctr_drbg_free(&g->drbg);
+		mbedtls_entropy_free(&g->entropy);
+		memdelete(g);
+		ERR_FAIL_MSG("Failed to initialize the random generator. Cryptographic functions will not work.");
+	}
+	generator = g;
+	initialized = true;
+}
+
+void CryptoCore::deinitialize() {
+	using namespace crypto_core_random;
+	if (!initialized) {
+		return;
+	}
+	initialized = false;
+	mbedtls_ctr_drbg_free(&generator->drbg);
+	mbedtls_entropy_free(&generator->entropy);
+	memdelete(generator);
+	generator = nullptr;
+}
+
+bool CryptoCore::is_initialized() {
+	return crypto_core_random::initialized;
+}
+
+Error CryptoCore::generate_random(uint8_t *r_buffer, size_t p_bytes) {
+	using namespace crypto_core_random;
+	if (p_bytes == 0) {
+		return OK;
+	}
+	ERR_FAIL_NULL_V(r_buffer, ERR_INVALID_PARAMETER);
+	if (initialized) {
+		MutexLock lock(generator->mutex);
+		// The generator hands out at most MBEDTLS_CTR_DRBG_MAX_REQUEST bytes a call.
+		size_t done = 0;
+		while (done < p_bytes) {
+			size_t chunk = p_bytes - done;
+			if (chunk > MBEDTLS_CTR_DRBG_MAX_REQUEST) {
+				chunk = MBEDTLS_CTR_DRBG_MAX_REQUEST;
+			}
+			const int ret = mbedtls_ctr_drbg_random(&generator->drbg, r_buffer + done, chunk);
+			ERR_FAIL_COND_V(ret, FAILED);
+			done += chunk;
+		}
+		return OK;
+	}
+	if (OS::get_singleton() && p_bytes <= (size_t)INT32_MAX) {
+		return OS::get_singleton()->get_entropy(r_buffer, (int)p_bytes);
+	}
+	return system_entropy(r_buffer, p_bytes);
+}
+
+namespace crypto_core_cfb {
+
+static Error run(CryptoCore::AESDirection p_direction, const uint8_t *p_src, uint8_t *r_dst, size_t p_length, const uint8_t *p_key, size_t p_key_len, const uint8_t p_iv[16]) {
+	CryptoCore::AESContext aes;
+	Error err = aes.setup(p_direction, CryptoCore::AESCipher::CFB, p_key, p_key_len, p_iv, 16);
+	if (err == OK) {
+		err = aes.update(p_src, p_length, r_dst, p_length);
+	}
+	if (err == OK) {
+		err = aes.finish();
+	}
+	return err;
+}
+
+} // namespace crypto_core_cfb
+
+Error CryptoCore::encrypt_cfb(const uint8_t *p_src, uint8_t *r_dst, size_t p_length, const uint8_t *p_key, size_t p_key_len, const uint8_t p_iv[16]) {
+	const Error err = crypto_core_cfb::run(AESDirection::ENCRYPT, p_src, r_dst, p_length, p_key, p_key_len, p_iv);
+	ERR_FAIL_COND_V(err, err);
+	return OK;
+}
+
+Error CryptoCore::decrypt_cfb(const uint8_t *p_src, uint8_t *r_dst, size_t p_length, const uint8_t *p_key, size_t p_key_len, const uint8_t p_iv[16]) {
+	const Error err = crypto_core_cfb::run(AESDirection::DECRYPT, p_src, r_dst, p_length, p_key, p_key_len, p_iv);
+	ERR_FAIL_COND_V(err, err);
+	return OK;
+}
+
+Error CryptoCore::b64_encode(uint8_t *r_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len) {
+	size_t len = 0;
+	const int ret = mbedtls_base64_encode(r_dst, p_dst_len, &len, p_src, p_src_len);
+	if (r_len) {
+		*r_len = ret ? 0 : len;
+	}
+	return ret ? FAILED : OK;
+}
+
+Error CryptoCore::b64_decode(uint8_t *r_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len) {
+	size_t len = 0;
+	const int ret = mbedtls_base64_decode(r_dst, p_dst_len, &len, p_src, p_src_len);
+	if (r_len) {
+		*r_len = ret ? 0 : len;
+	}
+	return ret ? FAILED : OK;
+}
+
 String CryptoCore::base64_encode_string(const uint8_t *p_src, int p_src_len) {
 	static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 	if (p_src_len <= 0) {
