@@ -3,6 +3,7 @@
 #include "core/io/compression.h"
 #include "core/io/marshalls.h"
 #include "core/math/color.h"
+#include "core/math/half_float.h"
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
 #include "core/math/vector4.h"
@@ -74,39 +75,6 @@ inline Error decode_value_at(const PackedByteArray &p_instance, int64_t p_offset
 }
 
 } // namespace packed_byte_array_internal
-
-float packed_byte_array_half_to_float(uint16_t p_half) {
-	const uint32_t sign = uint32_t(p_half & 0x8000) << 16;
-	const uint32_t exponent = (p_half >> 10) & 0x1F;
-	const uint32_t mantissa = p_half & 0x3FF;
-	if (exponent == 31) {
-		// Infinity, or NaN with its payload kept in the top mantissa bits.
-		return packed_byte_array_internal::bits_to_float(sign | 0x7F800000 | (mantissa << 13));
-	}
-	if (exponent == 0) {
-		// Zero or a subnormal: mantissa x 2^-24, exact in a float.
-		const float magnitude = std::ldexp(float(mantissa), -24);
-		return sign ? -magnitude : magnitude;
-	}
-	return packed_byte_array_internal::bits_to_float(sign | ((exponent + 112) << 23) | (mantissa << 13));
-}
-
-uint16_t packed_byte_array_float_to_half(float p_value) {
-	const uint32_t bits = packed_byte_array_internal::float_to_bits(p_value);
-	const uint32_t sign = (bits >> 16) & 0x8000;
-	const uint32_t exponent = (bits >> 23) & 0xFF;
-	const uint32_t mantissa = bits & 0x7FFFFF;
-	if (exponent >= 143) {
-		// 65536 and above, infinity and NaN.
-		const bool is_nan = exponent == 255 && mantissa != 0;
-		return uint16_t(sign | 0x7C00 | (is_nan ? 0x3FF : 0));
-	}
-	if (exponent <= 112) {
-		// Below the smallest normal half: no subnormals are produced.
-		return 0;
-	}
-	return uint16_t(sign | ((exponent - 112) << 10) | (mantissa >> 13));
-}
 
 // Text and hexadecimal ---------------------------------------------------------
 
@@ -255,7 +223,7 @@ int64_t func_PackedByteArray_decode_s64(const PackedByteArray &p_instance, int64
 
 double func_PackedByteArray_decode_half(const PackedByteArray &p_instance, int64_t p_offset) {
 	PBA_DECODE_BODY(2, p_offset < 0 || p_offset > (int64_t(size) - 2));
-	return double(packed_byte_array_half_to_float(uint16_t(bits)));
+	return double(Math::half_to_float(uint16_t(bits)));
 }
 
 double func_PackedByteArray_decode_float(const PackedByteArray &p_instance, int64_t p_offset) {
@@ -312,7 +280,7 @@ void func_PackedByteArray_encode_s64(PackedByteArray &p_instance, int64_t p_offs
 }
 
 void func_PackedByteArray_encode_half(PackedByteArray &p_instance, int64_t p_offset, double p_value) {
-	PBA_ENCODE_BODY(2, packed_byte_array_float_to_half(float(p_value)));
+	PBA_ENCODE_BODY(2, Math::make_half_float(float(p_value)));
 }
 
 void func_PackedByteArray_encode_float(PackedByteArray &p_instance, int64_t p_offset, double p_value) {

@@ -73,7 +73,3 @@ PackedVector3Array func_PackedByteArray_decode_vector3_array(const PackedByteArr
 PackedVector4Array func_PackedByteArray_decode_vector4_array(const PackedByteArray &p_instance);
 PackedColorArray func_PackedByteArray_decode_color_array(const PackedByteArray &p_instance);
 
-// IEEE binary16 conversions used by decode_half and encode_half.
-float packed_byte_array_half_to_float(uint16_t p_half);
-// Truncates (never rounds); magnitudes below 2^-14 become +0.
-uint16_t packed_byte_array_float_to_half(float p_value);
