@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/core_constants.h"
 #include "core/crypto/crypto_core.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
@@ -30,6 +31,7 @@ static TranslationServer *core_translation_server = nullptr;
 void register_core_types() {
 	// The name table comes first: everything registered later is named.
 	StringName::setup();
+	register_global_constants();
 	// Every per-type Variant table, before any class registers methods that
 	// take or return Variants.
 	register_variant_type_system();
@@ -83,6 +85,7 @@ void unregister_core_types() {
 	ClassDB::cleanup();
 	unregister_variant_type_system();
 	CryptoCore::deinitialize();
+	unregister_global_constants();
 	// Last: every name the core held has been released by now, so whatever the
 	// table still holds at this point is reported as leaked.
 	StringName::cleanup();

@@ -143,3 +143,20 @@ uint32_t MethodInfo::get_compatibility_hash() const {
 	h = hash_murmur3_one_32((flags & METHOD_FLAG_VARARG) ? 1 : 0, h);
 	return hash_fmix32(h);
 }
+
+String enum_qualified_name(const String &p_qualified_name) {
+	const Vector<String> parts = p_qualified_name.split("::");
+	if (parts.size() >= 3) {
+		return parts[parts.size() - 2] + "." + parts[parts.size() - 1];
+	}
+	return String(".").join(parts);
+}
+
+PropertyInfo make_enum_property_info(const char *p_qualified_name, bool p_bitfield) {
+	const uint32_t kind = p_bitfield ? PROPERTY_USAGE_CLASS_IS_BITFIELD : PROPERTY_USAGE_CLASS_IS_ENUM;
+	return PropertyInfo(Variant::INT, String(), PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_DEFAULT | kind, StringName(enum_qualified_name(String(p_qualified_name))));
+}
+
+PropertyInfo make_property_info_error_enum() {
+	return make_enum_property_info("Error", false);
+}

@@ -163,3 +163,15 @@ struct MethodInfo {
 // Lists of descriptions as scripts see them: typed Arrays of Dictionaries.
 Array convert_property_list(const List<PropertyInfo> &p_list);
 Array convert_method_list(const List<MethodInfo> &p_list);
+
+// The class name that type descriptions give a qualified enumeration name: the
+// last two "::"-separated parts joined with "." ("Variant::Operator" gives
+// "Variant.Operator", "Key" stays "Key").
+String enum_qualified_name(const String &p_qualified_name);
+// The description of an argument or result of an enumeration type: an int
+// with usage PROPERTY_USAGE_DEFAULT plus PROPERTY_USAGE_CLASS_IS_BITFIELD for a
+// bitfield or PROPERTY_USAGE_CLASS_IS_ENUM otherwise, named by
+// enum_qualified_name of the enumeration's qualified name.
+PropertyInfo make_enum_property_info(const char *p_qualified_name, bool p_bitfield);
+// The description of an Error result.
+PropertyInfo make_property_info_error_enum();

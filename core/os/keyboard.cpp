@@ -3,6 +3,10 @@
 #include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 
+#include <iterator>
+
+#include "core/os/keycode_text.gen.inc"
+
 struct KeyNameEntry {
 	uint32_t code;
 	const char *name;
@@ -297,17 +301,15 @@ uint32_t find_keycode_from_string(const String &p_code) {
 	return code;
 }
 
+bool keycode_is_unicode(uint32_t p_keycode) {
+	if (p_keycode <= KEY_SPECIAL || p_keycode > KEY_SPECIAL + (uint32_t)std::size(keycode_text_table)) {
+		return true;
+	}
+	return keycode_text_table[p_keycode - KEY_SPECIAL - 1];
+}
+
 bool keycode_has_unicode(uint32_t p_keycode) {
-	if (p_keycode >= 0x400001 && p_keycode <= 0x40003E) {
-		return false;
-	}
-	if (p_keycode >= 0x400048 && p_keycode <= 0x40004E) {
-		return false;
-	}
-	if (p_keycode >= 0x400054 && p_keycode <= 0x400073) {
-		return false;
-	}
-	return p_keycode != 0x400042 && p_keycode != 0x400043 && p_keycode != 0x400045;
+	return keycode_is_unicode(p_keycode);
 }
 
 uint32_t fix_keycode(char32_t p_char, uint32_t p_keycode) {

@@ -89,6 +89,27 @@ TEST(KeyboardTest, KeycodeHasUnicode) {
 	}
 }
 
+// Exactly the named special keys from KEY_ESCAPE to KEY_JIS_KANA produce no
+// text; the codes are tested as given, modifier bits included.
+TEST(KeyboardTest, KeycodeIsUnicodeOverTheWholeTestedRange) {
+	const uint32_t no_text_ranges[][2] = { { KEY_ESCAPE, KEY_F35 }, { KEY_MENU, KEY_HYPER }, { KEY_HELP, KEY_HELP }, { KEY_BACK, KEY_VOLUMEUP }, { KEY_MEDIAPLAY, KEY_JIS_KANA } };
+	int no_text = 0;
+	for (uint32_t code = KEY_SPECIAL - 0x100; code <= KEY_SPECIAL + 0x100; code++) {
+		bool expected = true;
+		for (const auto &range : no_text_ranges) {
+			expected = expected && !(code >= range[0] && code <= range[1]);
+		}
+		ASSERT_EQ(keycode_is_unicode(code), expected) << code;
+		no_text += !expected;
+	}
+	EXPECT_EQ(no_text, 62 + 2 + 1 + 7 + 32);
+	for (uint32_t code : { 0u, 32u, (uint32_t)KEY_A, (uint32_t)KEY_UNKNOWN, uint32_t(KEY_ESCAPE | KEY_MASK_SHIFT), uint32_t(KEY_F1 | KEY_MASK_CTRL), 0xFFFFFFFFu }) {
+		EXPECT_TRUE(keycode_is_unicode(code)) << code;
+	}
+	EXPECT_FALSE(keycode_is_unicode(KEY_ESCAPE));
+	EXPECT_FALSE(keycode_is_unicode(KEY_F35));
+}
+
 TEST(KeyboardTest, FixKeycode) {
 	EXPECT_EQ(fix_keycode('a', 0x400002), 0x41u);
 	EXPECT_EQ(fix_keycode('A', 0), 0x41u);
