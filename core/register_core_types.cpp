@@ -52,6 +52,7 @@ void register_core_types() {
 	ClassDB::register_class<FuzzySearch>();
 	ClassDB::register_class<WorkerThreadPool>();
 	ClassDB::register_class<Resource>();
+	Resource::register_resource_extension();
 	ClassDB::register_class<Translation>();
 	ClassDB::register_class<OptimizedTranslation>();
 	ClassDB::register_class<TranslationDomain>();

@@ -60,6 +60,8 @@ KX_TYPE_INFO(Vector4, Variant::VECTOR4)
 KX_TYPE_INFO(Vector4i, Variant::VECTOR4I)
 KX_TYPE_INFO(PackedFloat32Array, Variant::PACKED_FLOAT32_ARRAY)
 KX_TYPE_INFO(PackedStringArray, Variant::PACKED_STRING_ARRAY)
+KX_TYPE_INFO(PackedByteArray, Variant::PACKED_BYTE_ARRAY)
+KX_TYPE_INFO(::RID, Variant::RID)
 
 #undef KX_TYPE_INFO
 

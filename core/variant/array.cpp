@@ -1,5 +1,6 @@
 #include "core/variant/array.h"
 
+#include "core/io/resource.h"
 #include "core/math/math_funcs.h"
 #include "core/math/random_pcg.h"
 #include "core/os/memory.h"
@@ -427,6 +428,10 @@ Array Array::recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_c
 	Variant *w = copy._p->array.ptrw();
 	for (int i = 0; i < size(); i++) {
 		w[i] = _p->array[i].recursive_duplicate(true, Variant::DeepDuplicateMode(p_deep_mode), p_recursion_count + 1);
+	}
+	if (p_recursion_count == 0) {
+		// The outermost copy frees the duplication map its resources needed.
+		Resource::end_variant_duplication();
 	}
 	return copy;
 }

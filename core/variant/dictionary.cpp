@@ -1,5 +1,6 @@
 #include "core/variant/dictionary.h"
 
+#include "core/io/resource.h"
 #include "core/os/memory.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hashfuncs.h"
@@ -511,6 +512,10 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_mode, int p_r
 		} else {
 			copy._p->variant_map[entry.key] = entry.value;
 		}
+	}
+	if (p_deep && p_recursion_count == 0) {
+		// The outermost copy frees the duplication map its resources needed.
+		Resource::end_variant_duplication();
 	}
 	return copy;
 }

@@ -543,6 +543,10 @@ public:
 	bool iter_next(Variant &r_iter, bool &r_valid) const;
 	Variant iter_get(const Variant &r_iter, bool &r_valid) const;
 
+	// The nesting limit of value encoders, decoders and deep copies; the
+	// outermost value is at depth 0.
+	static constexpr int MAX_RECURSION_DEPTH = 1024;
+
 	// How sub-resources are treated by a deep duplication.
 	enum DeepDuplicateMode : int32_t {
 		DEEP_DUPLICATE_NONE,

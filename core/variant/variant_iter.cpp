@@ -5,6 +5,7 @@
 // and packed arrays an int index; a Dictionary its keys; an Object asks its
 // script through "_iter_init", "_iter_next" and "_iter_get".
 
+#include "core/io/resource.h"
 #include "core/math/vector2.h"
 #include "core/math/vector2i.h"
 #include "core/math/vector3.h"
@@ -246,8 +247,27 @@ Variant Variant::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int 
 		return Variant(*VariantInternal::get_ptr<m_type>(this));
 			KX_VARIANT_PACKED_TYPES(KX_DUPLICATE_PACKED)
 #undef KX_DUPLICATE_PACKED
+		case OBJECT: {
+			Resource *resource = Object::cast_to<Resource>(get_validated_object());
+			if (resource == nullptr) {
+				// Other objects are shared.
+				return *this;
+			}
+			if (p_recursion_count == 0) {
+				// The resource is itself the value being copied.
+				return resource->duplicate_within_variant_copy(p_deep, int(p_mode), 0);
+			}
+			// A resource met inside a deep container copy: the mode decides
+			// whether it is a sub-resource to duplicate; scripts stay shared.
+			const bool is_script = (resource->get_object_flags() & Object::FLAG_SCRIPT) != 0;
+			const bool duplicate_it = p_deep && !is_script && (p_mode == DEEP_DUPLICATE_ALL || (p_mode == DEEP_DUPLICATE_INTERNAL && resource->is_built_in()));
+			if (!duplicate_it) {
+				return *this;
+			}
+			return resource->duplicate_within_variant_copy(true, int(p_mode), p_recursion_count);
+		}
 		default:
-			// Objects are shared; every other value is copied as any copy is.
+			// Every other value is copied as any copy is.
 			return *this;
 	}
 }

@@ -277,7 +277,9 @@ inline void register_script_test_classes() {
 		return;
 	}
 	done = true;
-	ClassDB::register_class<Resource>();
+	if (!ClassDB::class_exists("Resource")) {
+		ClassDB::register_class<Resource>();
+	}
 	ClassDB::register_abstract_class<Script>();
 	ClassDB::register_abstract_class<ScriptLanguage>();
 	ClassDB::register_class<TestScriptLanguage>();
