@@ -216,7 +216,7 @@ MethodInfo ScriptLanguageExtension::get_hook_info(Hook p_hook) {
 	ERR_FAIL_INDEX_V(p_hook, HOOK_MAX, MethodInfo());
 	const script_language_extension::HookSpec &spec = script_language_extension::hooks[p_hook];
 	MethodInfo info(script_language_extension::kind_info(spec.result), spec.name);
-	info.flags = METHOD_FLAG_VIRTUAL | (spec.is_const ? METHOD_FLAG_CONST : 0) | (spec.required ? METHOD_FLAG_VIRTUAL_REQUIRED : 0);
+	info.flags = METHOD_FLAG_VIRTUAL | (spec.is_const ? uint32_t(METHOD_FLAG_CONST) : 0) | (spec.required ? uint32_t(METHOD_FLAG_VIRTUAL_REQUIRED) : 0);
 	info.return_val_metadata = script_language_extension::kind_metadata(spec.result);
 	for (int i = 0; i < script_language_extension::MAX_HOOK_ARGS && spec.args[i] != script_language_extension::K_NONE; i++) {
 		info.arguments.push_back(script_language_extension::kind_info(spec.args[i]));

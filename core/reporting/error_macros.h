@@ -279,64 +279,66 @@ inline void print_index_error(const char *p_function, const char *p_file, int p_
 		((void)0)
 
 // ---------------------------------------------------------------------------
-// Unconditional failures.
+// Unconditional failures. The branch is `if constexpr` so that the compiler
+// sees the return even without optimisation; a plain `if (true)` leaves a
+// fall-through path GCC warns about when the return value has a destructor.
 
-#define ERR_FAIL()                                                         \
-	if (true) {                                                            \
-		_KV_ERR("Method/function failed.", "", false, ERROR_TYPE_ERROR);   \
-		return;                                                            \
-	} else                                                                 \
+#define ERR_FAIL()                                                       \
+	if constexpr (true) {                                                \
+		_KV_ERR("Method/function failed.", "", false, ERROR_TYPE_ERROR); \
+		return;                                                          \
+	} else                                                               \
 		((void)0)
 
-#define ERR_FAIL_MSG(m_msg)                                                \
-	if (true) {                                                            \
-		_KV_ERR("Method/function failed.", m_msg, false, ERROR_TYPE_ERROR);\
-		return;                                                            \
-	} else                                                                 \
+#define ERR_FAIL_MSG(m_msg)                                                 \
+	if constexpr (true) {                                                   \
+		_KV_ERR("Method/function failed.", m_msg, false, ERROR_TYPE_ERROR); \
+		return;                                                             \
+	} else                                                                  \
 		((void)0)
 
 #define ERR_FAIL_EDMSG(m_msg)                                              \
-	if (true) {                                                            \
+	if constexpr (true) {                                                  \
 		_KV_ERR("Method/function failed.", m_msg, true, ERROR_TYPE_ERROR); \
 		return;                                                            \
 	} else                                                                 \
 		((void)0)
 
-#define ERR_FAIL_V(m_retval)                                                                         \
-	if (true) {                                                                                      \
+#define ERR_FAIL_V(m_retval)                                                                           \
+	if constexpr (true) {                                                                              \
 		_KV_ERR("Method/function failed. Returning: " _KV_STR(m_retval), "", false, ERROR_TYPE_ERROR); \
-		return m_retval;                                                                             \
-	} else                                                                                           \
-		((void)0)
-
-#define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                 \
-	if (true) {                                                                                         \
-		_KV_ERR("Method/function failed. Returning: " _KV_STR(m_retval), m_msg, false, ERROR_TYPE_ERROR); \
-		return m_retval;                                                                                \
-	} else                                                                                              \
-		((void)0)
-
-#define ERR_FAIL_V_EDMSG(m_retval, m_msg)                                                              \
-	if (true) {                                                                                        \
-		_KV_ERR("Method/function failed. Returning: " _KV_STR(m_retval), m_msg, true, ERROR_TYPE_ERROR); \
 		return m_retval;                                                                               \
 	} else                                                                                             \
 		((void)0)
 
-#define CRASH_NOW()                                                              \
-	if (true) {                                                                  \
-		_KV_ERR("FATAL: Method/function failed.", "", false, ERROR_TYPE_ERROR);  \
-		flush_stdout();                                                          \
-		GENERATE_TRAP();                                                         \
-	} else                                                                       \
+#define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                   \
+	if constexpr (true) {                                                                                 \
+		_KV_ERR("Method/function failed. Returning: " _KV_STR(m_retval), m_msg, false, ERROR_TYPE_ERROR); \
+		return m_retval;                                                                                  \
+	} else                                                                                                \
 		((void)0)
 
-#define CRASH_NOW_MSG(m_msg)                                                     \
-	if (true) {                                                                  \
+#define ERR_FAIL_V_EDMSG(m_retval, m_msg)                                                                \
+	if constexpr (true) {                                                                                \
+		_KV_ERR("Method/function failed. Returning: " _KV_STR(m_retval), m_msg, true, ERROR_TYPE_ERROR); \
+		return m_retval;                                                                                 \
+	} else                                                                                               \
+		((void)0)
+
+#define CRASH_NOW()                                                             \
+	if constexpr (true) {                                                       \
+		_KV_ERR("FATAL: Method/function failed.", "", false, ERROR_TYPE_ERROR); \
+		flush_stdout();                                                         \
+		GENERATE_TRAP();                                                        \
+	} else                                                                      \
+		((void)0)
+
+#define CRASH_NOW_MSG(m_msg)                                                       \
+	if constexpr (true) {                                                          \
 		_KV_ERR("FATAL: Method/function failed.", m_msg, false, ERROR_TYPE_ERROR); \
-		flush_stdout();                                                          \
-		GENERATE_TRAP();                                                         \
-	} else                                                                       \
+		flush_stdout();                                                            \
+		GENERATE_TRAP();                                                           \
+	} else                                                                         \
 		((void)0)
 
 // ---------------------------------------------------------------------------
