@@ -27,5 +27,8 @@ fi
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+# Another apt-get (a fresh machine's unattended upgrades, a second build) may
+# hold the package lock: wait up to ten minutes for it instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${apt_wait[@]}" update -qq
+$sudo apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
