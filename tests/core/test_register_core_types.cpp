@@ -8,13 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 // The test suite keeps the name table up for all tests, so start-up and
-// shutdown are run in a child process that first takes the table down.
+// shutdown are run in a child process that first takes the table down. The
+// child is a fresh run of the test program (the "threadsafe" style), not a
+// fork: classes that earlier tests of the same process registered would
+// otherwise already be in the registry.
 class RegisterCoreTypesDeathTest : public CaptureTest {};
 
 TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
+	const std::string style = GTEST_FLAG_GET(death_test_style);
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	auto run = [this]() {
 		unregister_variant_type_system();
 		StringName::cleanup();
@@ -30,6 +36,7 @@ TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 		_exit(ok ? 0 : 1);
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+	GTEST_FLAG_SET(death_test_style, style);
 }
 
 #include "core/object/kxtype.h"
