@@ -1,6 +1,45 @@
 # Helpers that turn a folder into a library, a test suite or benchmarks.
 # Sources are globbed so that work on separate files never touches build files.
 
+# Files per unity batch that a folder aims for (the unity build only).
+set(KELVO_UNITY_FOLDER_BATCH 12 CACHE STRING "Source files per unity batch within one folder")
+
+# _kelvo_unity_groups(<target> <sources>...)
+# Puts the target's sources in unity batches that stay put as files come and
+# go. Each folder gets its own batches, and a file's batch within its folder
+# follows from a hash of its name alone, so adding, removing or renaming a
+# file rebuilds one batch of its own folder and nothing else. A folder has a
+# power of two of batches (about KELVO_UNITY_FOLDER_BATCH files each), so its
+# files move between batches only when the folder doubles in size.
+function(_kelvo_unity_groups target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set(folders "")
+  foreach(source IN LISTS ARGN)
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    list(APPEND folders ${key})
+    list(APPEND _files_${key} ${source})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(key IN LISTS folders)
+    list(LENGTH _files_${key} count)
+    set(batches 1)
+    set(room ${KELVO_UNITY_FOLDER_BATCH})
+    while(room LESS count)
+      math(EXPR batches "${batches} * 2")
+      math(EXPR room "${room} * 2")
+    endwhile()
+    foreach(source IN LISTS _files_${key})
+      get_filename_component(name ${source} NAME)
+      string(MD5 digest "${name}")
+      string(SUBSTRING ${digest} 0 8 digest)
+      math(EXPR batch "0x${digest} % ${batches}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${key}_${batch})
+    endforeach()
+  endforeach()
+endfunction()
+
 # kelvo_add_library(<target> <dir>... [DEPS <libs>...])
 # One static library from every .cpp below the given folders.
 function(kelvo_add_library target)
@@ -11,6 +50,7 @@ function(kelvo_add_library target)
     list(APPEND sources ${found})
   endforeach()
   add_library(${target} STATIC ${sources})
+  _kelvo_unity_groups(${target} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -24,7 +64,9 @@ function(kelvo_add_test_suite target dir)
     set(ARG_SHARDS 4)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+  list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+  add_executable(${target} ${sources})
+  _kelvo_unity_groups(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   math(EXPR last "${ARG_SHARDS} - 1")
