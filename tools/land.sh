@@ -4,14 +4,25 @@
 #
 #   tools/land.sh          from inside a worktree, with everything committed
 #
-# 1. Rebases the branch onto main and runs `make test` (no lock held, so
+# 1. Rebases the branch onto main, builds and runs the tests (no lock held, so
 #    others can land meanwhile).
-# 2. Takes the machine-wide landing lock, rebases again; if main moved since
-#    step 1, builds and tests again (incremental) while holding the lock.
-# 3. Fast-forwards the main checkout (KELVO_MAIN_DIR, default /work/main) to
-#    the branch. Main never receives a commit that was not built and tested on
-#    top of it.
+# 2. Takes the machine-wide landing lock, rebases again and fast-forwards the
+#    main checkout (KELVO_MAIN_DIR, default /work/main) to the branch. The
+#    lock is held only for that, so landings never queue behind a build.
+# 3. When main had moved since step 1, builds and tests the landed result
+#    again; a failure there means main is broken by this landing and must be
+#    fixed at once (the script says so and exits non-zero).
 set -euo pipefail
+
+# The test preset without the benchmark programs: while many developers land
+# at once, linking every benchmark under the sanitizers for each landing costs
+# more than all the tests. CI's `make test` still builds them.
+run_tests() {
+	./tools/install-deps.sh
+	cmake --preset test -DKELVO_BENCHMARKS=OFF >/dev/null
+	cmake --build --preset test
+	ctest --preset test -j "$(nproc)"
+}
 
 main_dir=${KELVO_MAIN_DIR:-/work/main}
 lock=${TMPDIR:-/tmp}/kelvo-land.lock
@@ -28,15 +39,19 @@ fi
 
 git rebase main
 tested=$(git rev-parse HEAD)
-make test
+run_tests
 
-exec 9>"$lock"
-echo "land.sh: waiting for the landing lock..."
-flock 9
-git rebase main
-if [ "$(git rev-parse HEAD)" != "$tested" ]; then
-	echo "land.sh: main moved; testing again on top of it"
-	make test
-fi
-git -C "$main_dir" merge --ff-only "$branch"
+(
+	flock 9
+	git rebase main
+	git -C "$main_dir" merge --ff-only "$branch"
+) 9>"$lock"
 echo "land.sh: landed $(git rev-parse --short HEAD) on main"
+
+if [ "$(git rev-parse HEAD)" != "$tested" ]; then
+	echo "land.sh: main had moved; testing the landed result"
+	if ! run_tests; then
+		echo "land.sh: MAIN IS BROKEN BY THIS LANDING: fix it now and land the fix" >&2
+		exit 1
+	fi
+fi
