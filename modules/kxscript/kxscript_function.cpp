@@ -1,0 +1,285 @@
+#include "modules/kxscript/kxscript_function.h"
+
+#include "core/object/object.h"
+#include "core/object/script_instance.h"
+#include "core/object/script_language.h"
+#include "core/reporting/error_macros.h"
+#include "core/variant/container_type_validate.h"
+#include "modules/kxscript/kxscript_vm_runtime.h"
+#include "modules/kxscript/kxscript_vm_support.h"
+
+KXScriptRuntime &KXScriptRuntime::get() {
+	static KXScriptRuntime runtime;
+	return runtime;
+}
+
+// --- Data types --------------------------------------------------------------
+
+KXScriptDataType KXScriptDataType::make_builtin(Variant::Type p_type) {
+	KXScriptDataType type;
+	type.kind = BUILTIN;
+	type.builtin_type = p_type;
+	return type;
+}
+
+KXScriptDataType KXScriptDataType::make_native(const StringName &p_class) {
+	KXScriptDataType type;
+	type.kind = NATIVE;
+	type.builtin_type = Variant::OBJECT;
+	type.native_type = p_class;
+	return type;
+}
+
+KXScriptDataType KXScriptDataType::get_container_element_type(int p_index) const {
+	ERR_FAIL_INDEX_V(p_index, container_element_types.size(), KXScriptDataType());
+	return container_element_types[p_index];
+}
+
+KXScriptDataType KXScriptDataType::get_container_element_type_or_variant(int p_index) const {
+	if (!has_container_element_type(p_index)) {
+		return KXScriptDataType();
+	}
+	return container_element_types[p_index];
+}
+
+namespace {
+
+// The element match of an element type against a container's typing.
+bool element_matches(const KXScriptDataType &p_element, const ContainerTypeValidate &p_typing) {
+	if (p_typing.script.get_type() == Variant::OBJECT && p_typing.script.get_validated_object() != nullptr) {
+		return (p_element.kind == KXScriptDataType::SCRIPT || p_element.kind == KXScriptDataType::KXSCRIPT) &&
+				(Object *)p_element.script_type == p_typing.script.get_validated_object();
+	}
+	if (p_typing.class_name != StringName()) {
+		return p_element.kind == KXScriptDataType::NATIVE && p_element.native_type == p_typing.class_name;
+	}
+	return p_element.kind == KXScriptDataType::BUILTIN && p_element.builtin_type == p_typing.type;
+}
+
+} // namespace
+
+bool KXScriptDataType::accepts_value(const Variant &p_variant, bool p_allow_implicit_conversion) const {
+	switch (kind) {
+		case VARIANT:
+			return true;
+		case BUILTIN: {
+			Variant::Type var_type = p_variant.get_type();
+			if (var_type == Variant::ARRAY && builtin_type == Variant::ARRAY && has_container_element_types()) {
+				Array array = p_variant;
+				if (!array.is_typed()) {
+					return false;
+				}
+				return element_matches(container_element_types[0], array.get_typing());
+			}
+			if (var_type != builtin_type) {
+				return p_allow_implicit_conversion && Variant::can_convert_strict(var_type, builtin_type);
+			}
+			if (var_type == Variant::DICTIONARY && has_container_element_types()) {
+				Dictionary dictionary = p_variant;
+				if (dictionary.is_typed_key()) {
+					if (!element_matches(container_element_types[0], dictionary.get_key_typing())) {
+						return false;
+					}
+				} else if (!dictionary.is_typed_value()) {
+					return false;
+				}
+				if (dictionary.is_typed_value()) {
+					return element_matches(get_container_element_type_or_variant(1), dictionary.get_value_typing());
+				}
+			}
+			return true;
+		}
+		case NATIVE:
+		case SCRIPT:
+		case KXSCRIPT: {
+			if (p_variant.get_type() == Variant::NIL) {
+				return true;
+			}
+			if (p_variant.get_type() != Variant::OBJECT) {
+				return false;
+			}
+			bool was_freed = false;
+			Object *object = p_variant.get_validated_object_with_check(was_freed);
+			if (!object) {
+				return !was_freed;
+			}
+			if (kind == NATIVE) {
+				return object->is_class(native_type);
+			}
+			return kxscript_vm::object_has_script(object, (const Object *)script_type);
+		}
+	}
+	return false;
+}
+
+bool KXScriptDataType::can_contain_object() const {
+	if (kind != BUILTIN) {
+		return true;
+	}
+	switch (builtin_type) {
+		case Variant::NIL:
+		case Variant::OBJECT:
+			return true;
+		case Variant::ARRAY:
+			return has_container_element_types() ? container_element_types[0].can_contain_object() : true;
+		case Variant::DICTIONARY:
+			if (!has_container_element_types()) {
+				return true;
+			}
+			return container_element_types[0].can_contain_object() || get_container_element_type_or_variant(1).can_contain_object();
+		default:
+			return false;
+	}
+}
+
+bool KXScriptDataType::operator==(const KXScriptDataType &p_other) const {
+	if (kind != p_other.kind || builtin_type != p_other.builtin_type || native_type != p_other.native_type) {
+		return false;
+	}
+	if (script_type != p_other.script_type && script_type_ref != p_other.script_type_ref) {
+		return false;
+	}
+	if (container_element_types.size() != p_other.container_element_types.size()) {
+		return false;
+	}
+	for (int i = 0; i < container_element_types.size(); i++) {
+		if (container_element_types[i] != p_other.container_element_types[i]) {
+			return false;
+		}
+	}
+	return true;
+}
+
+namespace {
+
+Variant data_type_script_variant(const KXScriptDataType &p_type) {
+	return Variant((Object *)p_type.script_type);
+}
+
+} // namespace
+
+Variant _get_default_variant_for_data_type(const KXScriptDataType &p_type) {
+	if (p_type.kind != KXScriptDataType::BUILTIN) {
+		return Variant();
+	}
+	if (p_type.builtin_type == Variant::DICTIONARY) {
+		Dictionary dictionary;
+		if (p_type.has_container_element_types()) {
+			KXScriptDataType key = p_type.container_element_types[0];
+			KXScriptDataType value = p_type.get_container_element_type_or_variant(1);
+			dictionary.set_typed(key.builtin_type, key.native_type, data_type_script_variant(key), value.builtin_type, value.native_type, data_type_script_variant(value));
+		}
+		return dictionary;
+	}
+	if (p_type.builtin_type == Variant::ARRAY) {
+		Array array;
+		if (p_type.has_container_element_types()) {
+			KXScriptDataType element = p_type.container_element_types[0];
+			array.set_typed(element.builtin_type, element.native_type, data_type_script_variant(element));
+		}
+		return array;
+	}
+	Callable::CallError ce;
+	Variant result;
+	Variant::construct(p_type.builtin_type, result, nullptr, 0, ce);
+	ERR_FAIL_COND_V(ce.error != Callable::CallError::CALL_OK, Variant());
+	return result;
+}
+
+// --- Call states -------------------------------------------------------------
+
+void KXScriptCallState::release_stack() {
+	if (stack_size == 0) {
+		return;
+	}
+	Variant *slots = (Variant *)stack.ptrw();
+	for (int i = KXScriptFunction::FIXED_ADDRESSES_MAX; i < stack_size; i++) {
+		slots[i].~Variant();
+	}
+	stack_size = 0;
+}
+
+// --- Function records --------------------------------------------------------
+
+KXScriptFunction::~KXScriptFunction() {
+	if (KXScriptRuntime::get().function_destroyed) {
+		KXScriptRuntime::get().function_destroyed(this);
+	}
+	for (KXScriptFunction *lambda : lambdas) {
+		memdelete(lambda);
+	}
+	for (int i = 0; i < argument_types.size(); i++) {
+		argument_types.write[i].script_type_ref = Ref<RefCounted>();
+	}
+	return_type.script_type_ref = Ref<RefCounted>();
+}
+
+int32_t KXScriptFunction::get_line_for_position(int32_t p_position) const {
+	int32_t line = initial_line;
+	// The table is in position order: the last entry at or before p_position.
+	int low = 0;
+	int high = code_lines.size() - 1;
+	while (low <= high) {
+		int mid = (low + high) / 2;
+		if (code_lines[mid].first <= p_position) {
+			line = code_lines[mid].second;
+			low = mid + 1;
+		} else {
+			high = mid - 1;
+		}
+	}
+	return line;
+}
+
+namespace {
+
+struct ThreadState {
+	int32_t depth = 0;
+	KXScriptCallLevel *call_stack = nullptr;
+	int32_t call_stack_size = 0;
+	String debug_error;
+};
+
+thread_local ThreadState thread_state;
+
+} // namespace
+
+int32_t KXScriptFunction::get_interpreter_depth() {
+	return thread_state.depth;
+}
+
+KXScriptCallLevel *KXScriptFunction::get_call_stack() {
+	return thread_state.call_stack;
+}
+
+int32_t KXScriptFunction::get_call_stack_size() {
+	return thread_state.call_stack_size;
+}
+
+const String &KXScriptFunction::get_debug_error() {
+	return thread_state.debug_error;
+}
+
+void KXScriptFunction::set_debug_error(const String &p_error) {
+	thread_state.debug_error = p_error;
+}
+
+void KXScriptFunction::report_runtime_error(int32_t p_ip, const String &p_message) const {
+	thread_state.debug_error = p_message;
+	String function_name = name;
+	String path = source;
+	print_error(function_name.utf8().get_data(), path.utf8().get_data(), get_line_for_position(p_ip), p_message, false, ERROR_TYPE_SCRIPT);
+}
+
+// The interpreter's per-thread state lives here so both files share it.
+int32_t &kxscript_vm_depth() {
+	return thread_state.depth;
+}
+
+KXScriptCallLevel *&kxscript_vm_call_stack() {
+	return thread_state.call_stack;
+}
+
+int32_t &kxscript_vm_call_stack_size() {
+	return thread_state.call_stack_size;
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+// The compiled form of one KXScript function: its byte code, the pools the
+// code refers to, and the runtime data types of its parameters and result.
+//
+// A record is filled once by the byte-code generator on the compiling
+// thread and then only read, by any thread that calls the function. Every
+// vector is mirrored by a count and a raw pointer taken when the record is
+// finished, so the interpreter never touches a reference-counted container
+// while it runs. The only words written after that are the cache words of
+// the generic operator instruction (see kxscript_vm_operators.cpp).
+
+#include "core/object/property_info.h"
+#include "core/object/ref_counted.h"
+#include "core/string/string_name.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/list.h"
+#include "core/templates/pair.h"
+#include "core/templates/vector.h"
+#include "core/variant/variant.h"
+
+class KXScript;
+class KXScriptInstance;
+class MethodBind;
+class Object;
+class Script;
+
+// The runtime data type of a parameter, return value, address or container
+// element.
+class KXScriptDataType {
+public:
+	enum Kind : int32_t {
+		VARIANT, // Untyped: any value.
+		BUILTIN,
+		NATIVE,
+		SCRIPT,
+		KXSCRIPT,
+	};
+
+	// Element types of a typed container: one for an Array, the key type and
+	// then the value type (which may be missing) for a Dictionary.
+	Vector<KXScriptDataType> container_element_types;
+	Kind kind = VARIANT;
+	Variant::Type builtin_type = Variant::NIL;
+	StringName native_type;
+	Script *script_type = nullptr;
+	// A counted reference to the same script, where the type holds it so.
+	Ref<RefCounted> script_type_ref;
+
+	bool has_container_element_type(int p_index) const { return p_index >= 0 && p_index < container_element_types.size(); }
+	bool has_container_element_types() const { return !container_element_types.is_empty(); }
+	// A copy of element type p_index; an index error and an untyped type when
+	// there is none.
+	KXScriptDataType get_container_element_type(int p_index) const;
+	// Element type p_index, or an untyped type when there is none (no report).
+	KXScriptDataType get_container_element_type_or_variant(int p_index) const;
+
+	// Whether a value may be stored where this type is declared.
+	bool accepts_value(const Variant &p_variant, bool p_allow_implicit_conversion) const;
+	// Whether a value of this type can hold an object reference.
+	bool can_contain_object() const;
+
+	bool operator==(const KXScriptDataType &p_other) const;
+	bool operator!=(const KXScriptDataType &p_other) const { return !(*this == p_other); }
+
+	// The type with only the kind and the built-in type set.
+	static KXScriptDataType make_builtin(Variant::Type p_type);
+	static KXScriptDataType make_native(const StringName &p_class);
+};
+
+// Where a local becomes live or ceases to be, for the debugger.
+struct KXScriptStackDebugEntry {
+	int32_t line = 0;
+	int32_t slot = 0;
+	bool added = false;
+	StringName identifier;
+};
+
+// A built-in function of the language: result, argument pointers, count,
+// call error.
+typedef void (*KXScriptBuiltinFunction)(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+
+// A suspended call, kept by a function state between an await and the
+// resumption. While `stack_size` is not 0 the state owns the Variants of
+// slots 3 to stack_size - 1 of its saved block.
+struct KXScriptCallState {
+	Signal completed;
+	KXScript *script = nullptr;
+	KXScriptInstance *instance = nullptr;
+	Vector<uint8_t> stack;
+	int32_t stack_size = 0;
+	int32_t ip = 0;
+	int32_t line = 0;
+	int32_t default_argument_index = 0;
+	Variant result;
+
+	// Releases the saved Variants the state still owns.
+	void release_stack();
+	~KXScriptCallState() { release_stack(); }
+};
+
+class KXScriptFunction;
+
+// One tracked activation; lives in the activation's own native frame.
+struct KXScriptCallLevel {
+	Variant *stack = nullptr;
+	KXScriptFunction *function = nullptr;
+	KXScriptInstance *instance = nullptr;
+	int32_t *ip = nullptr;
+	int32_t *line = nullptr;
+	KXScriptCallLevel *prev = nullptr;
+};
+
+class KXScriptFunction {
+public:
+	// Address spaces of an address word: bits 24-31 select, 0-23 index.
+	enum Address : int32_t {
+		ADDR_BITS = 24,
+		ADDR_MASK = (1 << ADDR_BITS) - 1,
+		ADDR_TYPE_STACK = 0,
+		ADDR_TYPE_CONSTANT = 1,
+		ADDR_TYPE_MEMBER = 2,
+		ADDR_TYPE_MAX = 3,
+		ADDR_STACK_SELF = 0,
+		ADDR_STACK_CLASS = 1,
+		ADDR_STACK_NIL = 2,
+		FIXED_ADDRESSES_MAX = 3,
+	};
+	// Largest index an address word can carry, plus one.
+	static constexpr int64_t ADDRESS_INDEX_LIMIT = int64_t(1) << ADDR_BITS;
+	// Nested interpreter activations allowed on one thread.
+	static constexpr int32_t MAX_INTERPRETER_DEPTH = 2048;
+
+	StringName name = "<anonymous>";
+	StringName source;
+	bool is_static = false;
+	Vector<KXScriptDataType> argument_types;
+	KXScriptDataType return_type;
+	MethodInfo method_info;
+	Variant rpc_config;
+	KXScript *script = nullptr;
+	int32_t initial_line = 0;
+	int32_t argument_count = 0;
+	int32_t rest_parameter_slot = -1;
+	int32_t stack_size = 0;
+	int32_t instruction_args_size = 0;
+	Vector<Pair<int32_t, int32_t>> typed_temporaries;
+	List<KXScriptStackDebugEntry> stack_debug;
+	Vector<int32_t> code;
+	Vector<int32_t> default_arguments;
+	Vector<Variant> constants;
+	HashMap<StringName, Variant> local_constants;
+	Vector<StringName> global_names;
+	Vector<Variant::ValidatedOperatorEvaluator> operator_evaluators;
+	Vector<Variant::ValidatedSetter> member_setters;
+	Vector<Variant::ValidatedGetter> member_getters;
+	Vector<Variant::ValidatedKeyedSetter> keyed_setters;
+	Vector<Variant::ValidatedKeyedGetter> keyed_getters;
+	Vector<Variant::ValidatedIndexedSetter> indexed_setters;
+	Vector<Variant::ValidatedIndexedGetter> indexed_getters;
+	Vector<Variant::ValidatedBuiltinMethod> builtin_methods;
+	Vector<Variant::ValidatedConstructor> constructors;
+	Vector<Variant::ValidatedUtilityFunction> utility_functions;
+	Vector<KXScriptBuiltinFunction> kxscript_functions;
+	Vector<MethodBind *> method_binds;
+	Vector<KXScriptFunction *> lambdas;
+	// (code position, source line) pairs in position order, recorded by the
+	// generator whatever the tracking settings, so run-time errors name the
+	// line without any cost while the code runs.
+	Vector<Pair<int32_t, int32_t>> code_lines;
+
+	int32_t code_size = 0;
+	int32_t default_argument_count = 0;
+	int32_t constant_count = 0;
+	int32_t global_name_count = 0;
+	int32_t operator_evaluator_count = 0;
+	int32_t member_setter_count = 0;
+	int32_t member_getter_count = 0;
+	int32_t keyed_setter_count = 0;
+	int32_t keyed_getter_count = 0;
+	int32_t indexed_setter_count = 0;
+	int32_t indexed_getter_count = 0;
+	int32_t builtin_method_count = 0;
+	int32_t constructor_count = 0;
+	int32_t utility_function_count = 0;
+	int32_t kxscript_function_count = 0;
+	int32_t method_bind_count = 0;
+	int32_t lambda_count = 0;
+
+	const int32_t *code_ptr = nullptr;
+	const int32_t *default_argument_ptr = nullptr;
+	const Variant *constants_ptr = nullptr;
+	const StringName *global_names_ptr = nullptr;
+	const Variant::ValidatedOperatorEvaluator *operator_evaluators_ptr = nullptr;
+	const Variant::ValidatedSetter *member_setters_ptr = nullptr;
+	const Variant::ValidatedGetter *member_getters_ptr = nullptr;
+	const Variant::ValidatedKeyedSetter *keyed_setters_ptr = nullptr;
+	const Variant::ValidatedKeyedGetter *keyed_getters_ptr = nullptr;
+	const Variant::ValidatedIndexedSetter *indexed_setters_ptr = nullptr;
+	const Variant::ValidatedIndexedGetter *indexed_getters_ptr = nullptr;
+	const Variant::ValidatedBuiltinMethod *builtin_methods_ptr = nullptr;
+	const Variant::ValidatedConstructor *constructors_ptr = nullptr;
+	const Variant::ValidatedUtilityFunction *utility_functions_ptr = nullptr;
+	const KXScriptBuiltinFunction *kxscript_functions_ptr = nullptr;
+	MethodBind *const *method_binds_ptr = nullptr;
+	KXScriptFunction *const *lambdas_ptr = nullptr;
+
+	// Settings of the language, written once when it starts.
+	static inline bool track_call_stacks = false;
+	static inline bool track_local_variables = false;
+	static inline int32_t max_call_stack = 1024;
+
+	// Runs the function (Interpreter frame): a fresh call with p_state null,
+	// else the resumption of a suspended call.
+	Variant execute(KXScriptInstance *p_instance, const Variant **p_args, int p_argcount, Callable::CallError &r_err, KXScriptCallState *p_state = nullptr);
+
+	// The source line of a code position (the function's first line before
+	// any recorded position).
+	int32_t get_line_for_position(int32_t p_position) const;
+	const StringName &get_name() const { return name; }
+	const StringName &get_source() const { return source; }
+	KXScript *get_script() const { return script; }
+	int get_max_stack_size() const { return stack_size; }
+	bool is_valid_opcode_stream() const { return code_size > 0; }
+
+	// Per-thread interpreter state.
+	static int32_t get_interpreter_depth();
+	static KXScriptCallLevel *get_call_stack();
+	static int32_t get_call_stack_size();
+	static const String &get_debug_error();
+	static void set_debug_error(const String &p_error);
+
+	// Reports a run-time error of script code in the engine's format
+	// ("SCRIPT ERROR: " message, then function, script path and line) and
+	// records it as the thread's last error.
+	void report_runtime_error(int32_t p_ip, const String &p_message) const;
+
+	KXScriptFunction() = default;
+	KXScriptFunction(const KXScriptFunction &) = delete;
+	KXScriptFunction &operator=(const KXScriptFunction &) = delete;
+	~KXScriptFunction();
+};
+
+// The value a call returns when it ends before running any instruction.
+Variant _get_default_variant_for_data_type(const KXScriptDataType &p_type);

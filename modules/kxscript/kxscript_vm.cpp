@@ -1,0 +1,1742 @@
+// The interpreter: KXScriptFunction::execute binds the arguments, builds the
+// frame, dispatches the instructions and leaves through one exit.
+//
+// Dispatch is threaded (each handler jumps to the next through a table of
+// label addresses) where the compiler supports computed goto; defining
+// KXSCRIPT_VM_SWITCH_DISPATCH selects a plain switch in a loop instead.
+//
+// Every failed run-time check reports one script error naming the function,
+// the script and the line, records it as the thread's last error and ends
+// the function, which then returns the default value of its return type.
+
+#include "modules/kxscript/kxscript_function.h"
+
+#include "core/object/class_db.h"
+#include "core/object/method_bind.h"
+#include "core/object/object.h"
+#include "core/os/memory.h"
+#include "core/os/mutex.h"
+#include "core/variant/container_type_validate.h"
+#include "core/variant/variant_internal.h"
+#include "modules/kxscript/kxscript_lambda_callable.h"
+#include "modules/kxscript/kxscript_opcodes.h"
+#include "modules/kxscript/kxscript_utility_functions.h"
+#include "modules/kxscript/kxscript_vm_runtime.h"
+#include "modules/kxscript/kxscript_vm_support.h"
+
+#include <alloca.h>
+#include <algorithm>
+#include <pthread.h>
+
+#if defined(__GNUC__) && !defined(KXSCRIPT_VM_SWITCH_DISPATCH)
+#define KXSCRIPT_VM_THREADED
+#endif
+
+int32_t &kxscript_vm_depth();
+KXScriptCallLevel *&kxscript_vm_call_stack();
+int32_t &kxscript_vm_call_stack_size();
+bool kxscript_is_integer_division(Variant::Operator p_operator, Variant::Type p_left, Variant::Type p_right);
+
+namespace {
+
+// Frames up to this size live on the native stack; larger ones on the heap.
+constexpr size_t MAX_NATIVE_FRAME_BYTES = 4096;
+// Native stack kept free below every activation, for the native calls a
+// script makes and for the error printer.
+constexpr uintptr_t NATIVE_STACK_RESERVE = 256 * 1024;
+
+thread_local uintptr_t native_stack_low = 0;
+
+// The lowest usable address of this thread's native stack.
+uintptr_t get_native_stack_low() {
+	if (native_stack_low == 0) {
+		pthread_attr_t attr;
+		void *address = nullptr;
+		size_t size = 0;
+		if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+			pthread_attr_getstack(&attr, &address, &size);
+			pthread_attr_destroy(&attr);
+		}
+		native_stack_low = address ? uintptr_t(address) : 1;
+	}
+	return native_stack_low;
+}
+
+// The process-wide lock of the generic operator's cache; created on first
+// use and kept until the process ends.
+Mutex &operator_cache_lock() {
+	static Mutex *lock = new Mutex;
+	return *lock;
+}
+
+const Variant nil_value;
+
+} // namespace
+
+Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **p_args, int p_argcount, Callable::CallError &r_err, KXScriptCallState *p_state) {
+	if (unlikely(code_ptr == nullptr)) {
+		return _get_default_variant_for_data_type(return_type);
+	}
+	r_err.error = Callable::CallError::CALL_OK;
+
+	KXScriptRuntime &runtime = KXScriptRuntime::get();
+	int32_t &depth = kxscript_vm_depth();
+	const size_t stack_bytes = size_t(stack_size) * sizeof(Variant);
+	const size_t frame_bytes = stack_bytes + size_t(instruction_args_size) * sizeof(Variant *);
+	const bool heap_frame = p_state == nullptr && frame_bytes > MAX_NATIVE_FRAME_BYTES;
+	{
+		char probe = 0;
+		uintptr_t needed = get_native_stack_low() + NATIVE_STACK_RESERVE + (heap_frame || p_state ? 0 : frame_bytes);
+		if (unlikely(depth >= MAX_INTERPRETER_DEPTH || uintptr_t(&probe) < needed)) {
+			report_runtime_error(p_state ? p_state->ip : 0, vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", MAX_INTERPRETER_DEPTH));
+			return _get_default_variant_for_data_type(return_type);
+		}
+	}
+	depth++;
+
+	int32_t ip = 0;
+	int32_t line = initial_line;
+	int32_t default_argument_index = 0;
+	KXScriptInstance *instance = p_instance;
+	uint8_t *block = nullptr;
+
+	if (p_state) {
+		block = p_state->stack.ptrw();
+		ip = p_state->ip;
+		line = p_state->line;
+		default_argument_index = p_state->default_argument_index;
+		instance = p_state->instance;
+		p_state->stack_size = 0;
+		// The saved block holds no self, class or nil: give them a clean slate.
+		memset((void *)block, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
+	} else {
+		const int32_t required = argument_count - default_argument_count;
+		if (p_argcount > argument_count && rest_parameter_slot < 0) {
+			r_err.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGS;
+			r_err.expected = argument_count;
+			depth--;
+			return _get_default_variant_for_data_type(return_type);
+		}
+		if (p_argcount < required) {
+			r_err.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
+			r_err.expected = required;
+			depth--;
+			return _get_default_variant_for_data_type(return_type);
+		}
+		if (p_argcount < argument_count) {
+			default_argument_index = argument_count - p_argcount;
+		}
+
+		block = heap_frame ? (uint8_t *)Memory::alloc_static(frame_bytes) : (uint8_t *)alloca(frame_bytes);
+		// All-zero records are Nil values.
+		memset((void *)block, 0, stack_bytes);
+		Variant *slots = (Variant *)block;
+
+		const int32_t bound = std::min(p_argcount, argument_count);
+		for (int32_t i = 0; i < bound; i++) {
+			const KXScriptDataType &type = argument_types[i];
+			Variant &slot = slots[FIXED_ADDRESSES_MAX + i];
+			if (type.kind == KXScriptDataType::VARIANT || type.accepts_value(*p_args[i], false)) {
+				slot = *p_args[i];
+				continue;
+			}
+			bool converted = type.accepts_value(*p_args[i], true);
+			if (converted && type.kind == KXScriptDataType::BUILTIN) {
+				if (type.builtin_type == Variant::DICTIONARY && type.has_container_element_types()) {
+					KXScriptDataType key = type.container_element_types[0];
+					KXScriptDataType value = type.get_container_element_type_or_variant(1);
+					ContainerType key_type{ uint32_t(key.builtin_type), key.native_type, (Object *)key.script_type };
+					ContainerType value_type{ uint32_t(value.builtin_type), value.native_type, (Object *)value.script_type };
+					slot = Dictionary(Dictionary(*p_args[i]), key_type, value_type);
+				} else if (type.builtin_type == Variant::ARRAY && type.has_container_element_types()) {
+					KXScriptDataType element = type.container_element_types[0];
+					slot = Array(Array(*p_args[i]), uint32_t(element.builtin_type), element.native_type, Variant((Object *)element.script_type));
+				} else {
+					Callable::CallError ce;
+					Variant::construct(type.builtin_type, slot, &p_args[i], 1, ce);
+					converted = ce.error == Callable::CallError::CALL_OK;
+				}
+			} else if (converted) {
+				slot = *p_args[i];
+			}
+			if (!converted) {
+				r_err.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
+				r_err.arg_index = i;
+				r_err.expected = type.builtin_type;
+				for (int32_t j = FIXED_ADDRESSES_MAX; j <= FIXED_ADDRESSES_MAX + i; j++) {
+					slots[j].clear();
+				}
+				if (heap_frame) {
+					Memory::free_static(block);
+				}
+				depth--;
+				return _get_default_variant_for_data_type(return_type);
+			}
+		}
+		if (rest_parameter_slot >= 0) {
+			Array rest;
+			if (p_argcount > argument_count) {
+				rest.resize(p_argcount - argument_count);
+				for (int32_t i = argument_count; i < p_argcount; i++) {
+					rest.set(i - argument_count, *p_args[i]);
+				}
+			}
+			slots[rest_parameter_slot] = rest;
+		}
+		for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
+			VariantInternal::initialize(&slots[typed.first], Variant::Type(typed.second));
+		}
+	}
+
+	Variant *stack = (Variant *)block;
+	Variant **instruction_args = (Variant **)(block + stack_bytes);
+	Variant *members = nullptr;
+	if (instance) {
+		if (runtime.instance_owner) {
+			stack[ADDR_STACK_SELF] = Variant(runtime.instance_owner(instance));
+		}
+		if (runtime.instance_members) {
+			members = runtime.instance_members(instance);
+		}
+	}
+	{
+		KXScript *class_script = (instance && runtime.instance_script) ? runtime.instance_script(instance) : script;
+		if (class_script && runtime.script_object) {
+			stack[ADDR_STACK_CLASS] = Variant(runtime.script_object(class_script));
+		}
+	}
+
+	Variant retvalue;
+	bool awaited = false;
+	String err_text;
+	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
+	const int32_t *code = code_ptr;
+
+	KXScriptCallLevel call_level;
+	bool level_pushed = false;
+	if (track_call_stacks) {
+		if (kxscript_vm_call_stack_size() >= max_call_stack) {
+			set_debug_error(vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", max_call_stack));
+		} else {
+			call_level.stack = stack;
+			call_level.function = this;
+			call_level.instance = instance;
+			call_level.ip = &ip;
+			call_level.line = &line;
+			call_level.prev = kxscript_vm_call_stack();
+			kxscript_vm_call_stack() = &call_level;
+			kxscript_vm_call_stack_size()++;
+			level_pushed = true;
+		}
+	}
+
+#define VM_ERROR(m_text)       \
+	{                          \
+		err_text = (m_text);   \
+		goto error_exit;       \
+	}
+
+#define GET_VARIANT_PTR(m_v, m_ofs)                                                                        \
+	Variant *m_v;                                                                                          \
+	{                                                                                                      \
+		const int32_t vm_address = code[ip + (m_ofs)];                                                     \
+		Variant *vm_base = variant_addresses[vm_address >> ADDR_BITS];                                     \
+		if (unlikely(!vm_base)) {                                                                          \
+			VM_ERROR("Cannot use a member variable in a function that runs without an instance.");         \
+		}                                                                                                  \
+		m_v = vm_base + (vm_address & ADDR_MASK);                                                          \
+	}
+
+#define LOAD_INSTRUCTION_ARGS                                        \
+	const int32_t instr_arg_count = code[ip + 1];                    \
+	for (int32_t vm_i = 0; vm_i < instr_arg_count; vm_i++) {         \
+		GET_VARIANT_PTR(vm_arg, vm_i + 2);                           \
+		instruction_args[vm_i] = vm_arg;                             \
+	}                                                                \
+	const int32_t *plain = code + ip + 2 + instr_arg_count;
+
+#define ARGS ((const Variant **)instruction_args)
+
+// Each handler body is a do { } while (0) block that the dispatch follows:
+// a computed goto does not run destructors of the scope it leaves, so the
+// locals of a handler must be gone before it jumps. Inside a body, `break`
+// ends the handler early.
+#ifdef KXSCRIPT_VM_THREADED
+#define KXSCRIPT_OPCODE_LABEL(m_name) &&LBL_##m_name,
+	static const void *const dispatch_table[OPC_MAX] = { KXSCRIPT_OPCODE_LIST(KXSCRIPT_OPCODE_LABEL) };
+#undef KXSCRIPT_OPCODE_LABEL
+#define OPCODE(m_name) LBL_##m_name:
+#define DISPATCH() goto *dispatch_table[code[ip]]
+#define OPCODES_BEGIN DISPATCH();
+#define OPCODES_END
+#else
+#define OPCODE(m_name) case m_name:
+#define DISPATCH() continue
+#define OPCODES_BEGIN    \
+	while (true) {       \
+		switch (code[ip]) {
+#define OPCODES_END          \
+	default:                 \
+		goto exit_function;  \
+		}                    \
+		}
+#endif
+
+	OPCODES_BEGIN
+
+	// --- Operators and type tests ---------------------------------------------
+
+	OPCODE(OPC_OPERATOR) do {
+		GET_VARIANT_PTR(a, 1);
+		GET_VARIANT_PTR(b, 2);
+		GET_VARIANT_PTR(dst, 3);
+		const Variant::Operator op = Variant::Operator(code[ip + 4]);
+		int32_t *cache = const_cast<int32_t *>(code + ip + 5);
+		const int32_t signature = (int32_t(a->get_type()) << 8) | int32_t(b->get_type());
+		bool evaluated = false;
+		if (!kxscript_is_integer_division(op, a->get_type(), b->get_type())) {
+			const int32_t cached = __atomic_load_n(&cache[0], __ATOMIC_ACQUIRE);
+			if (cached == 0) {
+				MutexLock lock(operator_cache_lock());
+				Variant::ValidatedOperatorEvaluator evaluator = Variant::get_validated_operator_evaluator(op, a->get_type(), b->get_type());
+				if (evaluator) {
+					Variant::Type result_type = Variant::get_operator_return_type(op, a->get_type(), b->get_type());
+					VariantInternal::initialize(dst, result_type);
+					evaluator(a, b, dst);
+					if (signature != 0 && __atomic_load_n(&cache[0], __ATOMIC_RELAXED) == 0) {
+						__atomic_store_n(&cache[1], int32_t(result_type), __ATOMIC_RELAXED);
+						uint64_t bits = uint64_t(uintptr_t(evaluator));
+						__atomic_store_n(&cache[2], int32_t(uint32_t(bits)), __ATOMIC_RELAXED);
+						__atomic_store_n(&cache[3], int32_t(uint32_t(bits >> 32)), __ATOMIC_RELAXED);
+						__atomic_store_n(&cache[0], signature, __ATOMIC_RELEASE);
+					}
+					evaluated = true;
+				}
+			} else if (cached == signature) {
+				Variant::Type result_type = Variant::Type(__atomic_load_n(&cache[1], __ATOMIC_RELAXED));
+				uint64_t bits = uint64_t(uint32_t(__atomic_load_n(&cache[2], __ATOMIC_RELAXED))) | (uint64_t(uint32_t(__atomic_load_n(&cache[3], __ATOMIC_RELAXED))) << 32);
+				Variant::ValidatedOperatorEvaluator evaluator = (Variant::ValidatedOperatorEvaluator)uintptr_t(bits);
+				VariantInternal::initialize(dst, result_type);
+				evaluator(a, b, dst);
+				evaluated = true;
+			}
+		}
+		if (!evaluated) {
+			bool valid = false;
+			Variant result;
+			Variant::evaluate(op, *a, *b, result, valid);
+			if (unlikely(!valid)) {
+				VM_ERROR(kxscript_vm::operator_error(op, *a, *b, result));
+			}
+			*dst = result;
+		}
+		ip += 9;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_OPERATOR_VALIDATED) do {
+		GET_VARIANT_PTR(a, 1);
+		GET_VARIANT_PTR(b, 2);
+		GET_VARIANT_PTR(dst, 3);
+		operator_evaluators_ptr[code[ip + 4]](a, b, dst);
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_TEST_BUILTIN) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(value, 2);
+		*dst = value->get_type() == Variant::Type(code[ip + 3]);
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_TEST_ARRAY) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(value, 2);
+		GET_VARIANT_PTR(script_constant, 3);
+		*dst = kxscript_vm::array_matches(*value, code[ip + 4], global_names_ptr[code[ip + 5]], *script_constant);
+		ip += 6;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_TEST_DICTIONARY) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(value, 2);
+		GET_VARIANT_PTR(key_script, 3);
+		GET_VARIANT_PTR(value_script, 4);
+		*dst = kxscript_vm::dictionary_matches(*value, code[ip + 5], global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], global_names_ptr[code[ip + 8]], *value_script);
+		ip += 9;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_TEST_NATIVE) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(value, 2);
+		bool was_freed = false;
+		Object *object = value->get_validated_object_with_check(was_freed);
+		if (unlikely(was_freed)) {
+			VM_ERROR("Left operand of 'is' is a previously freed instance.");
+		}
+		*dst = object != nullptr && object->is_class(global_names_ptr[code[ip + 3]]);
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_TEST_SCRIPT) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(value, 2);
+		GET_VARIANT_PTR(script_constant, 3);
+		Object *script_object = script_constant->get_validated_object();
+		if (script_object && (script_object->get_object_flags() & Object::FLAG_SCRIPT) == 0) {
+			script_object = nullptr;
+		}
+		bool was_freed = false;
+		Object *object = value->get_validated_object_with_check(was_freed);
+		if (unlikely(was_freed)) {
+			VM_ERROR("Left operand of 'is' is a previously freed instance.");
+		}
+		*dst = script_object != nullptr && kxscript_vm::object_has_script(object, script_object);
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	// --- Element and member access ----------------------------------------------
+
+	OPCODE(OPC_SET_KEYED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(key, 2);
+		GET_VARIANT_PTR(value, 3);
+		bool valid = false;
+		base->set(*key, *value, &valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot set the element at key '%s' of a value of type '%s' to a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_KEYED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(key, 2);
+		GET_VARIANT_PTR(value, 3);
+		bool valid = false;
+		keyed_setters_ptr[code[ip + 4]](base, key, value, &valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot set the element at key '%s' of a value of type '%s' to a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_INDEXED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(index, 2);
+		GET_VARIANT_PTR(value, 3);
+		bool oob = false;
+		const int64_t position = VariantInternal::get_inline<int64_t>(*index);
+		indexed_setters_ptr[code[ip + 4]](base, position, value, &oob);
+		if (unlikely(oob)) {
+			VM_ERROR(vformat("Index %d is out of bounds of the %s being written.", position, kxscript_vm::type_text(*base)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_KEYED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(key, 2);
+		GET_VARIANT_PTR(dst, 3);
+		bool valid = false;
+		Variant result = base->get(*key, &valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot read the element at key '%s' of a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base)));
+		}
+		*dst = result;
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_KEYED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(key, 2);
+		GET_VARIANT_PTR(dst, 3);
+		bool valid = false;
+		keyed_getters_ptr[code[ip + 4]](base, key, dst, &valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot read the element at key '%s' of a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_INDEXED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(index, 2);
+		GET_VARIANT_PTR(dst, 3);
+		bool oob = false;
+		const int64_t position = VariantInternal::get_inline<int64_t>(*index);
+		indexed_getters_ptr[code[ip + 4]](base, position, dst, &oob);
+		if (unlikely(oob)) {
+			VM_ERROR(vformat("Index %d is out of bounds of the %s being read.", position, kxscript_vm::type_text(*base)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_NAMED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(value, 2);
+		const StringName &name = global_names_ptr[code[ip + 3]];
+		bool valid = false;
+		base->set_named(name, *value, valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot set member '%s' of a value of type '%s' to a value of type '%s'.", String(name), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_NAMED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(value, 2);
+		member_setters_ptr[code[ip + 3]](base, value);
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_NAMED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(dst, 2);
+		const StringName &name = global_names_ptr[code[ip + 3]];
+		bool valid = false;
+		Variant result = base->get_named(name, valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base)));
+		}
+		*dst = result;
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_NAMED_VALIDATED) do {
+		GET_VARIANT_PTR(base, 1);
+		GET_VARIANT_PTR(dst, 2);
+		member_getters_ptr[code[ip + 3]](base, dst);
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_MEMBER) do {
+		GET_VARIANT_PTR(value, 1);
+		const StringName &name = global_names_ptr[code[ip + 2]];
+		Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
+		if (unlikely(!owner)) {
+			VM_ERROR(vformat("Cannot set property '%s': the function runs without an instance.", String(name)));
+		}
+		bool valid = false;
+		ClassDB::set_property(owner, name, *value, &valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot set property '%s' of class '%s' to a value of type '%s'.", String(name), owner->get_class(), kxscript_vm::type_text(*value)));
+		}
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_GET_MEMBER) do {
+		GET_VARIANT_PTR(dst, 1);
+		const StringName &name = global_names_ptr[code[ip + 2]];
+		Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
+		if (unlikely(!owner)) {
+			VM_ERROR(vformat("Cannot read property '%s': the function runs without an instance.", String(name)));
+		}
+		if (unlikely(!ClassDB::get_property(owner, name, *dst))) {
+			VM_ERROR(vformat("Cannot read property '%s' of class '%s'.", String(name), owner->get_class()));
+		}
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_SET_STATIC_VARIABLE)
+	OPCODE(OPC_GET_STATIC_VARIABLE) do {
+		GET_VARIANT_PTR(value, 1);
+		GET_VARIANT_PTR(class_value, 2);
+		const int32_t index = code[ip + 3];
+		Object *class_object = class_value->get_validated_object();
+		Vector<Variant> *statics = (class_object && runtime.static_values) ? runtime.static_values(class_object) : nullptr;
+		if (unlikely(!statics)) {
+			VM_ERROR("Cannot use a static variable: the class operand is not a script class.");
+		}
+		if (unlikely(index < 0 || index >= statics->size())) {
+			VM_ERROR(vformat("Static variable index %d is out of bounds (%d static variables).", index, statics->size()));
+		}
+		if (code[ip] == OPC_SET_STATIC_VARIABLE) {
+			statics->write[index] = *value;
+		} else {
+			*value = (*statics)[index];
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	// --- Assignment and casts ---------------------------------------------------------
+
+	OPCODE(OPC_ASSIGN) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(src, 2);
+		*dst = *src;
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_NULL) do {
+		GET_VARIANT_PTR(dst, 1);
+		dst->clear();
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_TRUE) do {
+		GET_VARIANT_PTR(dst, 1);
+		*dst = true;
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_FALSE) do {
+		GET_VARIANT_PTR(dst, 1);
+		*dst = false;
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_TYPED_BUILTIN)
+	OPCODE(OPC_CAST_TO_BUILTIN) do {
+		// The assignment names the target first, the cast the source first.
+		const bool is_cast = code[ip] == OPC_CAST_TO_BUILTIN;
+		GET_VARIANT_PTR(first, 1);
+		GET_VARIANT_PTR(second, 2);
+		Variant *dst = is_cast ? second : first;
+		Variant *src = is_cast ? first : second;
+		const Variant::Type type = Variant::Type(code[ip + 3]);
+		if (!is_cast && src->get_type() == type) {
+			*dst = *src;
+		} else {
+			Callable::CallError ce;
+			Variant converted;
+			const Variant *argument = src;
+			Variant::construct(type, converted, &argument, 1, ce);
+			if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+				VM_ERROR(vformat("Cannot convert a value of type '%s' to '%s'.", kxscript_vm::type_text(*src), Variant::get_type_name(type)));
+			}
+			*dst = converted;
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_TYPED_ARRAY) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(src, 2);
+		GET_VARIANT_PTR(script_constant, 3);
+		if (unlikely(!kxscript_vm::array_matches(*src, code[ip + 4], global_names_ptr[code[ip + 5]], *script_constant))) {
+			VM_ERROR(vformat("Cannot assign a value of type '%s' to a variable of a typed Array type.", kxscript_vm::type_text(*src)));
+		}
+		*dst = *src;
+		ip += 6;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_TYPED_DICTIONARY) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(src, 2);
+		GET_VARIANT_PTR(key_script, 3);
+		GET_VARIANT_PTR(value_script, 4);
+		if (unlikely(!kxscript_vm::dictionary_matches(*src, code[ip + 5], global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], global_names_ptr[code[ip + 8]], *value_script))) {
+			VM_ERROR(vformat("Cannot assign a value of type '%s' to a variable of a typed Dictionary type.", kxscript_vm::type_text(*src)));
+		}
+		*dst = *src;
+		ip += 9;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ASSIGN_TYPED_NATIVE)
+	OPCODE(OPC_ASSIGN_TYPED_SCRIPT) do {
+		GET_VARIANT_PTR(dst, 1);
+		GET_VARIANT_PTR(src, 2);
+		GET_VARIANT_PTR(class_constant, 3);
+		// The value must be null or an object of the class (or script): a
+		// mismatch here would let validated code misread the value.
+		bool accepted = src->get_type() == Variant::NIL;
+		if (src->get_type() == Variant::OBJECT) {
+			bool was_freed = false;
+			Object *object = src->get_validated_object_with_check(was_freed);
+			if (!object) {
+				accepted = !was_freed;
+			} else if (code[ip] == OPC_ASSIGN_TYPED_NATIVE) {
+				accepted = object->is_class(kxscript_vm::native_class_name(*class_constant));
+			} else {
+				accepted = kxscript_vm::object_has_script(object, class_constant->get_validated_object());
+			}
+		}
+		if (unlikely(!accepted)) {
+			VM_ERROR(vformat("Cannot assign a value of type '%s' to a variable of a class type it does not belong to.", kxscript_vm::type_text(*src)));
+		}
+		*dst = *src;
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CAST_TO_NATIVE) do {
+		GET_VARIANT_PTR(src, 1);
+		GET_VARIANT_PTR(dst, 2);
+		GET_VARIANT_PTR(class_constant, 3);
+		bool was_freed = false;
+		Object *object = src->get_validated_object_with_check(was_freed);
+		if (unlikely(was_freed)) {
+			VM_ERROR("Trying to cast a previously freed instance.");
+		}
+		if (object && !object->is_class(kxscript_vm::native_class_name(*class_constant))) {
+			dst->clear();
+		} else {
+			*dst = *src;
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CAST_TO_SCRIPT) do {
+		GET_VARIANT_PTR(src, 1);
+		GET_VARIANT_PTR(dst, 2);
+		GET_VARIANT_PTR(script_constant, 3);
+		Object *script_object = script_constant->get_validated_object();
+		if (script_object && (script_object->get_object_flags() & Object::FLAG_SCRIPT) == 0) {
+			script_object = nullptr;
+		}
+		bool was_freed = false;
+		Object *object = src->get_validated_object_with_check(was_freed);
+		if (unlikely(was_freed)) {
+			VM_ERROR("Trying to cast a previously freed instance.");
+		}
+		if (object && script_object && kxscript_vm::object_has_script(object, script_object)) {
+			*dst = *src;
+		} else {
+			dst->clear();
+		}
+		ip += 4;
+	} while (0);
+	DISPATCH();
+
+	// --- Construction ------------------------------------------------------------------
+
+	OPCODE(OPC_CONSTRUCT) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		const Variant::Type type = Variant::Type(plain[1]);
+		Callable::CallError ce;
+		Variant result;
+		Variant::construct(type, result, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::construct_error(type, ARGS, argc));
+		}
+		*instruction_args[argc] = result;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CONSTRUCT_VALIDATED) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		Variant result;
+		constructors_ptr[plain[1]](&result, ARGS);
+		*instruction_args[argc] = result;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CONSTRUCT_ARRAY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		Array array;
+		array.resize(argc);
+		for (int32_t i = 0; i < argc; i++) {
+			array.set(i, *instruction_args[i]);
+		}
+		*instruction_args[argc] = array;
+		ip += 3 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CONSTRUCT_TYPED_ARRAY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		Array array;
+		array.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[argc + 1]);
+		array.resize(argc);
+		for (int32_t i = 0; i < argc; i++) {
+			array.set(i, *instruction_args[i]);
+		}
+		*instruction_args[argc] = array;
+		ip += 5 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CONSTRUCT_DICTIONARY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t pairs = plain[0];
+		Dictionary dictionary;
+		dictionary.reserve(pairs);
+		for (int32_t i = 0; i < pairs; i++) {
+			dictionary[*instruction_args[i * 2]] = *instruction_args[i * 2 + 1];
+		}
+		*instruction_args[pairs * 2] = dictionary;
+		ip += 3 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CONSTRUCT_TYPED_DICTIONARY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t pairs = plain[0];
+		Dictionary dictionary;
+		dictionary.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[pairs * 2 + 1], uint32_t(plain[3]), global_names_ptr[plain[4]], *instruction_args[pairs * 2 + 2]);
+		dictionary.reserve(pairs);
+		for (int32_t i = 0; i < pairs; i++) {
+			dictionary.set(*instruction_args[i * 2], *instruction_args[i * 2 + 1]);
+		}
+		*instruction_args[pairs * 2] = dictionary;
+		ip += 7 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	// --- Calls by name and built-in functions -------------------------------------------
+
+	OPCODE(OPC_CALL)
+	OPCODE(OPC_CALL_RETURN)
+	OPCODE(OPC_CALL_ASYNC) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		const StringName &method = global_names_ptr[plain[1]];
+		Variant *base = instruction_args[argc];
+		Variant result;
+		Callable::CallError ce;
+		base->callp(method, ARGS, argc, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
+		}
+		if (code[ip] != OPC_CALL) {
+			*instruction_args[argc + 1] = result;
+		}
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_UTILITY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		const StringName &function_name = global_names_ptr[plain[1]];
+		Callable::CallError ce;
+		Variant result;
+		Variant::call_utility_function(function_name, &result, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::function_call_error("utility function", function_name, ARGS, argc, ce, result));
+		}
+		*instruction_args[argc] = result;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_UTILITY_VALIDATED) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		utility_functions_ptr[plain[1]](instruction_args[argc], ARGS, argc);
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_KXSCRIPT_UTILITY) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		KXScriptBuiltinFunction builtin = kxscript_functions_ptr[plain[1]];
+		Callable::CallError ce;
+		Variant result;
+		builtin(&result, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::function_call_error("built-in function", KXScriptUtilityFunctions::get_function_name(builtin), ARGS, argc, ce, result));
+		}
+		*instruction_args[argc] = result;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_BUILTIN_TYPE_VALIDATED) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		builtin_methods_ptr[plain[1]](instruction_args[argc], ARGS, argc, instruction_args[argc + 1]);
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_SUPER) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		const StringName &method = global_names_ptr[plain[1]];
+		Variant *dst = instruction_args[argc];
+		KXScript *current = script;
+		KXScript *last = script;
+		KXScriptFunction *found = nullptr;
+		while (current && runtime.base_script) {
+			KXScript *base = runtime.base_script(current);
+			if (!base) {
+				break;
+			}
+			last = base;
+			if (runtime.script_function && (found = runtime.script_function(base, method))) {
+				break;
+			}
+			current = base;
+		}
+		if (found) {
+			Callable::CallError ce;
+			Variant result = found->execute(instance, ARGS, argc, ce);
+			if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+				VM_ERROR(kxscript_vm::function_call_error("parent method", method, ARGS, argc, ce, Variant()));
+			}
+			*dst = result;
+		} else if (method != StringName("_init")) {
+			StringName native = (last && runtime.native_class_name) ? runtime.native_class_name(last) : StringName();
+			MethodBind *bind = native == StringName() ? nullptr : ClassDB::get_method(native, method);
+			if (unlikely(!bind)) {
+				VM_ERROR(vformat("Cannot call the parent method '%s': no parent class defines it.", String(method)));
+			}
+			Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
+			if (unlikely(!owner)) {
+				VM_ERROR(vformat("Cannot call the native parent method '%s': the function runs without an instance.", String(method)));
+			}
+			Callable::CallError ce;
+			Variant result = bind->call(owner, ARGS, argc, ce);
+			if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+				VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_SELF], method, ARGS, argc, ce));
+			}
+			*dst = result;
+		}
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	// --- Native method and built-in type method calls ----------------------------------
+
+	OPCODE(OPC_CALL_METHOD_BIND)
+	OPCODE(OPC_CALL_METHOD_BIND_RETURN) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		MethodBind *bind = method_binds_ptr[plain[1]];
+		Variant *base = instruction_args[argc];
+		Object *object = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
+		Callable::CallError ce;
+		Variant result = bind->call(object, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::call_error(*base, bind->get_name(), ARGS, argc, ce));
+		}
+		if (code[ip] == OPC_CALL_METHOD_BIND_RETURN) {
+			*instruction_args[argc + 1] = result;
+		}
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_BUILTIN_STATIC) do {
+		LOAD_INSTRUCTION_ARGS
+		const Variant::Type type = Variant::Type(plain[0]);
+		const StringName &method = global_names_ptr[plain[1]];
+		const int32_t argc = plain[2];
+		Callable::CallError ce;
+		Variant result;
+		Variant::call_static(type, method, ARGS, argc, result, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::function_call_error(vformat("static method of %s", Variant::get_type_name(type)), method, ARGS, argc, ce, result));
+		}
+		*instruction_args[argc] = result;
+		ip += 5 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_NATIVE_STATIC) do {
+		LOAD_INSTRUCTION_ARGS
+		MethodBind *bind = method_binds_ptr[plain[0]];
+		const int32_t argc = plain[1];
+		Callable::CallError ce;
+		Variant result = bind->call(nullptr, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::function_call_error(vformat("static method of %s", String(bind->get_instance_class())), bind->get_name(), ARGS, argc, ce, result));
+		}
+		*instruction_args[argc] = result;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_NATIVE_STATIC_VALIDATED_RETURN) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, instruction_args[argc]);
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_NATIVE_STATIC_VALIDATED_NO_RETURN) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		instruction_args[argc]->clear();
+		method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, nullptr);
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CALL_METHOD_BIND_VALIDATED_RETURN)
+	OPCODE(OPC_CALL_METHOD_BIND_VALIDATED_NO_RETURN) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t argc = plain[0];
+		MethodBind *bind = method_binds_ptr[plain[1]];
+		Variant *base = instruction_args[argc];
+		Variant *dst = instruction_args[argc + 1];
+		// The validated call trusts its object pointer: refuse a base that
+		// holds no live object instead of passing a null or freed one on.
+		bool was_freed = false;
+		Object *object = base->get_type() == Variant::OBJECT ? base->get_validated_object_with_check(was_freed) : nullptr;
+		if (unlikely(!object)) {
+			VM_ERROR(vformat("Cannot call method '%s' on a %s.", String(bind->get_name()), was_freed ? "previously freed instance" : "null instance"));
+		}
+		if (code[ip] == OPC_CALL_METHOD_BIND_VALIDATED_RETURN) {
+			bind->validated_call(object, ARGS, dst);
+		} else {
+			dst->clear();
+			bind->validated_call(object, ARGS, nullptr);
+		}
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	// --- Await and lambdas ------------------------------------------------------------------
+
+	OPCODE(OPC_AWAIT) do {
+		GET_VARIANT_PTR(operand, 1);
+		Variant result = *operand;
+		if (operand->get_type() == Variant::OBJECT) {
+			bool was_freed = false;
+			Object *object = operand->get_validated_object_with_check(was_freed);
+			if (unlikely(was_freed)) {
+				VM_ERROR("Trying to await a previously freed instance.");
+			}
+			if (object && runtime.is_function_state && runtime.is_function_state(object)) {
+				result = Signal(object, "completed");
+			}
+		}
+		if (result.get_type() != Variant::SIGNAL) {
+			GET_VARIANT_PTR(dst, 3);
+			*dst = result;
+			ip += 4;
+			break;
+		}
+		if (unlikely(!runtime.create_function_state)) {
+			VM_ERROR("Cannot await a signal: function states are not available.");
+		}
+		KXScriptCallState *state = nullptr;
+		Object *state_object = runtime.create_function_state(this, state);
+		Variant state_value(state_object);
+		state->stack.resize(int(frame_bytes));
+		Variant *saved = (Variant *)state->stack.ptrw();
+		memset((void *)saved, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
+		for (int32_t i = FIXED_ADDRESSES_MAX; i < stack_size; i++) {
+			memnew_placement(&saved[i], Variant(stack[i]));
+		}
+		state->stack_size = stack_size;
+		state->ip = ip + 2;
+		state->line = line;
+		state->default_argument_index = default_argument_index;
+		state->script = script;
+		state->instance = instance;
+		if (runtime.link_function_state) {
+			runtime.link_function_state(state_object, script, instance);
+		}
+		state->completed = p_state ? p_state->completed : Signal(state_object, "completed");
+		retvalue = state_value;
+		Variant bound = state_value;
+		const Variant *bound_args[1] = { &bound };
+		Signal awaited_signal = result;
+		awaited = awaited_signal.connect(Callable(state_object, "_signal_callback").bindp(bound_args, 1), Object::CONNECT_ONE_SHOT) == OK;
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_AWAIT_RESUME) do {
+		GET_VARIANT_PTR(dst, 1);
+		if (unlikely(!p_state)) {
+			VM_ERROR("Resuming an await outside a resumed call.");
+		}
+		*dst = p_state->result;
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_CREATE_LAMBDA)
+	OPCODE(OPC_CREATE_SELF_LAMBDA) do {
+		LOAD_INSTRUCTION_ARGS
+		const int32_t captures_count = plain[0];
+		KXScriptFunction *lambda = lambdas_ptr[plain[1]];
+		Vector<Variant> captures;
+		captures.resize(captures_count);
+		for (int32_t i = 0; i < captures_count; i++) {
+			captures.write[i] = *instruction_args[i];
+		}
+		Callable callable;
+		if (code[ip] == OPC_CREATE_LAMBDA) {
+			callable = Callable(memnew(KXScriptLambdaCallable(stack[ADDR_STACK_CLASS], lambda, captures)));
+		} else {
+			Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
+			if (unlikely(!owner)) {
+				VM_ERROR("Cannot create a lambda that uses 'self': the function runs without an instance.");
+			}
+			if (owner->is_ref_counted()) {
+				callable = Callable(memnew(KXScriptLambdaSelfCallable(Ref<RefCounted>(static_cast<RefCounted *>(owner)), lambda, captures)));
+			} else {
+				callable = Callable(memnew(KXScriptLambdaSelfCallable(owner, lambda, captures)));
+			}
+		}
+		*instruction_args[captures_count] = callable;
+		ip += 4 + instr_arg_count;
+	} while (0);
+	DISPATCH();
+
+	// --- Jumps ---------------------------------------------------------------------------
+
+	OPCODE(OPC_JUMP) do {
+		ip = code[ip + 1];
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_JUMP_IF) do {
+		GET_VARIANT_PTR(condition, 1);
+		ip = condition->is_zero() ? ip + 3 : code[ip + 2];
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_JUMP_IF_NOT) do {
+		GET_VARIANT_PTR(condition, 1);
+		ip = condition->is_zero() ? code[ip + 2] : ip + 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_JUMP_TO_DEFAULT_ARGUMENT) do {
+		ip = default_argument_ptr[default_argument_index];
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_JUMP_IF_SHARED) do {
+		GET_VARIANT_PTR(value, 1);
+		const Variant::Type type = value->get_type();
+		ip = (type == Variant::OBJECT || type >= Variant::DICTIONARY) ? code[ip + 2] : ip + 3;
+	} while (0);
+	DISPATCH();
+
+	// --- Returns ----------------------------------------------------------------------------
+
+	OPCODE(OPC_RETURN) do {
+		GET_VARIANT_PTR(value, 1);
+		retvalue = *value;
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_RETURN_TYPED_BUILTIN) do {
+		GET_VARIANT_PTR(value, 1);
+		const Variant::Type type = Variant::Type(code[ip + 2]);
+		if (value->get_type() == type) {
+			retvalue = *value;
+		} else if (Variant::can_convert_strict(value->get_type(), type)) {
+			Callable::CallError ce;
+			const Variant *argument = value;
+			Variant::construct(type, retvalue, &argument, 1, ce);
+		} else {
+			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return '%s'.", kxscript_vm::type_text(*value), Variant::get_type_name(type)));
+		}
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_RETURN_TYPED_ARRAY) do {
+		GET_VARIANT_PTR(value, 1);
+		GET_VARIANT_PTR(script_constant, 2);
+		if (unlikely(!kxscript_vm::array_matches(*value, code[ip + 3], global_names_ptr[code[ip + 4]], *script_constant))) {
+			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return a typed Array.", kxscript_vm::type_text(*value)));
+		}
+		retvalue = *value;
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_RETURN_TYPED_DICTIONARY) do {
+		GET_VARIANT_PTR(value, 1);
+		GET_VARIANT_PTR(key_script, 2);
+		GET_VARIANT_PTR(value_script, 3);
+		if (unlikely(!kxscript_vm::dictionary_matches(*value, code[ip + 4], global_names_ptr[code[ip + 5]], *key_script, code[ip + 6], global_names_ptr[code[ip + 7]], *value_script))) {
+			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return a typed Dictionary.", kxscript_vm::type_text(*value)));
+		}
+		retvalue = *value;
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_RETURN_TYPED_NATIVE)
+	OPCODE(OPC_RETURN_TYPED_SCRIPT) do {
+		GET_VARIANT_PTR(value, 1);
+		GET_VARIANT_PTR(class_constant, 2);
+		bool accepted = value->get_type() == Variant::NIL;
+		if (value->get_type() == Variant::OBJECT) {
+			bool was_freed = false;
+			Object *object = value->get_validated_object_with_check(was_freed);
+			if (!object) {
+				accepted = !was_freed;
+			} else if (code[ip] == OPC_RETURN_TYPED_NATIVE) {
+				accepted = object->is_class(kxscript_vm::native_class_name(*class_constant));
+			} else {
+				accepted = kxscript_vm::object_has_script(object, class_constant->get_validated_object());
+			}
+		}
+		if (unlikely(!accepted)) {
+			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return a class it does not belong to.", kxscript_vm::type_text(*value)));
+		}
+		retvalue = *value;
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	// --- Loops --------------------------------------------------------------------------------
+
+	OPCODE(OPC_ITERATE_BEGIN) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		counter->clear();
+		bool valid = false;
+		if (!container->iter_init(*counter, valid)) {
+			if (unlikely(!valid)) {
+				VM_ERROR(vformat("Cannot iterate over a value of type '%s'.", kxscript_vm::type_text(*container)));
+			}
+			ip = code[ip + 4];
+			break;
+		}
+		GET_VARIANT_PTR(iterator, 3);
+		*iterator = container->iter_get(*counter, valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot read the iteration element of a value of type '%s'.", kxscript_vm::type_text(*container)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		bool valid = false;
+		if (!container->iter_next(*counter, valid)) {
+			if (unlikely(!valid)) {
+				VM_ERROR(vformat("Cannot iterate over a value of type '%s'.", kxscript_vm::type_text(*container)));
+			}
+			ip = code[ip + 4];
+			break;
+		}
+		GET_VARIANT_PTR(iterator, 3);
+		*iterator = container->iter_get(*counter, valid);
+		if (unlikely(!valid)) {
+			VM_ERROR(vformat("Cannot read the iteration element of a value of type '%s'.", kxscript_vm::type_text(*container)));
+		}
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_INT) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const int64_t size = VariantInternal::get_inline<int64_t>(*container);
+		*counter = int64_t(0);
+		if (size <= 0) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = int64_t(0);
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_INT) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
+		count++;
+		if (count >= VariantInternal::get_inline<int64_t>(*container)) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			VariantInternal::get_inline<int64_t>(*iterator) = count;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_FLOAT) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const double size = VariantInternal::get_inline<double>(*container);
+		*counter = 0.0;
+		if (!(size > 0.0)) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = 0.0;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_FLOAT) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		double &count = VariantInternal::get_inline<double>(*counter);
+		count += 1.0;
+		if (count >= VariantInternal::get_inline<double>(*container)) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			VariantInternal::get_inline<double>(*iterator) = count;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_VECTOR2)
+	OPCODE(OPC_ITERATE_BEGIN_VECTOR2I)
+	OPCODE(OPC_ITERATE_BEGIN_VECTOR3)
+	OPCODE(OPC_ITERATE_BEGIN_VECTOR3I) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const int32_t opcode = code[ip];
+		const bool is_float = opcode == OPC_ITERATE_BEGIN_VECTOR2 || opcode == OPC_ITERATE_BEGIN_VECTOR3;
+		const bool has_step = opcode == OPC_ITERATE_BEGIN_VECTOR3 || opcode == OPC_ITERATE_BEGIN_VECTOR3I;
+		double from = 0, to = 0, step = 1;
+		if (is_float) {
+			const float *components = (const float *)VariantInternal::get_opaque_pointer(container);
+			from = components[0];
+			to = components[1];
+			step = has_step ? components[2] : 1.0;
+		} else {
+			const int32_t *components = (const int32_t *)VariantInternal::get_opaque_pointer(container);
+			from = components[0];
+			to = components[1];
+			step = has_step ? components[2] : 1;
+		}
+		bool empty = has_step ? (from == to || (from < to ? !(step > 0) : !(step < 0))) : !(to > from);
+		if (is_float) {
+			*counter = from;
+		} else {
+			*counter = int64_t(from);
+		}
+		if (empty) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = *counter;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_VECTOR2)
+	OPCODE(OPC_ITERATE_VECTOR2I)
+	OPCODE(OPC_ITERATE_VECTOR3)
+	OPCODE(OPC_ITERATE_VECTOR3I) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const int32_t opcode = code[ip];
+		const bool is_float = opcode == OPC_ITERATE_VECTOR2 || opcode == OPC_ITERATE_VECTOR3;
+		const bool has_step = opcode == OPC_ITERATE_VECTOR3 || opcode == OPC_ITERATE_VECTOR3I;
+		bool done;
+		if (is_float) {
+			const float *components = (const float *)VariantInternal::get_opaque_pointer(container);
+			const double step = has_step ? components[2] : 1.0;
+			double &count = VariantInternal::get_inline<double>(*counter);
+			count += step;
+			done = step < 0 ? count <= components[1] : count >= components[1];
+		} else {
+			const int32_t *components = (const int32_t *)VariantInternal::get_opaque_pointer(container);
+			const int64_t step = has_step ? components[2] : 1;
+			int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
+			count += step;
+			done = step < 0 ? count <= components[1] : (step > 0 && count >= components[1]);
+		}
+		if (done) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = *counter;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_STRING) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const String &text = VariantInternal::get_inline<String>(*container);
+		*counter = int64_t(0);
+		if (text.is_empty()) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = text.substr(0, 1);
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_STRING) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const String &text = VariantInternal::get_inline<String>(*container);
+		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
+		count++;
+		if (count >= text.length()) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = text.substr(count, 1);
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_DICTIONARY) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const Dictionary &dictionary = VariantInternal::get_inline<Dictionary>(*container);
+		const Variant *first = dictionary.next(nullptr);
+		if (!first) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*counter = *first;
+			*iterator = *first;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_DICTIONARY) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const Dictionary &dictionary = VariantInternal::get_inline<Dictionary>(*container);
+		const Variant *next = dictionary.next(counter);
+		if (!next) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			Variant key = *next;
+			*counter = key;
+			*iterator = key;
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_ARRAY) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const Array &array = VariantInternal::get_inline<Array>(*container);
+		*counter = int64_t(0);
+		if (array.is_empty()) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = array[0];
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_ARRAY) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const Array &array = VariantInternal::get_inline<Array>(*container);
+		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
+		count++;
+		if (count >= array.size()) {
+			ip = code[ip + 4];
+		} else {
+			GET_VARIANT_PTR(iterator, 3);
+			*iterator = array[count];
+			ip += 5;
+		}
+	} while (0);
+	DISPATCH();
+
+#define OPCODE_ITERATE_PACKED(m_suffix, m_element, m_convert)                          \
+	OPCODE(OPC_ITERATE_BEGIN_##m_suffix) do {                                           \
+		GET_VARIANT_PTR(counter, 1);                                                    \
+		GET_VARIANT_PTR(container, 2);                                                  \
+		const Vector<m_element> &array = VariantInternal::get_packed<m_element>(*container); \
+		*counter = int64_t(0);                                                          \
+		if (array.is_empty()) {                                                         \
+			ip = code[ip + 4];                                                          \
+		} else {                                                                        \
+			GET_VARIANT_PTR(iterator, 3);                                               \
+			*iterator = m_convert(array[0]);                                            \
+			ip += 5;                                                                    \
+		}                                                                               \
+	} while (0);                                                                        \
+	DISPATCH();                                                                         \
+	OPCODE(OPC_ITERATE_##m_suffix) do {                                                 \
+		GET_VARIANT_PTR(counter, 1);                                                    \
+		GET_VARIANT_PTR(container, 2);                                                  \
+		const Vector<m_element> &array = VariantInternal::get_packed<m_element>(*container); \
+		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);                \
+		count++;                                                                        \
+		if (count >= array.size()) {                                                    \
+			ip = code[ip + 4];                                                          \
+		} else {                                                                        \
+			GET_VARIANT_PTR(iterator, 3);                                               \
+			*iterator = m_convert(array[count]);                                        \
+			ip += 5;                                                                    \
+		}                                                                               \
+	} while (0);                                                                        \
+	DISPATCH();
+
+#define KX_AS_INT(m_value) int64_t(m_value)
+#define KX_AS_FLOAT(m_value) double(m_value)
+#define KX_AS_IS(m_value) (m_value)
+	OPCODE_ITERATE_PACKED(PACKED_BYTE_ARRAY, uint8_t, KX_AS_INT)
+	OPCODE_ITERATE_PACKED(PACKED_INT32_ARRAY, int32_t, KX_AS_INT)
+	OPCODE_ITERATE_PACKED(PACKED_INT64_ARRAY, int64_t, KX_AS_INT)
+	OPCODE_ITERATE_PACKED(PACKED_FLOAT32_ARRAY, float, KX_AS_FLOAT)
+	OPCODE_ITERATE_PACKED(PACKED_FLOAT64_ARRAY, double, KX_AS_FLOAT)
+	OPCODE_ITERATE_PACKED(PACKED_STRING_ARRAY, String, KX_AS_IS)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR2_ARRAY, Vector2, KX_AS_IS)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR3_ARRAY, Vector3, KX_AS_IS)
+	OPCODE_ITERATE_PACKED(PACKED_COLOR_ARRAY, Color, KX_AS_IS)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR4_ARRAY, Vector4, KX_AS_IS)
+#undef KX_AS_INT
+#undef KX_AS_FLOAT
+#undef KX_AS_IS
+#undef OPCODE_ITERATE_PACKED
+
+	OPCODE(OPC_ITERATE_BEGIN_OBJECT)
+	OPCODE(OPC_ITERATE_OBJECT) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(container, 2);
+		const bool begin = code[ip] == OPC_ITERATE_BEGIN_OBJECT;
+		bool was_freed = false;
+		Object *object = container->get_validated_object_with_check(was_freed);
+		if (unlikely(!object)) {
+			VM_ERROR(vformat("Cannot iterate over a %s.", was_freed ? "previously freed instance" : "null instance"));
+		}
+		if (begin) {
+			Array state;
+			state.resize(1);
+			*counter = state;
+		}
+		Callable::CallError ce;
+		const Variant *argument = counter;
+		Variant has_next = object->call_method(begin ? StringName("_iter_init") : StringName("_iter_next"), &argument, 1, ce);
+		if (has_next.is_zero()) {
+			ip = code[ip + 4];
+			break;
+		}
+		Variant element = VariantInternal::get_inline<Array>(*counter)[0];
+		const Variant *element_argument = &element;
+		Variant value = object->call_method("_iter_get", &element_argument, 1, ce);
+		GET_VARIANT_PTR(iterator, 3);
+		*iterator = value;
+		ip += 5;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_BEGIN_RANGE) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(from_value, 2);
+		GET_VARIANT_PTR(to_value, 3);
+		GET_VARIANT_PTR(step_value, 4);
+		const int64_t from = VariantInternal::get_inline<int64_t>(*from_value);
+		const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);
+		const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);
+		*counter = from;
+		const bool empty = from == to || (from < to ? step <= 0 : step >= 0);
+		if (empty) {
+			ip = code[ip + 6];
+		} else {
+			GET_VARIANT_PTR(iterator, 5);
+			*iterator = from;
+			ip += 7;
+		}
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_ITERATE_RANGE) do {
+		GET_VARIANT_PTR(counter, 1);
+		GET_VARIANT_PTR(to_value, 2);
+		GET_VARIANT_PTR(step_value, 3);
+		const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);
+		const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);
+		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
+		// Exit when the distance left is not greater than the step, computed
+		// in unsigned arithmetic so the ends of the 64-bit range never overflow.
+		bool done;
+		if (step > 0) {
+			done = count >= to || uint64_t(to) - uint64_t(count) <= uint64_t(step);
+		} else if (step < 0) {
+			done = count <= to || uint64_t(count) - uint64_t(to) <= uint64_t(0) - uint64_t(step);
+		} else {
+			done = false;
+		}
+		if (done) {
+			ip = code[ip + 5];
+		} else {
+			count += step;
+			GET_VARIANT_PTR(iterator, 4);
+			VariantInternal::get_inline<int64_t>(*iterator) = count;
+			ip += 6;
+		}
+	} while (0);
+	DISPATCH();
+
+	// --- Globals and type adjustment --------------------------------------------------------
+
+	OPCODE(OPC_STORE_GLOBAL) do {
+		GET_VARIANT_PTR(dst, 1);
+		const int32_t index = code[ip + 2];
+		int count = 0;
+		const Variant *globals = runtime.global_array ? runtime.global_array(count) : nullptr;
+		if (unlikely(!globals || index < 0 || index >= count)) {
+			VM_ERROR(vformat("Global %d does not exist.", index));
+		}
+		*dst = globals[index];
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_STORE_NAMED_GLOBAL) do {
+		GET_VARIANT_PTR(dst, 1);
+		const StringName &name = global_names_ptr[code[ip + 2]];
+		Variant value;
+		if (unlikely(!runtime.named_global || !runtime.named_global(name, value))) {
+			VM_ERROR(vformat("Global \"%s\" does not exist.", String(name)));
+		}
+		*dst = value;
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_TYPE_ADJUST_BOOL)
+	OPCODE(OPC_TYPE_ADJUST_INT)
+	OPCODE(OPC_TYPE_ADJUST_FLOAT)
+	OPCODE(OPC_TYPE_ADJUST_STRING)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR2)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR2I)
+	OPCODE(OPC_TYPE_ADJUST_RECT2)
+	OPCODE(OPC_TYPE_ADJUST_RECT2I)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR3)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR3I)
+	OPCODE(OPC_TYPE_ADJUST_TRANSFORM2D)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR4)
+	OPCODE(OPC_TYPE_ADJUST_VECTOR4I)
+	OPCODE(OPC_TYPE_ADJUST_PLANE)
+	OPCODE(OPC_TYPE_ADJUST_QUATERNION)
+	OPCODE(OPC_TYPE_ADJUST_AABB)
+	OPCODE(OPC_TYPE_ADJUST_BASIS)
+	OPCODE(OPC_TYPE_ADJUST_TRANSFORM3D)
+	OPCODE(OPC_TYPE_ADJUST_PROJECTION)
+	OPCODE(OPC_TYPE_ADJUST_COLOR)
+	OPCODE(OPC_TYPE_ADJUST_STRING_NAME)
+	OPCODE(OPC_TYPE_ADJUST_NODE_PATH)
+	OPCODE(OPC_TYPE_ADJUST_RID)
+	OPCODE(OPC_TYPE_ADJUST_OBJECT)
+	OPCODE(OPC_TYPE_ADJUST_CALLABLE)
+	OPCODE(OPC_TYPE_ADJUST_SIGNAL)
+	OPCODE(OPC_TYPE_ADJUST_DICTIONARY)
+	OPCODE(OPC_TYPE_ADJUST_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_BYTE_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_INT32_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_INT64_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_FLOAT32_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_FLOAT64_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_STRING_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_VECTOR2_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_VECTOR3_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_COLOR_ARRAY)
+	OPCODE(OPC_TYPE_ADJUST_PACKED_VECTOR4_ARRAY) do {
+		GET_VARIANT_PTR(dst, 1);
+		const Variant::Type type = Variant::Type(code[ip] - OPC_STORE_NAMED_GLOBAL);
+		// Objects and packed arrays always get a fresh value of their own.
+		if (type == Variant::OBJECT || type >= Variant::PACKED_BYTE_ARRAY || dst->get_type() != type) {
+			VariantInternal::initialize(dst, type);
+		}
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	// --- Frame instructions -------------------------------------------------------------------
+
+	OPCODE(OPC_ASSERT) do {
+		ip += 3;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_BREAKPOINT) do {
+		ip += 1;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_LINE) do {
+		line = code[ip + 1];
+		ip += 2;
+	} while (0);
+	DISPATCH();
+
+	OPCODE(OPC_END) do {
+		goto exit_function;
+	} while (0);
+	DISPATCH();
+
+	OPCODES_END
+
+error_exit:
+	report_runtime_error(ip, err_text);
+	retvalue = _get_default_variant_for_data_type(return_type);
+
+exit_function:
+	if (p_state && !awaited) {
+		const Variant *argument = &retvalue;
+		p_state->completed.emit(&argument, 1);
+	}
+	if (level_pushed) {
+		if (kxscript_vm_call_stack_size() == 0) {
+			print_error("exit_function", __FILE__, __LINE__, "Stack underflow! (Engine Bug)");
+		} else {
+			kxscript_vm_call_stack() = call_level.prev;
+			kxscript_vm_call_stack_size()--;
+		}
+	}
+	for (int32_t i = 0; i < stack_size; i++) {
+		stack[i].clear();
+	}
+	if (heap_frame) {
+		Memory::free_static(block);
+	}
+	depth--;
+	return retvalue;
+
+#undef VM_ERROR
+#undef GET_VARIANT_PTR
+#undef LOAD_INSTRUCTION_ARGS
+#undef ARGS
+#undef OPCODE
+#undef DISPATCH
+#undef OPCODES_BEGIN
+#undef OPCODES_END
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the interpreter and the callables need of the script runtime (the
+// script class, its instances, the language object and the function
+// states). The runtime installs these entry points when the language
+// starts; until then a call has no instance, the class slot is Nil and the
+// runtime-only instructions end the function with a script error.
+
+#include "core/string/string_name.h"
+#include "core/variant/callable.h"
+
+class KXScript;
+class KXScriptFunction;
+class KXScriptInstance;
+class Object;
+class String;
+class Variant;
+struct KXScriptCallState;
+template <typename T>
+class Vector;
+
+struct KXScriptRuntime {
+	// The path a script's functions name as their source.
+	String (*script_path)(KXScript *p_script) = nullptr;
+	// The script as an object (the class slot of a frame).
+	Object *(*script_object)(KXScript *p_script) = nullptr;
+	// The owner object, the member values and the script of an instance.
+	Object *(*instance_owner)(KXScriptInstance *p_instance) = nullptr;
+	Variant *(*instance_members)(KXScriptInstance *p_instance) = nullptr;
+	KXScript *(*instance_script)(KXScriptInstance *p_instance) = nullptr;
+	// The KXScript instance of an object (null when its script is none).
+	KXScriptInstance *(*object_instance)(Object *p_object) = nullptr;
+	// The script's base script (null at the root) and its own function of a
+	// name (null when it has none).
+	KXScript *(*base_script)(KXScript *p_script) = nullptr;
+	KXScriptFunction *(*script_function)(KXScript *p_script, const StringName &p_name) = nullptr;
+	// The native class the script chain ends on (empty when none).
+	StringName (*native_class_name)(KXScript *p_script) = nullptr;
+	// The static-variable vector of an object that is a KXScript class, or
+	// null for any other object.
+	Vector<Variant> *(*static_values)(Object *p_object) = nullptr;
+	// The language's global array (its element count through r_count) and
+	// its named-global lookup.
+	const Variant *(*global_array)(int &r_count) = nullptr;
+	bool (*named_global)(const StringName &p_name, Variant &r_value) = nullptr;
+	// The language's global value of a native class (its script-side
+	// wrapper object).
+	Variant (*native_class_global)(const StringName &p_class) = nullptr;
+	// The class name of a native class wrapper object (empty for any other).
+	StringName (*native_class_wrapper_name)(Object *p_object) = nullptr;
+	// Called when a compiled function goes, so its script forgets it.
+	void (*function_destroyed)(KXScriptFunction *p_function) = nullptr;
+	// Await: whether an object is a function state; a new function state for
+	// a suspended call (its call state through r_state, its "completed"
+	// signal through the object); linking the state into the pending lists of
+	// its script and instance under the language lock.
+	bool (*is_function_state)(Object *p_object) = nullptr;
+	Object *(*create_function_state)(KXScriptFunction *p_function, KXScriptCallState *&r_state) = nullptr;
+	void (*link_function_state)(Object *p_state, KXScript *p_script, KXScriptInstance *p_instance) = nullptr;
+
+	// The instance-dictionary built-ins, which need the script class.
+	void (*inst_to_dict)(Variant *r_ret, const Variant &p_instance, Callable::CallError &r_error) = nullptr;
+	void (*dict_to_inst)(Variant *r_ret, const Variant &p_dictionary, Callable::CallError &r_error) = nullptr;
+
+	static KXScriptRuntime &get();
+};
