@@ -269,3 +269,7 @@ Dictionary OS::get_memory_info() const {
 	info[String("stack")] = -1;
 	return info;
 }
+
+String OS::get_user_data_dir() const {
+	return get_user_data_dir_for(get_engine_dir_name().path_join("app_userdata").path_join("[unnamed project]"));
+}

@@ -101,6 +101,8 @@ public:
 	virtual void set_main_loop(MainLoop *p_main_loop) = 0;
 	virtual void delete_main_loop() = 0;
 	virtual void finalize() = 0;
+	// Core start-up of the platform: installs the file and directory kinds.
+	virtual void initialize_core() {}
 	virtual void finalize_core() = 0;
 
 	// Stores the executable path (UTF-8) and copies both argument lists.
@@ -239,6 +241,9 @@ public:
 	virtual String get_bundle_icon_path() const { return String(); }
 	virtual String get_bundle_icon_name() const { return String(); }
 	virtual String get_user_data_dir_for(const String &p_user_dir) const { return "."; }
+	// The directory behind "user://". Without project settings the project
+	// has no name: engine dir name/app_userdata/[unnamed project].
+	virtual String get_user_data_dir() const;
 	virtual String get_system_dir(int p_dir, bool p_shared_storage = true) const { return "."; }
 	virtual String expand_home_path(const String &p_path) const { return p_path; }
 	virtual Error move_to_trash(const String &p_path) { return FAILED; }

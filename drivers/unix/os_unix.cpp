@@ -2,6 +2,7 @@
 
 #include "core/os/memory.h"
 #include "core/templates/local_vector.h"
+#include "drivers/unix/file_access_unix.h"
 #include "drivers/unix/unix_terminal_logger.h"
 
 #include <dlfcn.h>
@@ -205,6 +206,12 @@ using namespace os_unix_detail;
 OS_Unix::OS_Unix() {
 	clock_start = monotonic_usec();
 	set_logger(memnew(CompositeLogger({ memnew(UnixTerminalLogger) })));
+}
+
+void OS_Unix::initialize_core() {
+	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_RESOURCES);
+	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_USERDATA);
+	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
 }
 
 void OS_Unix::finalize_core() {

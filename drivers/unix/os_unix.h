@@ -37,6 +37,9 @@ public:
 	// the raw status (so a child killed by SIGKILL gives 9).
 	static int exit_code_from_wait_status(int p_status);
 
+	// Installs the POSIX file kinds for resources, user data and the file
+	// system, and the pipe kind for "pipe://" paths.
+	void initialize_core() override;
 	// Forgets every remembered child.
 	void finalize_core() override;
 

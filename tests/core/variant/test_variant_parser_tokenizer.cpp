@@ -1,6 +1,7 @@
 #include "support/capture_logger.h"
 #include "support/string_text.h"
 
+#include "core/io/file_access_memory.h"
 #include "core/math/color.h"
 #include "core/variant/variant_parser.h"
 
@@ -44,9 +45,9 @@ Tokens tokenize(const String &p_text, bool p_read_ahead = true) {
 	return tokenize(stream);
 }
 
-// An in-memory file for the file stream.
-class MemoryFile : public FileAccess {
-	KXCLASS(MemoryFile, FileAccess);
+// An in-memory file for the file stream, with eof set by a short read.
+class MemoryFile : public FileAccessMemory {
+	KXCLASS(MemoryFile, FileAccessMemory);
 
 public:
 	std::string data;

@@ -1,5 +1,6 @@
 #include "drivers/unix/os_unix.h"
 
+#include "drivers/unix/file_access_unix.h"
 #include "core/string/print_string.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -421,4 +422,25 @@ TEST_F(OSUnixTest, EntropyFillsTheBuffer) {
 	const uint8_t zero[64] = {};
 	EXPECT_NE(memcmp(first, zero, sizeof(first)), 0);
 	EXPECT_NE(memcmp(first, second, sizeof(first)), 0);
+}
+
+// Core start-up ------------------------------------------------------------------------
+
+TEST_F(OSUnixTest, InitializeCoreInstallsTheFileKinds) {
+	FileAccess::CreateFunc saved[FileAccess::ACCESS_MAX];
+	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
+		saved[i] = FileAccess::get_create_func(FileAccess::AccessType(i));
+		FileAccess::set_create_func(FileAccess::AccessType(i), nullptr);
+	}
+	EXPECT_TRUE(FileAccess::create(FileAccess::ACCESS_FILESYSTEM).is_null());
+	EXPECT_NE(take_err().find("ERROR: Parameter \"create_func[p_access]\" is null."), std::string::npos);
+
+	posix->initialize_core();
+	for (FileAccess::AccessType access : { FileAccess::ACCESS_RESOURCES, FileAccess::ACCESS_USERDATA, FileAccess::ACCESS_FILESYSTEM }) {
+		Ref<FileAccess> f = FileAccess::create(access);
+		EXPECT_TRUE(Object::cast_to<FileAccessUnix>(f.ptr()) != nullptr) << access;
+	}
+	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
+		FileAccess::set_create_func(FileAccess::AccessType(i), saved[i]);
+	}
 }
