@@ -1,10 +1,18 @@
 // Creating and opening FileAccess objects: the creator table, the access type
-// of a path, path resolution and the read path through the resource packs.
+// of a path, path resolution, the read path through the resource packs and
+// temporary files.
 #include "core/io/file_access.h"
 
+#include "core/io/dir_access.h"
 #include "core/io/resource_uid.h"
+#include "core/io/temp_name.h"
 #include "core/os/os.h"
 #include "core/reporting/error_macros.h"
+#include "core/variant/variant.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 FileAccess::CreateFunc FileAccess::create_func[ACCESS_MAX] = {};
 thread_local Error FileAccess::last_open_error = OK;
@@ -123,5 +131,71 @@ Ref<FileAccess> FileAccess::_open(const String &p_path, int p_mode_flags) {
 	return fa;
 }
 
+Ref<FileAccess> FileAccess::create_temp(int p_mode_flags, const String &p_prefix, const String &p_extension, bool p_keep, Error *r_error) {
+	const String ERROR_COMMON_PREFIX = "Error while creating temporary file";
+	Error local_error = OK;
+	Error &error = r_error ? *r_error : local_error;
+
+	if (!p_prefix.is_empty() && !p_prefix.is_valid_filename()) {
+		error = ERR_FILE_BAD_PATH;
+		ERR_FAIL_V_MSG(Ref<FileAccess>(), vformat(R"(%s: "%s" is not a valid prefix.)", ERROR_COMMON_PREFIX, p_prefix));
+	}
+	if (!p_extension.is_empty() && !p_extension.is_valid_filename()) {
+		error = ERR_FILE_BAD_PATH;
+		ERR_FAIL_V_MSG(Ref<FileAccess>(), vformat(R"(%s: "%s" is not a valid extension.)", ERROR_COMMON_PREFIX, p_extension));
+	}
+
+	const String temp_dir = OS::get_singleton()->get_temp_dir();
+	const String extension = p_extension.trim_prefix(".");
+
+	// The temporary folder is shared: the name is taken by creating the file
+	// exclusively, never following a link planted there, readable by its
+	// owner only. A name taken in between makes the next attempt.
+	String path;
+	for (int attempt = 0;; attempt++) {
+		String name = temp_name_stamp(attempt);
+		if (!p_prefix.is_empty()) {
+			name = p_prefix + "-" + name;
+		}
+		if (!extension.is_empty()) {
+			name += "." + extension;
+		}
+		path = temp_dir.path_join(name);
+		if (exists(path) || DirAccess::dir_exists_absolute(path)) {
+			continue;
+		}
+		const int fd = ::open(path.utf8().get_data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd >= 0) {
+			::close(fd);
+			break;
+		}
+		if (errno == EEXIST) {
+			continue;
+		}
+		error = errno == ENOENT ? ERR_FILE_NOT_FOUND : ERR_FILE_CANT_OPEN;
+		ERR_FAIL_V_MSG(Ref<FileAccess>(), vformat(R"(%s: could not create "%s".)", ERROR_COMMON_PREFIX, path));
+	}
+
+	Ref<FileAccess> ret = FileAccess::open(path, p_mode_flags, &error);
+	if (ret.is_null()) {
+		DirAccess::remove_absolute(path);
+		ERR_FAIL_V_MSG(Ref<FileAccess>(), vformat(R"(%s: could not open "%s".)", ERROR_COMMON_PREFIX, path));
+	}
+
+	ret->temp_file = true;
+	ret->temp_keep = p_keep;
+	ret->temp_path = ret->get_path_absolute();
+	error = OK;
+	return ret;
+}
+
+Ref<FileAccess> FileAccess::_create_temp(int p_mode_flags, const String &p_prefix, const String &p_extension, bool p_keep) {
+	return create_temp(p_mode_flags, p_prefix, p_extension, p_keep, &last_open_error);
+}
+
 FileAccess::~FileAccess() {
+	// The kind has closed the file by now.
+	if (temp_file && !temp_keep && exists(temp_path)) {
+		DirAccess::remove_absolute(temp_path);
+	}
 }

@@ -4,12 +4,11 @@
 // reach the disk.
 #include "core/io/file_access.h"
 
+#include "core/crypto/crypto_core.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/variant.h"
 
-#include <mbedtls/md5.h>
 #include <cstring>
-#include <mbedtls/sha256.h>
 
 namespace {
 
@@ -134,48 +133,39 @@ Vector<String> FileAccess::get_extended_attributes_list(const String &p_file) {
 
 // Digests -----------------------------------------------------------------------
 
-// Streams a file through a digest in 32768-byte chunks on the stack, going on
-// while whole 4096-byte pages keep coming.
-template <typename Update>
-static bool _digest_file(const String &p_file, Update p_update) {
+// Streams a file through a digest context in 32768-byte chunks on the stack,
+// going on while whole 4096-byte pages keep coming. Empty when the file
+// cannot be opened.
+template <typename Context, int HashSize>
+static String _digest_file(const String &p_file) {
 	Ref<FileAccess> f = FileAccess::open(p_file, FileAccess::READ);
 	if (f.is_null()) {
-		return false;
+		return String();
 	}
+	Context ctx;
+	ctx.start();
 	uint8_t step[32768];
 	while (true) {
 		const uint64_t br = f->get_buffer(step, sizeof(step));
 		if (br == 0 || br == UINT64_MAX) {
 			break;
 		}
-		p_update(step, size_t(br));
+		ctx.update(step, size_t(br));
 		if (br < 4096) {
 			break;
 		}
 	}
-	return true;
+	unsigned char hash[HashSize];
+	ctx.finish(hash);
+	return String::hex_encode_buffer(hash, HashSize);
 }
 
 String FileAccess::get_md5(const String &p_file) {
-	mbedtls_md5_context ctx;
-	mbedtls_md5_init(&ctx);
-	mbedtls_md5_starts_ret(&ctx);
-	const bool opened = _digest_file(p_file, [&ctx](const uint8_t *p_data, size_t p_len) { mbedtls_md5_update_ret(&ctx, p_data, p_len); });
-	uint8_t hash[16];
-	mbedtls_md5_finish_ret(&ctx, hash);
-	mbedtls_md5_free(&ctx);
-	return opened ? String::hex_encode_buffer(hash, 16) : String();
+	return _digest_file<CryptoCore::MD5Context, 16>(p_file);
 }
 
 String FileAccess::get_sha256(const String &p_file) {
-	mbedtls_sha256_context ctx;
-	mbedtls_sha256_init(&ctx);
-	mbedtls_sha256_starts_ret(&ctx, 0);
-	const bool opened = _digest_file(p_file, [&ctx](const uint8_t *p_data, size_t p_len) { mbedtls_sha256_update_ret(&ctx, p_data, p_len); });
-	uint8_t hash[32];
-	mbedtls_sha256_finish_ret(&ctx, hash);
-	mbedtls_sha256_free(&ctx);
-	return opened ? String::hex_encode_buffer(hash, 32) : String();
+	return _digest_file<CryptoCore::SHA256Context, 32>(p_file);
 }
 
 // Whole files --------------------------------------------------------------------

@@ -4,12 +4,11 @@
 // store_buffer.
 #include "core/io/file_access.h"
 
+#include "core/math/half_float.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/variant.h"
 
 #include <cstring>
-
-float packed_byte_array_half_to_float(uint16_t p_half);
 
 // Reads p_count bytes (missing ones stay zero) as a little-endian number,
 // byte-swapped when the file is big-endian.
@@ -52,7 +51,7 @@ uint64_t FileAccess::get_64() const {
 }
 
 float FileAccess::get_half() const {
-	return packed_byte_array_half_to_float(get_16());
+	return Math::half_to_float(get_16());
 }
 
 float FileAccess::get_float() const {
@@ -92,26 +91,8 @@ bool FileAccess::store_64(uint64_t p_dest) {
 	return _store_number(this, p_dest, 8);
 }
 
-// Single to half precision: overflow becomes a signed infinity, every NaN
-// 0x7FFF or 0xFFFF, magnitudes below the smallest normal half become +0, and
-// the mantissa is cut toward zero.
-static uint16_t _float_to_half(float p_value) {
-	uint32_t bits;
-	memcpy(&bits, &p_value, 4);
-	const uint32_t sign = bits >> 31;
-	const uint32_t exponent = bits & 0x7F800000;
-	if (exponent >= 0x47800000) {
-		const bool is_nan = exponent == 0x7F800000 && (bits & 0x007FFFFF) != 0;
-		return uint16_t(sign * 0x8000 + 0x7C00 + (is_nan ? 0x3FF : 0));
-	}
-	if (exponent <= 0x38000000) {
-		return 0;
-	}
-	return uint16_t((sign << 15) | ((bits >> 13) & 0x3FF) | (((bits + 0x08000000) >> 13) & 0xFC00));
-}
-
 bool FileAccess::store_half(float p_dest) {
-	return store_16(_float_to_half(p_dest));
+	return store_16(Math::make_half_float(p_dest));
 }
 
 bool FileAccess::store_float(float p_dest) {

@@ -37,8 +37,8 @@ public:
 	// the raw status (so a child killed by SIGKILL gives 9).
 	static int exit_code_from_wait_status(int p_status);
 
-	// Installs the POSIX file kinds for resources, user data and the file
-	// system, and the pipe kind for "pipe://" paths.
+	// Installs the POSIX file and directory kinds for resources, user data
+	// and the file system, and the pipe kind for "pipe://" paths.
 	void initialize_core() override;
 	// Forgets every remembered child.
 	void finalize_core() override;
@@ -99,6 +99,7 @@ public:
 	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;
 
 	String get_user_data_dir_for(const String &p_user_dir) const override;
+	String get_temp_dir() const override { return "/tmp"; }
 	// A leading "~/" (or a lone "~") becomes the value of HOME.
 	String expand_home_path(const String &p_path) const override;
 

@@ -1,3 +1,4 @@
+#include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 
 #include "support/capture_logger.h"
@@ -289,4 +290,129 @@ TEST_F(FileAccessUnixTest, ExtendedAttributes) {
 	EXPECT_EQ(single_report(take_err(), "_get_extended_attribute", UNIX_FILE), "ERROR: Condition \"p_attribute_name.is_empty()\" is true. Returning: PackedByteArray()");
 	EXPECT_EQ(FileAccess::set_extended_attribute(path, "", value), FAILED);
 	EXPECT_EQ(single_report(take_err(), "_set_extended_attribute", UNIX_FILE), "ERROR: Condition \"p_attribute_name.is_empty()\" is true. Returning: FAILED");
+}
+
+TEST_F(FileAccessUnixTest, StaticPathQueries) {
+	UnixTempDir::write(dir / "f", "12345", 0604);
+	mkdir((dir / "d").c_str(), 0755);
+	EXPECT_TRUE(FileAccess::exists(at("f")));
+	EXPECT_FALSE(FileAccess::exists(at("d")));
+	EXPECT_EQ(FileAccess::get_size(at("f")), 5);
+	EXPECT_EQ(FileAccess::get_unix_permissions(at("f")), 0604u);
+	EXPECT_EQ(FileAccess::set_unix_permissions(at("f"), 0600), OK);
+	EXPECT_EQ(FileAccess::get_unix_permissions(at("f")), 0600u);
+	struct stat st;
+	ASSERT_EQ(stat((dir / "f").c_str(), &st), 0);
+	EXPECT_EQ(FileAccess::get_modified_time(at("f")), uint64_t(st.st_mtime));
+	EXPECT_GT(FileAccess::get_access_time(at("d")), 0u);
+	EXPECT_FALSE(FileAccess::get_hidden_attribute(at("f")));
+	EXPECT_EQ(FileAccess::set_hidden_attribute(at("f"), true), ERR_UNAVAILABLE);
+	EXPECT_FALSE(FileAccess::get_read_only_attribute(at("f")));
+	EXPECT_EQ(take_err(), "");
+
+	EXPECT_EQ(FileAccess::get_modified_time(at("missing")), 0u);
+	EXPECT_EQ(take_err(), "");
+	EXPECT_EQ(FileAccess::get_size(at("d")), -1);
+	EXPECT_EQ(single_report(take_err(), "_get_size", UNIX_FILE), "ERROR: Failed to get size for: " + (dir / "d"));
+	EXPECT_EQ(FileAccess::get_access_time(at("missing")), 0u);
+	EXPECT_EQ(single_report(take_err(), "_get_access_time", UNIX_FILE), "ERROR: Failed to get access time for: " + (dir / "missing"));
+	EXPECT_EQ(FileAccess::get_unix_permissions(at("missing")), 0u);
+	EXPECT_EQ(single_report(take_err(), "_get_unix_permissions", UNIX_FILE), "ERROR: Failed to get unix permissions for: " + (dir / "missing") + ".");
+	EXPECT_FALSE(FileAccess::get_hidden_attribute(at("missing")));
+	EXPECT_EQ(single_report(take_err(), "_get_hidden_attribute", UNIX_FILE), "ERROR: Failed to get attributes for: " + (dir / "missing"));
+	EXPECT_EQ(FileAccess::set_read_only_attribute(at("missing"), true), FAILED);
+	EXPECT_EQ(single_report(take_err(), "_set_read_only_attribute", UNIX_FILE), "ERROR: Failed to get attributes for: " + (dir / "missing"));
+
+	FileAccess::set_create_func(FileAccess::ACCESS_FILESYSTEM, nullptr);
+	EXPECT_EQ(FileAccess::get_size(at("f")), -1);
+	EXPECT_NE(take_err().find("ERROR: Cannot create FileAccess for path '" + (dir / "f") + "'."), std::string::npos);
+	EXPECT_EQ(FileAccess::set_unix_permissions(at("f"), 0600), ERR_CANT_CREATE);
+	take_err();
+}
+
+TEST_F(FileAccessUnixTest, DigestsAndWholeFiles) {
+	UnixTempDir::write(dir / "empty", "");
+	UnixTempDir::write(dir / "abc", "abc");
+	std::string big(100000, 'q');
+	UnixTempDir::write(dir / "big", big);
+	EXPECT_EQ(utf8_text(FileAccess::get_md5(at("empty"))), "d41d8cd98f00b204e9800998ecf8427e");
+	EXPECT_EQ(utf8_text(FileAccess::get_md5(at("abc"))), "900150983cd24fb0d6963f7d28e17f72");
+	EXPECT_EQ(utf8_text(FileAccess::get_sha256(at("abc"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+	EXPECT_EQ(FileAccess::get_md5(at("big")), String::from_utf8(big.c_str()).md5_text());
+	EXPECT_EQ(utf8_text(FileAccess::get_md5(at("missing"))), "");
+	EXPECT_EQ(take_err(), "");
+
+	UnixTempDir::write(dir / "bom", "\xEF\xBB\xBFtext");
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string(at("bom"))), "text");
+	EXPECT_EQ(FileAccess::get_file_as_bytes(at("abc")).size(), 3);
+
+	EXPECT_TRUE(FileAccess::get_file_as_bytes(at("missing")).is_empty());
+	EXPECT_EQ(single_report(take_err(), "get_file_as_bytes", "core/io/file_access_path_queries.cpp"), "ERROR: Can't open file from path '" + (dir / "missing") + "'.");
+	Error err = OK;
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string(at("missing"), &err)), "");
+	EXPECT_EQ(err, ERR_FILE_NOT_FOUND);
+	EXPECT_TRUE(FileAccess::_get_file_as_bytes(at("missing")).is_empty());
+	EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_NOT_FOUND);
+	EXPECT_EQ(take_err(), "");
+}
+
+class TempDirTestOS : public TestOS {
+public:
+	String temp_dir;
+	String get_temp_dir() const override { return temp_dir; }
+};
+
+TEST_F(FileAccessUnixTest, TemporaryFiles) {
+	delete os;
+	TempDirTestOS *temp_os = new TempDirTestOS;
+	os = temp_os;
+	temp_os->temp_dir = String::from_utf8(dir.path.c_str());
+	logger = memnew(CaptureLogger);
+	temp_os->set_logger(memnew(CompositeLogger({ logger })));
+	DirAccess::CreateFunc saved_dir = DirAccess::get_creator(DirAccess::ACCESS_FILESYSTEM);
+	DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_FILESYSTEM);
+
+	Error err = FAILED;
+	Ref<FileAccess> f = FileAccess::create_temp(FileAccess::WRITE, "log", ".txt", false, &err);
+	ASSERT_TRUE(f.is_valid());
+	EXPECT_EQ(err, OK);
+	const std::string path = utf8_text(f->get_path_absolute());
+	const std::string name = path.substr(dir.path.size() + 1);
+	EXPECT_EQ(name.rfind("log-", 0), 0u);
+	EXPECT_EQ(name.substr(name.size() - 4), ".txt");
+	EXPECT_EQ(name.find(".."), std::string::npos);
+	for (size_t i = 4; i < name.size() - 4; i++) {
+		EXPECT_TRUE(isdigit((unsigned char)name[i])) << name;
+	}
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0600u);
+	f->store_string("temp");
+	f.unref();
+	EXPECT_FALSE(UnixTempDir::exists(path));
+
+	f = FileAccess::create_temp(FileAccess::WRITE_READ, "", "", true);
+	ASSERT_TRUE(f.is_valid());
+	const std::string kept = utf8_text(f->get_path_absolute());
+	EXPECT_EQ(kept.find('-', dir.path.size() + 1), std::string::npos);
+	f.unref();
+	EXPECT_TRUE(UnixTempDir::exists(kept));
+
+	EXPECT_TRUE(FileAccess::create_temp(FileAccess::WRITE, "a/b", "", false, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_BAD_PATH);
+	EXPECT_NE(take_err().find("ERROR: Error while creating temporary file: \"a/b\" is not a valid prefix."), std::string::npos);
+	EXPECT_TRUE(FileAccess::_create_temp(FileAccess::WRITE, "", "x/y").is_null());
+	EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_BAD_PATH);
+	EXPECT_NE(take_err().find("ERROR: Error while creating temporary file: \"x/y\" is not a valid extension."), std::string::npos);
+
+	// The clock stands still here, so the first name is known: a link planted
+	// under it is skipped, never followed.
+	const std::string first = dir / "p-000000000000001000000";
+	ASSERT_EQ(symlink((dir / "victim").c_str(), first.c_str()), 0);
+	f = FileAccess::create_temp(FileAccess::WRITE, "p", "", false, &err);
+	ASSERT_TRUE(f.is_valid());
+	EXPECT_EQ(utf8_text(f->get_path_absolute()), first + "1");
+	EXPECT_FALSE(UnixTempDir::exists(dir / "victim"));
+	f.unref();
+	DirAccess::set_creator(DirAccess::ACCESS_FILESYSTEM, saved_dir);
 }

@@ -1,6 +1,8 @@
 #include "drivers/unix/os_unix.h"
 
+#include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "drivers/unix/file_access_unix_pipe.h"
 #include "core/string/print_string.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -440,7 +442,14 @@ TEST_F(OSUnixTest, InitializeCoreInstallsTheFileKinds) {
 		Ref<FileAccess> f = FileAccess::create(access);
 		EXPECT_TRUE(Object::cast_to<FileAccessUnix>(f.ptr()) != nullptr) << access;
 	}
+	Ref<FileAccess> pipe = FileAccess::create(FileAccess::ACCESS_PIPE);
+	EXPECT_TRUE(Object::cast_to<FileAccessUnixPipe>(pipe.ptr()) != nullptr);
+	Ref<DirAccess> dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	EXPECT_TRUE(Object::cast_to<DirAccessUnix>(dir.ptr()) != nullptr);
 	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
 		FileAccess::set_create_func(FileAccess::AccessType(i), saved[i]);
+	}
+	for (int i = 0; i < DirAccess::ACCESS_MAX; i++) {
+		DirAccess::set_creator(DirAccess::AccessType(i), nullptr);
 	}
 }
