@@ -1,12 +1,42 @@
 #include "core/variant/container_type_validate.h"
 
-#if __has_include("core/object/object.h")
-#define CONTAINER_TYPE_HAS_OBJECTS 1
 #include "core/object/class_db.h"
 #include "core/object/object.h"
-#else
-#define CONTAINER_TYPE_HAS_OBJECTS 0
-#endif
+#include "core/object/script_instance.h"
+#include "core/object/script_language.h"
+
+namespace container_type_validate {
+
+// The script attached to an object, or null.
+Ref<Script> script_of(const Object *p_object) {
+	const ScriptInstance *instance = p_object->get_script_instance();
+	return instance ? instance->get_script() : Ref<Script>();
+}
+
+// The script a typing names, or null.
+Ref<Script> typed_script(const Variant &p_script) {
+	return Ref<Script>(Object::cast_to<Script>(p_script.get_validated_object()));
+}
+
+// Whether p_script is p_required or inherits from it.
+bool script_is_or_inherits(const Ref<Script> &p_script, const Ref<Script> &p_required) {
+	return p_script.is_valid() && p_required.is_valid() && (p_script == p_required || p_script->inherits_script(p_required));
+}
+
+// The type an object goes by in messages: its script's global class name
+// when it has one, else its class.
+String object_type_name(const Object *p_object) {
+	const Ref<Script> script = script_of(p_object);
+	if (script.is_valid()) {
+		const StringName global_name = script->get_global_name();
+		if (!global_name.is_empty()) {
+			return global_name;
+		}
+	}
+	return p_object->get_class();
+}
+
+} // namespace container_type_validate
 
 Variant container_type_script(const ContainerType &p_type) {
 	if (p_type.script == nullptr) {
@@ -46,7 +76,6 @@ const Variant *ContainerTypeValidate::_internal_convert_variant(const Variant &p
 
 bool ContainerTypeValidate::_internal_validate_object(const Variant &p_variant, const char *p_operation) const {
 	ERR_FAIL_COND_V(p_variant.get_type() != Variant::OBJECT, false);
-#if CONTAINER_TYPE_HAS_OBJECTS
 	// The object is resolved through its id: a freed object counts as null
 	// and is never read.
 	Object *object = p_variant.get_validated_object();
@@ -54,18 +83,19 @@ bool ContainerTypeValidate::_internal_validate_object(const Variant &p_variant, 
 		return true;
 	}
 	if (!object->is_class(class_name)) {
-		ERR_FAIL_V_MSG(false, vformat("Attempted to %s an object of type '%s' into a %s of incompatible type '%s'.", String(p_operation), object->get_class(), String(where), String(class_name)));
+		ERR_FAIL_V_MSG(false, vformat("Attempted to %s an object of type '%s' into a %s of incompatible type '%s'.", String(p_operation), container_type_validate::object_type_name(object), String(where), String(class_name)));
 	}
 	if (script.get_type() == Variant::NIL) {
 		return true;
 	}
-	// Scripts are not attached to objects yet: an object without a script
-	// instance never carries the required script.
-	ERR_FAIL_V_MSG(false, vformat("Attempted to %s an object into a %s of incompatible type '%s'.", String(p_operation), String(where), String(class_name)));
-#else
-	(void)p_operation;
-	return true;
-#endif
+	// The object's script must be the typed script or inherit from it; an
+	// object without a script is refused with the same message.
+	const Ref<Script> required = container_type_validate::typed_script(script);
+	if (container_type_validate::script_is_or_inherits(container_type_validate::script_of(object), required)) {
+		return true;
+	}
+	const String required_class = required.is_valid() ? required->get_class() : String(class_name);
+	ERR_FAIL_V_MSG(false, vformat("Attempted to %s an object into a %s of incompatible type '%s'.", String(p_operation), String(where), required_class));
 }
 
 bool ContainerTypeValidate::accepts_typing(const ContainerTypeValidate &p_other) const {
@@ -75,22 +105,20 @@ bool ContainerTypeValidate::accepts_typing(const ContainerTypeValidate &p_other)
 	if (p_other.class_name.is_empty()) {
 		return false;
 	}
-#if CONTAINER_TYPE_HAS_OBJECTS
 	if (class_name != p_other.class_name && !ClassDB::is_parent_class(p_other.class_name, class_name)) {
 		return false;
 	}
-#else
-	if (class_name != p_other.class_name) {
-		return false;
-	}
-#endif
 	if (script.get_type() == Variant::NIL) {
 		return true;
 	}
 	if (p_other.script.get_type() == Variant::NIL) {
 		return false;
 	}
-	return script.identity_equal(p_other.script);
+	if (script.identity_equal(p_other.script)) {
+		return true;
+	}
+	// A typing by a script accepts the typings by the scripts that inherit it.
+	return container_type_validate::script_is_or_inherits(container_type_validate::typed_script(p_other.script), container_type_validate::typed_script(script));
 }
 
 bool ContainerTypeValidate::operator==(const ContainerTypeValidate &p_other) const {

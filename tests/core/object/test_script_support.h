@@ -99,6 +99,7 @@ public:
 	List<MethodInfo> signals;
 	Ref<Script> base;
 	Variant rpc_config;
+	StringName global_name;
 	bool instantiable = true;
 	bool abstract = false;
 	bool fallback = false;
@@ -121,6 +122,16 @@ public:
 	void placeholder_erased(PlaceHolderScriptInstance *p_placeholder) override { placeholders_erased++; }
 	bool can_instantiate() const override { return instantiable; }
 	Ref<Script> get_base_script() const override { return base; }
+	StringName get_global_name() const override { return global_name; }
+	// Through the chain of base scripts; a script does not inherit itself.
+	bool inherits_script(const Ref<Script> &p_script) const override {
+		for (Ref<Script> current = base; current.is_valid(); current = current->get_base_script()) {
+			if (current == p_script) {
+				return true;
+			}
+		}
+		return false;
+	}
 	ScriptInstance *instance_create(Object *p_owner) override;
 	PlaceHolderScriptInstance *placeholder_instance_create(Object *p_owner) override {
 		return memnew(PlaceHolderScriptInstance(language, Ref<Script>(this), p_owner));
