@@ -5,6 +5,7 @@
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/script_instance.h"
+#include "core/string/translation_server.h"
 
 void postinitialize_handler(Object *p_object) {
 	p_object->_initialize_object(true);
@@ -677,12 +678,45 @@ void Object::set_message_translation(bool p_enable) {
 	}
 }
 
+// The domain an object's messages are translated through, or null when
+// they stay as they are (translation switched off, or no server).
+static Ref<TranslationDomain> object_translation_domain(const Object *p_object) {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!p_object->can_translate_messages() || server == nullptr) {
+		return Ref<TranslationDomain>();
+	}
+	return server->get_or_add_domain(p_object->get_translation_domain());
+}
+
 String Object::tr(const StringName &p_message, const StringName &p_context) const {
-	return p_message;
+	const Ref<TranslationDomain> domain = object_translation_domain(this);
+	if (domain.is_null()) {
+		return p_message;
+	}
+	return domain->translate(p_message, p_context);
 }
 
 String Object::tr_n(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const {
-	return p_n == 1 ? String(p_message) : String(p_plural);
+	const Ref<TranslationDomain> domain = object_translation_domain(this);
+	if (domain.is_null()) {
+		return p_n == 1 ? String(p_message) : String(p_plural);
+	}
+	return domain->translate_plural(p_message, p_plural, p_n, p_context);
+}
+
+String Object::get_translation_locale() const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (server == nullptr) {
+		return String();
+	}
+	const StringName domain_name = get_translation_domain();
+	if (domain_name.is_empty() || server->has_domain(domain_name)) {
+		const String locale = server->get_or_add_domain(domain_name)->get_locale_override();
+		if (!locale.is_empty()) {
+			return locale;
+		}
+	}
+	return server->get_locale();
 }
 
 String Object::_to_string() {

@@ -415,9 +415,14 @@ public:
 
 	void set_message_translation(bool p_enable);
 	bool can_translate_messages() const { return (object_flags & FLAG_MESSAGE_TRANSLATION) != 0; }
-	// No translation server yet: the message (or its plural form) itself.
+	// Translated through the object's translation domain (the empty name is
+	// the server's main domain). With translation switched off or without a
+	// translation server: the message, or for tr_n its plural unless n is 1.
 	String tr(const StringName &p_message, const StringName &p_context = StringName()) const;
 	String tr_n(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context = StringName()) const;
+	// The locale the object's messages are translated to: its domain's locale
+	// override when set, else the server's locale.
+	String get_translation_locale() const;
 	virtual StringName get_translation_domain() const { return translation_domain; }
 	virtual void set_translation_domain(const StringName &p_domain) { translation_domain = p_domain; }
 

@@ -4,6 +4,7 @@
 #include "core/string/ustring.h"
 
 #include "core/io/ip_address.h"
+#include "core/string/translation_server.h"
 #include "core/string/ustring_ops_common.h"
 
 #include <cstring>
@@ -505,7 +506,9 @@ String String::humanize_size(uint64_t p_size) {
 }
 
 String translate_text(const String &p_message, const String &p_context) {
-	// No translation server exists yet; every message stays as it is.
-	(void)p_context;
-	return p_message;
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (server == nullptr) {
+		return p_message;
+	}
+	return server->get_or_add_domain(StringName())->translate(StringName(p_message), StringName(p_context));
 }
