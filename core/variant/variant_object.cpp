@@ -11,14 +11,9 @@
 
 #include "core/variant/variant_internal.h"
 
-#if __has_include("core/object/object.h")
-#define VARIANT_HAS_OBJECTS 1
 #include "core/object/object.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
-#else
-#define VARIANT_HAS_OBJECTS 0
-#endif
 
 namespace variant_object {
 
@@ -26,40 +21,26 @@ constexpr uint64_t REF_COUNTED_ID_BIT = uint64_t(1) << 63;
 
 // The live object of an id, or null for 0 and stale ids.
 Object *resolve(uint64_t p_id) {
-#if VARIANT_HAS_OBJECTS
 	if (p_id == 0) {
 		return nullptr;
 	}
 	return ObjectDB::get_instance(ObjectID(p_id));
-#else
-	(void)p_id;
-	return nullptr;
-#endif
 }
 
 // Drops the reference an id with bit 63 holds on its object.
 void release(const Variant::ObjData &p_data) {
-#if VARIANT_HAS_OBJECTS
 	if ((p_data.id & REF_COUNTED_ID_BIT) && p_data.obj) {
 		RefCounted *ref = static_cast<RefCounted *>(p_data.obj);
 		if (ref->unreference()) {
 			memdelete(ref);
 		}
 	}
-#else
-	(void)p_data;
-#endif
 }
 
 // The class name of a live object, with its script's file when the script
 // is a resource file.
 String class_text(Object *p_object) {
-#if VARIANT_HAS_OBJECTS
 	return p_object->get_class();
-#else
-	(void)p_object;
-	return String();
-#endif
 }
 
 } // namespace variant_object
@@ -82,14 +63,12 @@ void Variant::object_ref(const ObjData &p_from) {
 	}
 	const ObjData old = data;
 	data = p_from;
-#if VARIANT_HAS_OBJECTS
 	if ((data.id & variant_object::REF_COUNTED_ID_BIT) && data.obj) {
 		if (!static_cast<RefCounted *>(data.obj)->reference()) {
 			data.id = 0;
 			data.obj = nullptr;
 		}
 	}
-#endif
 	variant_object::release(old);
 }
 
@@ -101,7 +80,6 @@ void Variant::object_ref_pointer(Object *p_object) {
 	const ObjData old = data;
 	data.id = 0;
 	data.obj = nullptr;
-#if VARIANT_HAS_OBJECTS
 	if (p_object) {
 		data.id = (uint64_t)p_object->get_instance_id();
 		data.obj = p_object;
@@ -110,7 +88,6 @@ void Variant::object_ref_pointer(Object *p_object) {
 			data.obj = nullptr;
 		}
 	}
-#endif
 	variant_object::release(old);
 }
 
@@ -143,7 +120,6 @@ Variant::operator Object *() const {
 }
 
 ::RID VariantInternal::object_rid(const Variant &p_value) {
-#if VARIANT_HAS_OBJECTS
 	Object *object = p_value.get_validated_object();
 	if (object == nullptr) {
 		return ::RID();
@@ -154,20 +130,15 @@ Variant::operator Object *() const {
 	if (error.error == Callable::CallError::CALL_OK && result.get_type() == Variant::RID) {
 		return ::RID::from_uint64((uint64_t)result._data._int);
 	}
-#else
-	(void)p_value;
-#endif
 	return ::RID();
 }
 
 Variant::operator Node *() const {
-#if VARIANT_HAS_OBJECTS
 	// Resolved through the id, so a freed object is never read.
 	Object *object = get_validated_object();
 	if (object && (object->get_object_flags() & Object::FLAG_NODE)) {
 		return reinterpret_cast<Node *>(object);
 	}
-#endif
 	return nullptr;
 }
 
@@ -182,11 +153,7 @@ String VariantInternal::object_text(const Variant &p_value) {
 	if (object == nullptr) {
 		return "<Freed Object>";
 	}
-#if VARIANT_HAS_OBJECTS
 	return object->to_string();
-#else
-	return String();
-#endif
 }
 
 Signal::operator String() const {
