@@ -387,3 +387,21 @@ TEST_F(ScriptTest, BasePropertyStateListsStoredProperties) {
 	EXPECT_EQ(String(state.back()->get().second), "x");
 	memdelete(object);
 }
+
+TEST_F(ScriptTest, FreeByNameDeletesTheObjectEvenWhenTheScriptDefinesFree) {
+	int script_free_calls = 0;
+	script->add_method("free", 0, [&](Object *, const Variant **) {
+		script_free_calls++;
+		return Variant();
+	});
+	TestBase *object = memnew(TestBase);
+	object->set_script(Variant(script));
+	const ObjectID id = object->get_instance_id();
+	EXPECT_TRUE(object->has_method("free"));
+	Callable::CallError error;
+	const Variant result = object->call_method("free", nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(result.get_type(), Variant::NIL);
+	EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
+	EXPECT_EQ(script_free_calls, 0);
+}
