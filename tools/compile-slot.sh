@@ -7,13 +7,19 @@ slots=${KELVO_COMPILE_SLOTS:-$(( $(nproc) + 2 ))}
 dir=${TMPDIR:-/tmp}/kelvo-compile-slots
 mkdir -p "$dir" 2>/dev/null
 
-# A free slot if there is one (exit code 201 means the slot was taken)...
-i=0
-while [ "$i" -lt "$slots" ]; do
-	flock -n -E 201 "$dir/$i" "$@"
-	status=$?
-	[ "$status" -ne 201 ] && exit "$status"
-	i=$((i + 1))
+# Takes the first free slot (exit code 201 means the slot was taken). When
+# all are taken, tries them all again shortly after: waiting on one chosen
+# slot would leave this compile queued behind a long one while other slots
+# come free.
+start=$(( $$ % slots ))
+while :; do
+	n=0
+	while [ "$n" -lt "$slots" ]; do
+		i=$(( (start + n) % slots ))
+		flock -n -E 201 "$dir/$i" "$@"
+		status=$?
+		[ "$status" -ne 201 ] && exit "$status"
+		n=$((n + 1))
+	done
+	sleep 0.2
 done
-# ...else wait for one picked by process id.
-exec flock "$dir/$(($$ % slots))" "$@"
