@@ -69,6 +69,9 @@ function(kelvo_add_test_suite target dir)
   _kelvo_unity_groups(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The tests' own code is compiled without optimisation: it compiles about
+  # twice as fast, and the engine code it calls keeps the preset's level.
+  target_compile_options(${target} PRIVATE -O0)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_brief=1)
