@@ -163,7 +163,9 @@ TEST_F(WorkerThreadPoolTest, LanguageReleaseDrainsTheQueuesFirst) {
 		EXPECT_EQ(language->entered, 3);
 		EXPECT_EQ(language->exited, 3);
 
-		// Adding now waits until the pool stops, and is then refused.
+		// A task added while the languages are released is refused once the
+		// pool stops. Whether the add comes before finish (and waits for it)
+		// or after gives the same answer, so only the answer is checked.
 		WorkerThreadPool::TaskID late = 0;
 		std::thread adder([&]() { late = pool->add_native_task(&run_function, &queued); });
 		pool->finish();

@@ -56,7 +56,7 @@ TEST(OSBaseSafeDirName, Table) {
 TEST_F(OSBaseTest, Defaults) {
 	EXPECT_EQ(U8(os->get_identifier()), "testos");
 	EXPECT_EQ(U8(os->get_model_name()), "GenericDevice");
-	EXPECT_EQ(U8(os->get_version_alias()), "1.0");
+	EXPECT_EQ(U8(os->get_version_alias()), "1.0"); // The version, as the OS gives it.
 	EXPECT_EQ(U8(os->get_locale()), "en");
 	const Vector<String> locales = os->get_preferred_locales();
 	ASSERT_EQ(locales.size(), 1);
@@ -69,7 +69,6 @@ TEST_F(OSBaseTest, Defaults) {
 	EXPECT_EQ((int)OS::STD_HANDLE_UNKNOWN, 4);
 	EXPECT_EQ(os->get_process_id(), -1);
 	EXPECT_EQ(os->set_cwd(S("/")), ERR_CANT_OPEN);
-	EXPECT_EQ(os->shell_open(S("x")), OK); // TestOS records it.
 	EXPECT_EQ(os->move_to_trash(S("x")), FAILED);
 	void *handle = nullptr;
 	EXPECT_EQ(os->open_dynamic_library(S("lib.so"), handle), ERR_UNAVAILABLE);

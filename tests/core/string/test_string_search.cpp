@@ -279,17 +279,18 @@ TEST_F(StringReplaceReportTest, NulReplacementIsRefused) {
 }
 
 TEST_F(StringReplaceReportTest, BadArgumentsOtherwiseStayQuiet) {
+	// Each gives its neutral answer without a report.
 	const String s = S("a,b");
-	s.replace(S(""), S("x"));
-	s.find(S(""), -100);
-	s.rfind(S("a"), 100);
-	s.count(S("a"), -1, -1);
-	s.split(S(""), false, -3);
-	s.rsplit(S(","), false, -3);
-	s.get_slice(S(","), -1);
-	s.get_slicec(',', 10);
-	s.replace_char(0, 'x');
-	s.remove_char(0);
+	EXPECT_TRUE(shares(s.replace(S(""), S("x")), s));
+	EXPECT_EQ(s.find(S(""), -100), -1);
+	EXPECT_EQ(s.rfind(S("a"), 100), -1);
+	EXPECT_EQ(s.count(S("a"), -1, -1), 0);
+	EXPECT_EQ(U8(s.split(S(""), false, -3)), (std::vector<std::string>{ "a", ",", "b" }));
+	EXPECT_EQ(U8(s.rsplit(S(","), false, -3)), (std::vector<std::string>{ "a", "b" }));
+	EXPECT_EQ(U8(s.get_slice(S(","), -1)), "");
+	EXPECT_EQ(U8(s.get_slicec(',', 10)), "");
+	EXPECT_TRUE(shares(s.replace_char(0, 'x'), s));
+	EXPECT_TRUE(shares(s.remove_char(0), s));
 	expect_no_report();
 }
 

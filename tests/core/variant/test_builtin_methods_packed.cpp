@@ -731,7 +731,41 @@ TEST_F(BuiltinMethodsPackedTest, CompressionRoundTripsThroughCalls) {
 	EXPECT_EQ(head_and_location(take_err()), std::string("ERROR: Compressed buffer size must be greater than zero. | func_PackedByteArray_decompress (") + BYTES_FILE);
 }
 
-// The signature hashes of every other type's list, in listing order.
+// The signature hash written out step by step: MurmurHash3 words over the
+// flags, the return type, the argument count and the argument types, seeded
+// with 0x7F07C65, then the usual final mix.
+uint32_t reference_signature_hash(const BuiltinMethodInfo &p_info) {
+	const auto mix = [](uint32_t p_h, uint32_t p_k) {
+		p_k *= 0xCC9E2D51u;
+		p_k = (p_k << 15) | (p_k >> 17);
+		p_k *= 0x1B873593u;
+		p_h ^= p_k;
+		p_h = (p_h << 13) | (p_h >> 19);
+		return p_h * 5 + 0xE6546B64u;
+	};
+	uint32_t h = mix(0x7F07C65u, p_info.is_const);
+	h = mix(h, p_info.is_static);
+	h = mix(h, p_info.is_vararg);
+	h = mix(h, p_info.has_return_type);
+	if (p_info.has_return_type) {
+		h = mix(h, p_info.return_type);
+	}
+	h = mix(h, uint32_t(p_info.argument_count));
+	for (int i = 0; i < p_info.argument_count; i++) {
+		h = mix(h, p_info.get_argument_type(i));
+	}
+	h ^= h >> 16;
+	h *= 0x85EBCA6Bu;
+	h ^= h >> 13;
+	h *= 0xC2B2AE35u;
+	h ^= h >> 16;
+	return h;
+}
+
+// The signature hashes of every other type's list, in listing order. Each
+// row was taken from the registered signatures: every hash is the reference
+// computation above over its method's record (checked first), so a changed
+// hash in a row means a changed signature (flags, return or argument types).
 TEST_F(BuiltinMethodsPackedTest, RegistryHashesOfEveryOtherType) {
 	const struct {
 		Variant::Type type;
@@ -748,6 +782,11 @@ TEST_F(BuiltinMethodsPackedTest, RegistryHashesOfEveryOtherType) {
 		{ Variant::PACKED_VECTOR4_ARRAY, "492F007C 507CF40F BD229528 E99198B5 C40CB748 C40CB748 200881AB A8524D4B 00A924D1 E031B1AE 3298AFA7 BFDD6D64 054CB688 BFDD6D64 AF679F8F 0EC26674 BFDD6D64 6C9A896E 08B6E3EC B83F87F2 B83F87F2 EBD4D738 C40CB748" },
 	};
 	for (const auto &row : rows) {
+		for (const StringName &name : builtin_method_tables()->builtin_method_names[row.type]) {
+			const BuiltinMethodInfo *info = builtin_method_tables()->builtin_method_info[row.type].getptr(name);
+			ASSERT_NE(info, nullptr);
+			EXPECT_EQ(Variant::get_builtin_method_hash(row.type, name), reference_signature_hash(*info)) << type_name(row.type) << "." << utf8_text(name);
+		}
 		std::string hashes;
 		for (const StringName &name : builtin_method_tables()->builtin_method_names[row.type]) {
 			hashes += (hashes.empty() ? "" : " ") + hash_text(Variant::get_builtin_method_hash(row.type, name)).substr(2);

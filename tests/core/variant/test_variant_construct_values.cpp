@@ -594,13 +594,19 @@ TEST(VariantDestruct, PointerDestructors) {
 		count += listed;
 	}
 	EXPECT_EQ(count, 17);
-	// The last reference releases the strings of a PackedStringArray.
+	// The copy made in raw storage shares the array and keeps its strings
+	// alive after the original lets go; its destructor releases the last
+	// reference (the leak check at exit sees anything it leaves).
 	PackedStringArray strings;
 	strings.push_back("a");
 	alignas(PackedStringArray) unsigned char storage[sizeof(PackedStringArray)];
 	const PackedStringArray *from = &strings;
 	Variant::get_ptr_constructor(Variant::PACKED_STRING_ARRAY, 1)(storage, (const void **)&from);
+	const PackedStringArray &copy = *reinterpret_cast<const PackedStringArray *>(storage);
+	EXPECT_EQ(copy.ptr(), strings.ptr());
 	strings = PackedStringArray();
+	ASSERT_EQ(copy.size(), 1);
+	EXPECT_EQ(copy[0], "a");
 	Variant::get_ptr_destructor(Variant::PACKED_STRING_ARRAY)(storage);
 }
 

@@ -69,13 +69,26 @@ TEST_F(VariantOpLogicTest, ObjectsAreTrueWhileTheyLive) {
 	Variant result = false;
 	Variant::get_validated_operator_evaluator(Variant::OP_NOT, Variant::OBJECT, Variant::NIL)(&live, &nil, &result);
 	EXPECT_TRUE((bool)result);
-	// The pointer kind judges only the pointer it is given.
+	// The pointer kind judges only the pointer it is given. Each answer
+	// starts as the opposite of the expected one, so a call that writes
+	// nothing fails.
+	const Variant::PtrOperatorEvaluator ptr_not = Variant::get_ptr_operator_evaluator(Variant::OP_NOT, Variant::OBJECT, Variant::NIL);
 	Object *none = nullptr;
-	bool answer = false;
-	Variant::get_ptr_operator_evaluator(Variant::OP_NOT, Variant::OBJECT, Variant::NIL)(&none, nullptr, &answer);
-	EXPECT_TRUE(answer);
-	Variant::get_ptr_operator_evaluator(Variant::OP_NOT, Variant::OBJECT, Variant::NIL)(nullptr, nullptr, &answer);
-	EXPECT_TRUE(answer);
+	Object *alive = memnew(TestBase);
+	const struct {
+		const void *left;
+		bool expected;
+	} cases[] = {
+		{ &none, true },
+		{ nullptr, true },
+		{ &alive, false },
+	};
+	for (const auto &c : cases) {
+		bool answer = !c.expected;
+		ptr_not(c.left, nullptr, &answer);
+		EXPECT_EQ(answer, c.expected) << c.left;
+	}
+	memdelete(alive);
 }
 
 TEST_F(VariantOpLogicTest, NotIsTrueForDefaultValues) {
