@@ -434,18 +434,25 @@ Vector<String> split_common(const String &p_this, const C *p_splitter, int p_spl
 		}
 		return ret;
 	}
-	// Pieces end at each delimiter found in one scan, and the last at the end.
+	// One scan finds where the pieces lie; the result is then sized once and
+	// each piece built at its final length in its place. Growing the result
+	// piece by piece would move it again and again and copy each piece in.
+	struct Piece {
+		int from;
+		int length;
+	};
+	LocalVector<Piece> pieces;
 	const char32_t *src = p_this.get_data();
 	int from = 0;
 	bool done = false;
 	const auto add_piece = [&](int p_end) {
 		if (p_allow_empty || p_end > from) {
-			if (p_maxsplit > 0 && ret.size() == p_maxsplit) {
-				ret.push_back(p_this.substr(from));
+			if (p_maxsplit > 0 && (int)pieces.size() == p_maxsplit) {
+				pieces.push_back({ from, len - from });
 				done = true;
 				return false;
 			}
-			ret.push_back(p_this.substr(from, p_end - from));
+			pieces.push_back({ from, p_end - from });
 		}
 		from = p_end + p_splitter_len;
 		return true;
@@ -453,6 +460,11 @@ Vector<String> split_common(const String &p_this, const C *p_splitter, int p_spl
 	scan_matches<false>(src, 0, len - p_splitter_len, p_splitter, p_splitter_len, add_piece);
 	if (!done) {
 		add_piece(len);
+	}
+	ret.resize((int)pieces.size());
+	String *out = ret.ptrw();
+	for (uint32_t i = 0; i < pieces.size(); i++) {
+		out[i] = p_this.substr(pieces[i].from, pieces[i].length);
 	}
 	return ret;
 }
