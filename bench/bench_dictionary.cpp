@@ -12,6 +12,8 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <random>
 #include <vector>
 
@@ -36,6 +38,11 @@ static void bench_dictionary_setup() {
 		done = true;
 		StringName::setup();
 		register_variant_type_system();
+		// Released at exit, so the pools find nothing left in use.
+		std::atexit([] {
+			unregister_variant_type_system();
+			StringName::cleanup();
+		});
 	}
 }
 

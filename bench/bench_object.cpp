@@ -15,7 +15,8 @@ class BenchObjectTarget : public RefCounted {
 
 public:
 	int64_t total = 0;
-	virtual void add(int64_t p_amount) { total += p_amount; }
+	// Never inlined: the baseline below must pay for a real call.
+	__attribute__((noinline)) virtual void add(int64_t p_amount) { total += p_amount; }
 
 protected:
 	static void _bind_methods() {
@@ -74,13 +75,16 @@ static void BM_CallThroughBinding(benchmark::State &p_state) {
 }
 BENCHMARK(BM_CallThroughBinding);
 
+// The baseline: one real virtual call. The object pointer is hidden from the
+// optimiser on every round, so it can neither compare the vtable slot with
+// the one function it knows and inline that body, nor hoist the load.
 static void BM_DirectVirtualCall(benchmark::State &p_state) {
 	bench_object_setup();
 	Ref<BenchObjectTarget> target;
 	target.instantiate();
 	BenchObjectTarget *object = target.ptr();
-	benchmark::DoNotOptimize(object);
 	for (auto _ : p_state) {
+		benchmark::DoNotOptimize(object);
 		object->add(1);
 		benchmark::ClobberMemory();
 	}

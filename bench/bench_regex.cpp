@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -21,6 +23,8 @@ const char *const bench_regex_pattern = "(\\w+)@(\\w+)\\.com";
 void bench_regex_setup() {
 	static const bool done = [] {
 		register_core_types();
+		// Released at exit, so the pools find nothing left in use.
+		std::atexit(unregister_core_types);
 		return true;
 	}();
 	(void)done;

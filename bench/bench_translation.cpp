@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int BENCH_TRANSLATION_MESSAGES = 1000;
 void bench_translation_setup() {
 	static const bool done = [] {
 		register_core_types();
+		// Released at exit, so the pools find nothing left in use.
+		std::atexit(unregister_core_types);
 		return true;
 	}();
 	(void)done;

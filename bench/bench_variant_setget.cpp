@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace bench_variant_setget {
 
 // The name table and the member and accessor tables, once per program.
@@ -18,6 +20,11 @@ void ensure_tables() {
 		StringName::setup();
 		Variant::register_named_members();
 		Variant::register_indexed_keyed_access();
+		// Released at exit, so the name pool finds nothing left in use.
+		std::atexit([] {
+			Variant::unregister_named_members();
+			StringName::cleanup();
+		});
 		return true;
 	}();
 	(void)registered;
