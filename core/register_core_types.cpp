@@ -2,8 +2,10 @@
 
 #include "core/core_constants.h"
 #include "core/crypto/crypto_core.h"
+#include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
+#include "core/io/resource_uid.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -53,6 +55,8 @@ void register_core_types() {
 	ClassDB::register_class<WorkerThreadPool>();
 	ClassDB::register_class<Resource>();
 	Resource::register_resource_extension();
+	ClassDB::register_class<ConfigFile>();
+	ClassDB::register_abstract_class<ResourceUID>();
 	ClassDB::register_class<Translation>();
 	ClassDB::register_class<OptimizedTranslation>();
 	ClassDB::register_class<TranslationDomain>();
@@ -66,6 +70,8 @@ void register_core_types() {
 
 	// The one instance of each core service class.
 	core_time = memnew(Time);
+	// The id registry exists before anything that resolves "uid://" paths.
+	ResourceUID::get_singleton();
 	core_worker_thread_pool = memnew(WorkerThreadPool);
 	core_translation_server = memnew(TranslationServer);
 }
@@ -78,6 +84,7 @@ void unregister_core_types() {
 	core_translation_server = nullptr;
 	memdelete(core_time);
 	core_time = nullptr;
+	memdelete(ResourceUID::get_singleton());
 
 	ClassDB::cleanup_defaults();
 	// Objects still alive now are leaks; the report comes before the class

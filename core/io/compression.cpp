@@ -12,16 +12,14 @@
 
 namespace compression_internal {
 
-constexpr int ZSTD_LEVEL = 3;
-
 inline int zlib_window_bits(int32_t p_mode) {
 	return p_mode == Compression::MODE_DEFLATE ? 15 : 15 + 16;
 }
 
-// Opens a deflate stream with the wrapper of p_mode (zlib or gzip).
-inline bool deflate_open(z_stream &r_strm, int32_t p_mode) {
+// Opens a deflate stream with the wrapper of p_mode (zlib or gzip) at p_level.
+inline bool deflate_open(z_stream &r_strm, int32_t p_mode, int p_level) {
 	memset(&r_strm, 0, sizeof(r_strm));
-	return deflateInit2(&r_strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, zlib_window_bits(p_mode), 8, Z_DEFAULT_STRATEGY) == Z_OK;
+	return deflateInit2(&r_strm, p_level, Z_DEFLATED, zlib_window_bits(p_mode), 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 } // namespace compression_internal
@@ -43,7 +41,7 @@ int64_t Compression::get_max_compressed_buffer_size(int64_t p_src_size, int32_t 
 		case MODE_GZIP: {
 			ERR_FAIL_COND_V_MSG(p_src_size > 2147483647, -1, "Cannot compress a Deflate or gzip buffer 2 GiB or larger. Deflate and gzip support buffers up to 2 GiB.");
 			z_stream strm;
-			if (!compression_internal::deflate_open(strm, p_mode)) {
+			if (!compression_internal::deflate_open(strm, p_mode, Z_DEFAULT_COMPRESSION)) {
 				return -1;
 			}
 			const int64_t bound = int64_t(deflateBound(&strm, uLong(p_src_size)));
@@ -74,7 +72,8 @@ int64_t Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int64_t p_sr
 		case MODE_GZIP: {
 			ERR_FAIL_COND_V_MSG(p_src_size > 2147483647, -1, "Cannot compress a Deflate or gzip buffer 2 GiB or larger. Deflate and gzip support buffers up to 2 GiB.");
 			z_stream strm;
-			if (!compression_internal::deflate_open(strm, p_mode)) {
+			const int level = p_mode == MODE_DEFLATE ? zlib_compression_level : gzip_compression_level;
+			if (!compression_internal::deflate_open(strm, p_mode, level)) {
 				return -1;
 			}
 			const uLong bound = deflateBound(&strm, uLong(p_src_size));
@@ -92,7 +91,14 @@ int64_t Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int64_t p_sr
 		}
 		case MODE_ZSTD: {
 			const size_t bound = ZSTD_compressBound(size_t(p_src_size));
-			const size_t written = ZSTD_compress(p_dst, bound, p_src, size_t(p_src_size), compression_internal::ZSTD_LEVEL);
+			ZSTD_CCtx *context = ZSTD_createCCtx();
+			ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, zstd_compression_level);
+			if (zstd_long_distance_matching) {
+				ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1);
+				ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, zstd_window_log_size);
+			}
+			const size_t written = ZSTD_compressCCtx(context, p_dst, bound, p_src, size_t(p_src_size), zstd_compression_level);
+			ZSTD_freeCCtx(context);
 			if (ZSTD_isError(written)) {
 				return -1;
 			}
@@ -139,7 +145,13 @@ int64_t Compression::decompress(uint8_t *p_dst, int64_t p_dst_max_size, const ui
 			return total;
 		}
 		case MODE_ZSTD: {
-			const size_t ret = ZSTD_decompress(p_dst, size_t(p_dst_max_size), p_src, size_t(p_src_size));
+			ZSTD_DCtx *context = ZSTD_createDCtx();
+			if (zstd_long_distance_matching) {
+				// Frames made with long-distance matching may use a larger window.
+				ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, zstd_window_log_size);
+			}
+			const size_t ret = ZSTD_decompressDCtx(context, p_dst, size_t(p_dst_max_size), p_src, size_t(p_src_size));
+			ZSTD_freeDCtx(context);
 			if (ZSTD_isError(ret)) {
 				return -1;
 			}

@@ -17,6 +17,13 @@ public:
 		MODE_BROTLI = 4, // Decompression only.
 	};
 
+	// Process-wide settings; the project settings copy the project's values in.
+	static inline bool zstd_long_distance_matching = false;
+	static inline int zstd_compression_level = 3;
+	static inline int zstd_window_log_size = 27;
+	static inline int zlib_compression_level = -1;
+	static inline int gzip_compression_level = -1;
+
 	// Output grows by this much per round of decompress_dynamic.
 	static constexpr int64_t DYNAMIC_CHUNK_SIZE = 16384;
 

@@ -101,6 +101,8 @@ public:
 	Error push_set(ObjectID p_id, const StringName &p_prop, const Variant &p_value);
 
 	void flush();
+	// The most bytes the queue may hold (0: nothing can be queued).
+	uint32_t get_max_buffer_usage() const { return max_pages * PAGE_SIZE_BYTES; }
 	// Read without the lock: ask only while no other thread pushes.
 	bool has_messages() const;
 	// The queued messages counted per property, callable and notification,

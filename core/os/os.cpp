@@ -1,6 +1,7 @@
 #include "core/os/os.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
 #include "core/math/rect2.h"
 #include "core/os/memory.h"
@@ -232,7 +233,8 @@ bool OS::has_feature(const String &p_feature) {
 	if (_has_server_feature_callback && _has_server_feature_callback(p_feature)) {
 		return true;
 	}
-	return false;
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings && settings->has_custom_feature(p_feature);
 }
 
 String OS::get_safe_dir_name(const String &p_dir_name, bool p_allow_paths) {

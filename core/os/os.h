@@ -238,6 +238,9 @@ public:
 	virtual String get_cache_dir() const { return "."; }
 	virtual String get_temp_dir() const { return "."; }
 	virtual String get_bundle_resource_dir() const { return "."; }
+	// The resource folder of the application bundle; empty where the platform
+	// has no bundles (the project search then skips the bundle candidates).
+	virtual String get_bundle_resources_path() const { return String(); }
 	virtual String get_bundle_icon_path() const { return String(); }
 	virtual String get_bundle_icon_name() const { return String(); }
 	virtual String get_user_data_dir_for(const String &p_user_dir) const { return "."; }

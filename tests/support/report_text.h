@@ -24,6 +24,18 @@ inline std::vector<std::string> report_lines(const std::string &p_text) {
 	return lines;
 }
 
+// The first line of every report in a captured text (the "   at: " lines
+// dropped).
+inline std::vector<std::string> report_heads(const std::string &p_text) {
+	std::vector<std::string> heads;
+	for (const std::string &line : report_lines(p_text)) {
+		if (line.rfind("   at: ", 0) != 0) {
+			heads.push_back(line);
+		}
+	}
+	return heads;
+}
+
 // Checks that p_report is exactly one two-line error report raised by
 // p_function in p_file, and returns its first line.
 inline std::string single_report(const std::string &p_report, const char *p_function, const char *p_file) {

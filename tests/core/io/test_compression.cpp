@@ -188,4 +188,34 @@ TEST_F(CompressionTest, FastLZSmallDestinationGoesThroughScratch) {
 	EXPECT_EQ(memcmp(dst, "hello", 5), 0);
 }
 
+TEST_F(CompressionTest, ProcessWideSettingsChooseLevelsAndWindow) {
+	EXPECT_FALSE(Compression::zstd_long_distance_matching);
+	EXPECT_EQ(Compression::zstd_compression_level, 3);
+	EXPECT_EQ(Compression::zstd_window_log_size, 27);
+	EXPECT_EQ(Compression::zlib_compression_level, -1);
+	EXPECT_EQ(Compression::gzip_compression_level, -1);
+
+	std::vector<uint8_t> data(20000);
+	for (size_t i = 0; i < data.size(); i++) {
+		data[i] = uint8_t((i * 7) ^ (i >> 5));
+	}
+	// Level 0 stores the data; the default level compresses it.
+	const size_t default_size = compress_with(data, Compression::MODE_DEFLATE).size();
+	Compression::zlib_compression_level = 0;
+	const size_t stored_size = compress_with(data, Compression::MODE_DEFLATE).size();
+	Compression::zlib_compression_level = -1;
+	EXPECT_GT(stored_size, data.size());
+	EXPECT_LT(default_size, data.size());
+
+	// Long-distance matching frames read back with the same window.
+	Compression::zstd_long_distance_matching = true;
+	Compression::zstd_compression_level = 5;
+	const std::vector<uint8_t> packed = compress_with(data, Compression::MODE_ZSTD);
+	std::vector<uint8_t> out(data.size());
+	EXPECT_EQ(Compression::decompress(out.data(), int64_t(out.size()), packed.data(), int64_t(packed.size()), Compression::MODE_ZSTD), int64_t(data.size()));
+	EXPECT_EQ(out, data);
+	Compression::zstd_long_distance_matching = false;
+	Compression::zstd_compression_level = 3;
+}
+
 } // namespace
