@@ -55,7 +55,7 @@ void call_with_captures(KXScriptFunction *p_function, KXScriptInstance *p_instan
 			bool was_freed = false;
 			p_captures[i].get_validated_object_with_check(was_freed);
 			if (was_freed) {
-				ERR_PRINT(vformat("Lambda capture at index %d was freed. Passed \"null\" instead.", i));
+				print_error("call", __FILE__, __LINE__, vformat("Lambda capture at index %d was freed. Passed \"null\" instead.", i));
 				arguments[i] = &nil;
 			}
 		}
@@ -102,7 +102,7 @@ StringName KXScriptLambdaCallable::get_method() const {
 }
 
 ObjectID KXScriptLambdaCallable::get_object() const {
-	return ObjectID(script.get_object_instance_id());
+	return script.is_valid() ? script->get_instance_id() : ObjectID();
 }
 
 void KXScriptLambdaCallable::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
@@ -123,9 +123,9 @@ int KXScriptLambdaCallable::get_argument_count(bool &r_is_valid) const {
 	return function->argument_count - captures.size();
 }
 
-KXScriptLambdaCallable::KXScriptLambdaCallable(const Variant &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures) {
+KXScriptLambdaCallable::KXScriptLambdaCallable(const Ref<RefCounted> &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures) {
 	hash_value = address_hash(this);
-	ERR_FAIL_COND(p_script.get_type() != Variant::OBJECT || p_script.get_validated_object() == nullptr);
+	ERR_FAIL_COND(p_script.is_null());
 	ERR_FAIL_NULL(p_function);
 	script = p_script;
 	function = p_function;

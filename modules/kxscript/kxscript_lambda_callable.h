@@ -14,8 +14,8 @@
 class KXScriptFunction;
 
 class KXScriptLambdaCallable : public CallableCustom {
-	// The script object the creating call ran (a counted reference).
-	Variant script;
+	// The script the creating call ran, kept alive by the callable.
+	Ref<RefCounted> script;
 	KXScriptFunction *function = nullptr;
 	uint32_t hash_value = 0;
 	Vector<Variant> captures;
@@ -39,7 +39,7 @@ public:
 	// it), after its script was compiled again.
 	void set_function(KXScriptFunction *p_function) { function = p_function; }
 
-	KXScriptLambdaCallable(const Variant &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures);
+	KXScriptLambdaCallable(const Ref<RefCounted> &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures);
 };
 
 class KXScriptLambdaSelfCallable : public CallableCustom {

@@ -1089,7 +1089,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 		Callable callable;
 		if (code[ip] == OPC_CREATE_LAMBDA) {
-			callable = Callable(memnew(KXScriptLambdaCallable(stack[ADDR_STACK_CLASS], lambda, captures)));
+			callable = Callable(memnew(KXScriptLambdaCallable(Ref<RefCounted>(Object::cast_to<RefCounted>(stack[ADDR_STACK_CLASS].get_validated_object())), lambda, captures)));
 		} else {
 			Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
 			if (unlikely(!owner)) {

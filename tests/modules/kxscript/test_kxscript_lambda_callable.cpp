@@ -43,7 +43,7 @@ KXScriptFunction *capturing_lambda(FunctionBuilder &b) {
 TEST_F(KXScriptLambdaCallableTest, CapturesComeFirstAndErrorsAreShifted) {
 	FunctionBuilder b("foo");
 	KXScriptFunction *f = capturing_lambda(b);
-	Callable callable(memnew(KXScriptLambdaCallable(Variant(script.ptr()), f, Vector<Variant>({ 1, 2 }))));
+	Callable callable(memnew(KXScriptLambdaCallable(script, f, Vector<Variant>({ 1, 2 }))));
 	EXPECT_EQ(callable.get_argument_count(), 1);
 	EXPECT_EQ(callable.call(3), Variant(Array({ 1, 2, 3 })));
 
@@ -77,9 +77,9 @@ TEST_F(KXScriptLambdaCallableTest, TextFormsAndIdentity) {
 	KXScriptFunction *foo = named.finish();
 	FunctionBuilder anonymous("");
 	KXScriptFunction *unnamed = anonymous.finish();
-	Callable a(memnew(KXScriptLambdaCallable(Variant(script.ptr()), foo, Vector<Variant>())));
-	Callable b(memnew(KXScriptLambdaCallable(Variant(script.ptr()), foo, Vector<Variant>())));
-	Callable c(memnew(KXScriptLambdaCallable(Variant(script.ptr()), unnamed, Vector<Variant>())));
+	Callable a(memnew(KXScriptLambdaCallable(script, foo, Vector<Variant>())));
+	Callable b(memnew(KXScriptLambdaCallable(script, foo, Vector<Variant>())));
+	Callable c(memnew(KXScriptLambdaCallable(script, unnamed, Vector<Variant>())));
 	Object *owner = memnew(Object);
 	Callable self(memnew(KXScriptLambdaSelfCallable(owner, foo, Vector<Variant>())));
 	EXPECT_EQ(text(Variant(a).stringify()), "foo(lambda)");
@@ -114,7 +114,7 @@ TEST_F(KXScriptLambdaCallableTest, TextFormsAndIdentity) {
 TEST_F(KXScriptLambdaCallableTest, InvalidatedLambdaFailsWithNullInstance) {
 	FunctionBuilder b("foo");
 	KXScriptFunction *f = b.finish();
-	KXScriptLambdaCallable *custom = memnew(KXScriptLambdaCallable(Variant(script.ptr()), f, Vector<Variant>()));
+	KXScriptLambdaCallable *custom = memnew(KXScriptLambdaCallable(script, f, Vector<Variant>()));
 	Callable callable(custom);
 	custom->set_function(nullptr);
 	EXPECT_EQ(text(Variant(callable).stringify()), "<invalid lambda>");
@@ -132,10 +132,10 @@ TEST_F(KXScriptLambdaCallableTest, FreedCaptureIsPassedAsNull) {
 	FunctionBuilder b("foo");
 	KXScriptFunction *f = capturing_lambda(b);
 	Object *object = memnew(Object);
-	Callable callable(memnew(KXScriptLambdaCallable(Variant(script.ptr()), f, Vector<Variant>({ 1, Variant(object) }))));
+	Callable callable(memnew(KXScriptLambdaCallable(script, f, Vector<Variant>({ 1, Variant(object) }))));
 	memdelete(object);
 	EXPECT_EQ(callable.call(3), Variant(Array({ 1, Variant(), 3 })));
-	EXPECT_EQ(single_report(take_err(), "call_with_captures", "modules/kxscript/kxscript_lambda_callable.cpp"), "ERROR: Lambda capture at index 1 was freed. Passed \"null\" instead.");
+	EXPECT_EQ(single_report(take_err(), "call", "modules/kxscript/kxscript_lambda_callable.cpp"), "ERROR: Lambda capture at index 1 was freed. Passed \"null\" instead.");
 }
 
 TEST_F(KXScriptLambdaCallableTest, ManyArgumentsGoThroughTheHeap) {
@@ -145,7 +145,7 @@ TEST_F(KXScriptLambdaCallableTest, ManyArgumentsGoThroughTheHeap) {
 	b.gen.write_return(rest, false);
 	KXScriptFunction *f = b.finish();
 	f->rest_parameter_slot = rest.address;
-	Callable callable(memnew(KXScriptLambdaCallable(Variant(script.ptr()), f, Vector<Variant>({ 0 }))));
+	Callable callable(memnew(KXScriptLambdaCallable(script, f, Vector<Variant>({ 0 }))));
 	Array arguments;
 	for (int i = 0; i < 1000; i++) {
 		arguments.push_back(i);

@@ -146,7 +146,7 @@ TEST_F(KXScriptVMFrameTest, RunawayRecursionReportsOneStackOverflow) {
 	KXScriptFunction *f = build_recursion(b);
 	Ref<RefCounted> holder;
 	holder.instantiate();
-	Callable callable(memnew(KXScriptLambdaCallable(Variant(holder.ptr()), f, Vector<Variant>())));
+	Callable callable(memnew(KXScriptLambdaCallable(holder, f, Vector<Variant>())));
 	Variant argument = callable;
 	const Variant *args[1] = { &argument };
 	Callable::CallError error;
