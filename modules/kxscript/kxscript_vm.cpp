@@ -214,6 +214,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	KXScriptCallLevel call_level;
 	bool level_pushed = false;
+	// The position the tracked level shows, updated at each line marker, so
+	// the address of ip itself never escapes and ip can stay in a register.
+	int32_t level_ip = ip;
 	if (track_call_stacks) {
 		if (kxscript_vm_call_stack_size() >= max_call_stack) {
 			set_debug_error(vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", max_call_stack));
@@ -221,7 +224,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			call_level.stack = stack;
 			call_level.function = this;
 			call_level.instance = instance;
-			call_level.ip = &ip;
+			call_level.ip = &level_ip;
 			call_level.line = &line;
 			call_level.prev = kxscript_vm_call_stack();
 			kxscript_vm_call_stack() = &call_level;
@@ -234,6 +237,15 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	{                          \
 		err_text = (m_text);   \
 		goto error_exit;       \
+	}
+
+// Typed iterate instructions write only the payload of the iterator, as
+// long as the slot still holds the type its begin instruction gave it.
+#define WRITE_ITERATOR(m_iterator, m_type, m_ctype, m_value)                  \
+	if (likely((m_iterator)->get_type() == (m_type))) {                       \
+		VariantInternal::get_inline<m_ctype>(*(m_iterator)) = (m_value);       \
+	} else {                                                                  \
+		*(m_iterator) = (m_value);                                            \
 	}
 
 #define GET_VARIANT_PTR(m_v, m_ofs)                                                                        \
@@ -1276,7 +1288,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			ip = code[ip + 4];
 		} else {
 			GET_VARIANT_PTR(iterator, 3);
-			VariantInternal::get_inline<int64_t>(*iterator) = count;
+			WRITE_ITERATOR(iterator, Variant::INT, int64_t, count);
 			ip += 5;
 		}
 	} while (0);
@@ -1306,7 +1318,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			ip = code[ip + 4];
 		} else {
 			GET_VARIANT_PTR(iterator, 3);
-			VariantInternal::get_inline<double>(*iterator) = count;
+			WRITE_ITERATOR(iterator, Variant::FLOAT, double, count);
 			ip += 5;
 		}
 	} while (0);
@@ -1477,7 +1489,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	} while (0);
 	DISPATCH();
 
-#define OPCODE_ITERATE_PACKED(m_suffix, m_element, m_convert)                          \
+#define OPCODE_ITERATE_PACKED(m_suffix, m_element, m_convert, m_type, m_ctype)        \
 	OPCODE(OPC_ITERATE_BEGIN_##m_suffix) do {                                           \
 		GET_VARIANT_PTR(counter, 1);                                                    \
 		GET_VARIANT_PTR(container, 2);                                                  \
@@ -1502,7 +1514,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			ip = code[ip + 4];                                                          \
 		} else {                                                                        \
 			GET_VARIANT_PTR(iterator, 3);                                               \
-			*iterator = m_convert(array[count]);                                        \
+			WRITE_ITERATOR(iterator, m_type, m_ctype, m_convert(array[count]));         \
 			ip += 5;                                                                    \
 		}                                                                               \
 	} while (0);                                                                        \
@@ -1511,16 +1523,16 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 #define KX_AS_INT(m_value) int64_t(m_value)
 #define KX_AS_FLOAT(m_value) double(m_value)
 #define KX_AS_IS(m_value) (m_value)
-	OPCODE_ITERATE_PACKED(PACKED_BYTE_ARRAY, uint8_t, KX_AS_INT)
-	OPCODE_ITERATE_PACKED(PACKED_INT32_ARRAY, int32_t, KX_AS_INT)
-	OPCODE_ITERATE_PACKED(PACKED_INT64_ARRAY, int64_t, KX_AS_INT)
-	OPCODE_ITERATE_PACKED(PACKED_FLOAT32_ARRAY, float, KX_AS_FLOAT)
-	OPCODE_ITERATE_PACKED(PACKED_FLOAT64_ARRAY, double, KX_AS_FLOAT)
-	OPCODE_ITERATE_PACKED(PACKED_STRING_ARRAY, String, KX_AS_IS)
-	OPCODE_ITERATE_PACKED(PACKED_VECTOR2_ARRAY, Vector2, KX_AS_IS)
-	OPCODE_ITERATE_PACKED(PACKED_VECTOR3_ARRAY, Vector3, KX_AS_IS)
-	OPCODE_ITERATE_PACKED(PACKED_COLOR_ARRAY, Color, KX_AS_IS)
-	OPCODE_ITERATE_PACKED(PACKED_VECTOR4_ARRAY, Vector4, KX_AS_IS)
+	OPCODE_ITERATE_PACKED(PACKED_BYTE_ARRAY, uint8_t, KX_AS_INT, Variant::INT, int64_t)
+	OPCODE_ITERATE_PACKED(PACKED_INT32_ARRAY, int32_t, KX_AS_INT, Variant::INT, int64_t)
+	OPCODE_ITERATE_PACKED(PACKED_INT64_ARRAY, int64_t, KX_AS_INT, Variant::INT, int64_t)
+	OPCODE_ITERATE_PACKED(PACKED_FLOAT32_ARRAY, float, KX_AS_FLOAT, Variant::FLOAT, double)
+	OPCODE_ITERATE_PACKED(PACKED_FLOAT64_ARRAY, double, KX_AS_FLOAT, Variant::FLOAT, double)
+	OPCODE_ITERATE_PACKED(PACKED_STRING_ARRAY, String, KX_AS_IS, Variant::STRING, String)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR2_ARRAY, Vector2, KX_AS_IS, Variant::VECTOR2, Vector2)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR3_ARRAY, Vector3, KX_AS_IS, Variant::VECTOR3, Vector3)
+	OPCODE_ITERATE_PACKED(PACKED_COLOR_ARRAY, Color, KX_AS_IS, Variant::COLOR, Color)
+	OPCODE_ITERATE_PACKED(PACKED_VECTOR4_ARRAY, Vector4, KX_AS_IS, Variant::VECTOR4, Vector4)
 #undef KX_AS_INT
 #undef KX_AS_FLOAT
 #undef KX_AS_IS
@@ -1599,7 +1611,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		} else {
 			count += step;
 			GET_VARIANT_PTR(iterator, 4);
-			VariantInternal::get_inline<int64_t>(*iterator) = count;
+			WRITE_ITERATOR(iterator, Variant::INT, int64_t, count);
 			ip += 6;
 		}
 	} while (0);
@@ -1694,6 +1706,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	OPCODE(OPC_LINE) do {
 		line = code[ip + 1];
+		level_ip = ip;
 		ip += 2;
 	} while (0);
 	DISPATCH();
@@ -1732,6 +1745,7 @@ exit_function:
 	return retvalue;
 
 #undef VM_ERROR
+#undef WRITE_ITERATOR
 #undef GET_VARIANT_PTR
 #undef LOAD_INSTRUCTION_ARGS
 #undef ARGS

@@ -687,3 +687,21 @@ TEST_F(KXScriptVMTest, TypeAdjustGivesDefaultsAndFreshPackedArrays) {
 	EXPECT_EQ(values.size(), 1);
 	EXPECT_EQ(adjusted[1], Variant(Color(0, 0, 0, 1)));
 }
+
+TEST_F(KXScriptVMTest, TypedLoopSurvivesAReassignedVariable) {
+	// for x in n: result.append(x); x = "s" -- the next pass writes an int again.
+	FunctionBuilder b;
+	KXScriptDataType int_type = builtin(Variant::INT);
+	Address n = b.param("n", int_type);
+	Address result = b.local("result");
+	b.gen.write_construct_array(result, {});
+	b.gen.begin_for(int_type, int_type, false);
+	b.gen.write_for_list_assignment(n);
+	Address x = b.local("x");
+	b.gen.write_for(x, false, false);
+	b.gen.write_call(Address(), result, "append", { x });
+	b.gen.write_assign(x, b.constant(String("s")));
+	b.gen.write_endfor(false);
+	b.gen.write_return(result, false);
+	EXPECT_EQ(Array(run(b.finish(), { 3 })), Array({ 0, 1, 2 }));
+}
