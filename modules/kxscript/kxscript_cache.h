@@ -1,0 +1,59 @@
+#pragma once
+
+// The process-wide cache of KXScript classes by requested path: shallow
+// scripts (class objects made from a parse, not compiled yet), compiled
+// scripts, scripts kept alive for their static data, and which script asked
+// for which path.
+//
+// The cache lock is one plain mutex taken through a per-thread count, so a
+// thread that holds it may lock again (a compilation that reaches another
+// script through the cache).
+
+#include "modules/kxscript/kxscript.h"
+
+#include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
+
+class KXScriptCache {
+	static KXScriptCache *singleton;
+
+	HashMap<String, Ref<KXScript>> shallow_cache;
+	HashMap<String, Ref<KXScript>> compiled_cache;
+	HashMap<String, Ref<KXScript>> static_cache;
+	HashMap<String, HashSet<String>> dependencies;
+	bool cleared = false;
+
+public:
+	// Holds the cache lock for a scope; nested holders on one thread only
+	// raise the thread's count.
+	class Lock {
+	public:
+		Lock();
+		~Lock();
+		Lock(const Lock &) = delete;
+		Lock &operator=(const Lock &) = delete;
+	};
+
+	static KXScriptCache *get_singleton() { return singleton; }
+
+	// The compiled script of a path, else the shallow one, else null.
+	static Ref<KXScript> get_cached_script(const String &p_path);
+	// Puts a script in the shallow level when the path has none yet.
+	static void add_shallow_script(const String &p_path, const Ref<KXScript> &p_script);
+	// Records that p_owner asked for p_path.
+	static void add_dependency(const String &p_owner, const String &p_path);
+	static void move_script(const String &p_from, const String &p_to);
+	static void add_static_script(Ref<KXScript> p_script);
+	// Moves the owner from the shallow to the compiled level and compiles
+	// what it asked for; the last error among those, or OK.
+	static Error finish_compiling(const String &p_owner);
+	static void clear();
+
+	static bool has_shallow_script(const String &p_path);
+	static bool has_compiled_script(const String &p_path);
+	static bool has_static_script(const String &p_fully_qualified_name);
+	static bool is_cleared();
+
+	KXScriptCache();
+	~KXScriptCache();
+};

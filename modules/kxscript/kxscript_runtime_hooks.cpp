@@ -1,0 +1,92 @@
+#include "modules/kxscript/kxscript_runtime_hooks.h"
+
+#include "modules/kxscript/kxscript.h"
+#include "modules/kxscript/kxscript_function_state.h"
+#include "modules/kxscript/kxscript_language.h"
+#include "modules/kxscript/kxscript_vm_runtime.h"
+
+// The entry points through which the interpreter reaches the script class,
+// its instances, the language and the function states.
+
+static KXScriptInstance *kxscript_instance_of(Object *p_object) {
+	if (p_object == nullptr) {
+		return nullptr;
+	}
+	ScriptInstance *instance = p_object->get_script_instance();
+	if (instance == nullptr || instance->get_language() != KXScriptLanguage::get_singleton()) {
+		return nullptr;
+	}
+	return static_cast<KXScriptInstance *>(instance);
+}
+
+void kxscript_install_runtime_hooks() {
+	KXScriptRuntime &runtime = KXScriptRuntime::get();
+	runtime.script_path = [](KXScript *p_script) { return p_script->get_script_path(); };
+	runtime.script_object = [](KXScript *p_script) -> Object * { return p_script; };
+	runtime.instance_owner = [](KXScriptInstance *p_instance) { return p_instance->get_owner(); };
+	runtime.instance_members = [](KXScriptInstance *p_instance) { return p_instance->get_members().ptrw(); };
+	runtime.instance_script = [](KXScriptInstance *p_instance) { return Object::cast_to<KXScript>(p_instance->get_script().ptr()); };
+	runtime.object_instance = kxscript_instance_of;
+	runtime.base_script = [](KXScript *p_script) { return p_script->base.ptr(); };
+	runtime.script_function = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
+		KXScriptFunction *const *function = p_script->member_functions.getptr(p_name);
+		return function ? *function : nullptr;
+	};
+	runtime.native_class_name = [](KXScript *p_script) {
+		const KXScript *top = p_script;
+		while (top->base.is_valid()) {
+			top = top->base.ptr();
+		}
+		return top->native.is_valid() ? top->native->get_name() : StringName();
+	};
+	runtime.static_values = [](Object *p_object) -> Vector<Variant> * {
+		KXScript *script = Object::cast_to<KXScript>(p_object);
+		return script ? &script->static_variables : nullptr;
+	};
+	runtime.global_array = [](int &r_count) -> const Variant * {
+		KXScriptLanguage *language = KXScriptLanguage::get_singleton();
+		if (language == nullptr) {
+			r_count = 0;
+			return nullptr;
+		}
+		r_count = language->get_global_count();
+		return language->get_global_array();
+	};
+	runtime.named_global = [](const StringName &p_name, Variant &r_value) {
+		KXScriptLanguage *language = KXScriptLanguage::get_singleton();
+		const Variant *value = language ? language->get_named_globals_map().getptr(p_name) : nullptr;
+		if (value == nullptr) {
+			return false;
+		}
+		r_value = *value;
+		return true;
+	};
+	runtime.native_class_global = [](const StringName &p_class) -> Variant {
+		KXScriptLanguage *language = KXScriptLanguage::get_singleton();
+		const int *index = language ? language->get_global_map().getptr(p_class) : nullptr;
+		return index ? language->get_global_value(*index) : Variant();
+	};
+	runtime.native_class_wrapper_name = [](Object *p_object) {
+		KXScriptNativeClass *wrapper = Object::cast_to<KXScriptNativeClass>(p_object);
+		return wrapper ? wrapper->get_name() : StringName();
+	};
+	runtime.is_function_state = [](Object *p_object) { return Object::cast_to<KXScriptFunctionState>(p_object) != nullptr; };
+	runtime.create_function_state = [](KXScriptFunction *p_function, KXScriptCallState *&r_state) -> Object * {
+		KXScriptFunctionState *state = memnew(KXScriptFunctionState);
+		state->function = p_function;
+		r_state = &state->call;
+		return state;
+	};
+	runtime.link_function_state = [](Object *p_state, KXScript *p_script, KXScriptInstance *p_instance) {
+		KXScriptFunctionState *state = Object::cast_to<KXScriptFunctionState>(p_state);
+		if (state != nullptr) {
+			state->call.script = p_script;
+			state->call.instance = p_instance;
+			state->add_to_pending_lists();
+		}
+	};
+}
+
+void kxscript_remove_runtime_hooks() {
+	KXScriptRuntime::get() = KXScriptRuntime();
+}

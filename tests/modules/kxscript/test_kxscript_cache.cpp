@@ -1,0 +1,90 @@
+// The script cache's levels: shallow and compiled scripts, static scripts,
+// path moves, finishing a compilation and clearing.
+
+#include "modules/kxscript/kxscript_cache.h"
+#include "kxscript_language_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *CACHE_FILE = "modules/kxscript/kxscript_cache.cpp";
+
+class KXScriptCacheTest : public KXScriptLanguageFixture {
+protected:
+	KXScriptCache *cache = nullptr;
+
+	void SetUp() override {
+		KXScriptLanguageFixture::SetUp();
+		cache = memnew(KXScriptCache);
+	}
+	void TearDown() override {
+		// The language's finish clears the cache first.
+		language->finish();
+		memdelete(cache);
+		KXScriptLanguageFixture::TearDown();
+	}
+};
+
+TEST_F(KXScriptCacheTest, LevelsAndMoves) {
+	Ref<KXScript> shallow;
+	shallow.instantiate();
+	KXScriptCache::add_shallow_script("res://a.kx", shallow);
+	EXPECT_EQ(KXScriptCache::get_cached_script("res://a.kx"), shallow);
+	EXPECT_TRUE(KXScriptCache::get_cached_script("res://none.kx").is_null());
+
+	// Finishing moves the owner to the compiled level.
+	EXPECT_EQ(KXScriptCache::finish_compiling("res://a.kx"), OK);
+	EXPECT_TRUE(KXScriptCache::has_compiled_script("res://a.kx"));
+	EXPECT_FALSE(KXScriptCache::has_shallow_script("res://a.kx"));
+
+	// A compiled script wins over a shallow one of the same path.
+	Ref<KXScript> other;
+	other.instantiate();
+	KXScriptCache::add_shallow_script("res://a.kx", other);
+	EXPECT_EQ(KXScriptCache::get_cached_script("res://a.kx"), shallow);
+
+	// Setting a root script's path carries its entries along.
+	shallow->set_path("res://a.kx");
+	shallow->set_path("res://moved.kx");
+	EXPECT_EQ(KXScriptCache::get_cached_script("res://moved.kx"), shallow);
+	EXPECT_FALSE(KXScriptCache::has_compiled_script("res://a.kx"));
+
+	// Equal or empty paths change nothing.
+	KXScriptCache::move_script("", "res://x.kx");
+	KXScriptCache::move_script("res://moved.kx", "res://moved.kx");
+	EXPECT_TRUE(KXScriptCache::has_compiled_script("res://moved.kx"));
+	EXPECT_TRUE(take_err().empty());
+}
+
+TEST_F(KXScriptCacheTest, StaticScriptsAndClear) {
+	KXScriptCache::add_static_script(Ref<KXScript>());
+	EXPECT_EQ(single_report(take_err(), "add_static_script", CACHE_FILE), "ERROR: Trying to cache empty script as static.");
+	Ref<KXScript> script;
+	script.instantiate();
+	script->fully_qualified_name = "res://s.kx";
+	KXScriptCache::add_static_script(script);
+	EXPECT_EQ(single_report(take_err(), "add_static_script", CACHE_FILE), "ERROR: Trying to cache non-compiled script as static.");
+	script->valid = true;
+	KXScriptCache::add_static_script(script);
+	EXPECT_TRUE(KXScriptCache::has_static_script("res://s.kx"));
+
+	// A dependency that never reached the cache fails the owner's finish.
+	KXScriptCache::add_dependency("res://owner.kx", "res://missing.kx");
+	KXScriptCache::add_dependency("res://owner.kx", "res://owner.kx");
+	EXPECT_EQ(KXScriptCache::finish_compiling("res://owner.kx"), ERR_FILE_NOT_FOUND);
+
+	KXScriptCache::clear();
+	EXPECT_TRUE(KXScriptCache::is_cleared());
+	EXPECT_FALSE(KXScriptCache::has_static_script("res://s.kx"));
+	KXScriptCache::clear();
+	EXPECT_TRUE(take_err().empty());
+}
+
+TEST_F(KXScriptCacheTest, LockNestsOnOneThread) {
+	KXScriptCache::Lock outer;
+	// Cache operations made while the thread holds the lock do not block.
+	EXPECT_TRUE(KXScriptCache::get_cached_script("res://none.kx").is_null());
+}
+
+} // namespace
