@@ -5,6 +5,7 @@
 #include "modules/kxscript/kxscript_native_class.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/core_constants.h"
 #include "core/object/class_db.h"
 #include "core/variant/array.h"
@@ -180,11 +181,17 @@ KXScriptLanguage::KXScriptLanguage() {
 	strings._property_get_revert = StringName("_property_get_revert");
 	strings._script_source = StringName("script/source");
 
-	// NOT YET CONNECTED: the three debug settings are to be defined and read
-	// from the project settings ("debug/settings/kxscript/max_call_stack",
-	// integer 1024, range hint "512,2047,1"; "always_track_call_stacks" and
-	// "always_track_local_variables", false; all restart-if-changed). The
-	// project settings object does not exist yet, so the defaults apply.
+	// The debugging switches; without a settings store the defaults apply.
+	if (ProjectSettings::get_singleton() != nullptr) {
+		max_call_stack = ProjectSettings::define_setting("debug/settings/kxscript/max_call_stack", 1024, true);
+		ProjectSettings::get_singleton()->set_custom_property_info(PropertyInfo(Variant::INT, "debug/settings/kxscript/max_call_stack", PROPERTY_HINT_RANGE, "512," + String::num_int64(2047) + ",1"));
+		always_track_call_stacks = !ProjectSettings::define_setting("debug/settings/kxscript/always_track_call_stacks", false, true).is_zero();
+		always_track_local_variables = !ProjectSettings::define_setting("debug/settings/kxscript/always_track_local_variables", false, true).is_zero();
+	}
+	// The interpreter and the byte-code generator read them from here.
+	KXScriptFunction::max_call_stack = max_call_stack;
+	KXScriptFunction::track_call_stacks = always_track_call_stacks;
+	KXScriptFunction::track_local_variables = always_track_local_variables;
 }
 
 KXScriptLanguage::~KXScriptLanguage() {

@@ -5,6 +5,7 @@
 #include "modules/kxscript/kxscript_native_class.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/core_constants.h"
 #include "core/object/class_db.h"
 #include "support/capture_logger.h"
@@ -94,6 +95,35 @@ TEST_F(KXScriptLanguageTest, NamedGlobals) {
 	EXPECT_EQ(language->get_named_globals_map().size(), 1u);
 	language->remove_named_global_constant("N");
 	EXPECT_EQ(language->get_named_globals_map().size(), 0u);
+}
+
+TEST_F(KXScriptLanguageTest, DebugSettings) {
+	ProjectSettings *settings = memnew(ProjectSettings);
+	settings->set_setting("debug/settings/kxscript/always_track_call_stacks", true);
+	memdelete(language);
+	language = memnew(KXScriptLanguage);
+
+	EXPECT_EQ(settings->get_setting("debug/settings/kxscript/max_call_stack"), Variant(1024));
+	EXPECT_EQ(settings->get_setting("debug/settings/kxscript/always_track_local_variables"), Variant(false));
+	EXPECT_EQ(language->get_max_call_stack(), 1024);
+	EXPECT_TRUE(language->is_tracking_call_stacks());
+	EXPECT_FALSE(language->is_tracking_local_variables());
+	bool found = false;
+	List<PropertyInfo> list;
+	settings->get_property_list(&list);
+	for (const PropertyInfo &info : list) {
+		if (info.name == "debug/settings/kxscript/max_call_stack") {
+			found = true;
+			EXPECT_EQ(info.hint, PROPERTY_HINT_RANGE);
+			EXPECT_EQ(info.hint_string, "512,2047,1");
+		}
+	}
+	EXPECT_TRUE(found);
+	memdelete(settings);
+	memdelete(language);
+	language = memnew(KXScriptLanguage);
+	EXPECT_FALSE(language->is_tracking_call_stacks());
+	EXPECT_EQ(take_err(), "");
 }
 
 class KXScriptExposedClass : public RefCounted {
