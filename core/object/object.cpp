@@ -54,10 +54,10 @@ void Object::initialize_class() {
 	if (likely(state.done.load(std::memory_order_acquire))) {
 		return;
 	}
-	_run_class_setup(state, nullptr, &get_kxtype_static, nullptr, &Object::_bind_methods);
+	_run_class_setup(state, nullptr, &get_kxtype_static, nullptr, &Object::_bind_methods, nullptr);
 }
 
-void Object::_run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)()) {
+void Object::_run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)(), void (*p_bind_compat)()) {
 	MutexLock lock(p_state.mutex);
 	if (p_state.done.load(std::memory_order_relaxed)) {
 		return;
@@ -70,6 +70,9 @@ void Object::_run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)()
 	type.initialize();
 	if (p_bind) {
 		p_bind();
+	}
+	if (p_bind_compat) {
+		p_bind_compat();
 	}
 	p_state.done.store(true, std::memory_order_release);
 }
@@ -351,7 +354,8 @@ void Object::_class_property_list(const StringName &p_class, List<PropertyInfo> 
 }
 
 void Object::_get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) const {
-	_class_property_list(get_class_static(), p_list);
+	// Object itself contributes nothing: a class list starts with the first
+	// class below it.
 }
 
 void Object::get_property_list(List<PropertyInfo> *p_list, bool p_reversed) const {

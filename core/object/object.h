@@ -57,11 +57,16 @@ public:                                                                         
 		if (likely(state.done.load(std::memory_order_acquire))) {                                              \
 			return;                                                                                            \
 		}                                                                                                      \
+		/* An inherited registration is the parent's: it has run already. */                                   \
 		void (*bind)() = &m_class::_bind_methods;                                                              \
 		if (bind == &m_inherits::_bind_methods) {                                                              \
-			bind = nullptr; /* Inherited: the parent already ran it. */                                        \
+			bind = nullptr;                                                                                    \
 		}                                                                                                      \
-		Object::_run_class_setup(state, &m_inherits::initialize_class, &get_kxtype_static, &m_inherits::get_kxtype_static, bind); \
+		void (*bind_compat)() = &m_class::_bind_compatibility_methods;                                         \
+		if (bind_compat == &m_inherits::_bind_compatibility_methods) {                                         \
+			bind_compat = nullptr;                                                                             \
+		}                                                                                                      \
+		Object::_run_class_setup(state, &m_inherits::initialize_class, &get_kxtype_static, &m_inherits::get_kxtype_static, bind, bind_compat); \
 	}                                                                                                          \
                                                                                                                \
 protected:                                                                                                     \
@@ -162,10 +167,11 @@ public:
 		FLAG_QUEUED_FOR_DELETION = 1 << 19,
 	};
 
-	// One-time set-up of a class: done flag and the mutex it is run under.
+	// One-time set-up of a class: done flag and the mutex it is run under (a
+	// mutex of its own, apart from the one that guards the type record).
 	struct ClassSetupState {
 		std::atomic<bool> done{ false };
-		Mutex mutex;
+		BinaryMutex mutex;
 	};
 
 	enum ConnectFlags {
@@ -260,6 +266,9 @@ private:
 protected:
 	// Handlers of Object itself: none answers.
 	static void _bind_methods();
+	// Registers older signatures of a class's methods, after _bind_methods;
+	// only classes that kept such forms define their own.
+	static void _bind_compatibility_methods() {}
 	bool _set(const StringName &p_name, const Variant &p_value) { return false; }
 	bool _get(const StringName &p_name, Variant &r_ret) const { return false; }
 	void _get_property_list(List<PropertyInfo> *p_list) const {}
@@ -287,7 +296,7 @@ protected:
 	// Sets class-identity bits; for the constructors of those classes.
 	void _add_object_flags(uint32_t p_flags) { object_flags |= p_flags; }
 
-	static void _run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)());
+	static void _run_class_setup(ClassSetupState &p_state, void (*p_parent_setup)(), KXType &(*p_type)(), KXType &(*p_parent_type)(), void (*p_bind)(), void (*p_bind_compat)());
 
 	explicit Object(bool p_reference);
 
@@ -302,6 +311,9 @@ public:
 
 	virtual const KXType &get_class_kxtype() const { return get_kxtype_static(); }
 	virtual bool is_class_ptr(void *p_ptr) const { return p_ptr == get_class_ptr_static(); }
+	// Whether p_tag is the class tag (get_class_ptr_static) of this object's
+	// class or of a class above it; compared by address only.
+	bool is_class_tag(void *p_tag) const { return is_class_ptr(p_tag); }
 	// Whether signal connections need their own lock (not for nodes).
 	virtual bool wants_signal_lock() const { return true; }
 

@@ -144,5 +144,8 @@ void OptimizedTranslation::_get_property_list(List<PropertyInfo> *p_list) const 
 
 void OptimizedTranslation::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("generate", "from"), &OptimizedTranslation::generate);
+}
+
+void OptimizedTranslation::_bind_compatibility_methods() {
 	ClassDB::bind_compatibility_method(D_METHOD("generate", "from"), &OptimizedTranslation::_generate_bind_compat);
 }

@@ -40,6 +40,7 @@ protected:
 	bool _get(const StringName &p_name, Variant &r_ret) const;
 	void _get_property_list(List<PropertyInfo> *p_list) const;
 	static void _bind_methods();
+	static void _bind_compatibility_methods();
 
 public:
 	// The table hash: FNV-style multiply then xor, from the seed (0 stands

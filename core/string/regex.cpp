@@ -170,8 +170,10 @@ void RegEx::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_pattern"), &RegEx::get_pattern);
 	ClassDB::bind_method(D_METHOD("get_group_count"), &RegEx::get_group_count);
 	ClassDB::bind_method(D_METHOD("get_names"), &RegEx::get_names);
+}
 
-	// The forms without the show-error flag.
+// The forms without the show-error flag.
+void RegEx::_bind_compatibility_methods() {
 	MethodBind *create_compat = create_static_method_bind(&RegEx::_create_from_string_bind_compat);
 	create_compat->set_instance_class(get_class_static());
 	ClassDB::bind_methodfi(METHOD_FLAGS_DEFAULT, create_compat, true, "create_from_string", nullptr, 0);

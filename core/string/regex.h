@@ -74,6 +74,7 @@ class RegEx : public RefCounted {
 
 protected:
 	static void _bind_methods();
+	static void _bind_compatibility_methods();
 
 public:
 	static Ref<RegEx> create_from_string(const String &p_pattern, bool p_show_error = true);

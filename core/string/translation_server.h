@@ -57,6 +57,7 @@ class TranslationServer : public Object {
 
 protected:
 	static void _bind_methods();
+	static void _bind_compatibility_methods();
 
 public:
 	static constexpr uint32_t COMPARE_CACHE_MAX = 4096;

@@ -443,8 +443,9 @@ TEST_F(ObjectTest, MembersReadAsCallablesAndSignals) {
 
 	const Array properties = object->call("get_property_list");
 	ASSERT_GT(properties.size(), 2);
-	EXPECT_EQ(String(Dictionary(properties[0])["name"]), "Object");
-	EXPECT_EQ(String(Dictionary(properties[2])["name"]), "value");
+	// Object adds no category of its own: the list starts with TestBase's.
+	EXPECT_EQ(String(Dictionary(properties[0])["name"]), "TestBase");
+	EXPECT_EQ(String(Dictionary(properties[1])["name"]), "value");
 	EXPECT_TRUE(bool(object->call("has_signal", "property_list_changed")));
 	memdelete(object);
 }

@@ -205,7 +205,7 @@ TEST_F(ObjectTest, PropertyListInClassOrder) {
 	for (const PropertyInfo &info : list) {
 		names.push_back(std::string(info.name.utf8().get_data()) + "/" + std::to_string(info.usage));
 	}
-	EXPECT_EQ(names, (std::vector<std::string>{ "Object/128", "TestBase/128", "value/6", "slot_2/6", "Behaviour/64", "mode/6", "read_only/6", "TestDerived/128", "name_text/6", "script/1048590", "metadata/note/6" }));
+	EXPECT_EQ(names, (std::vector<std::string>{ "TestBase/128", "value/6", "slot_2/6", "Behaviour/64", "mode/6", "read_only/6", "TestDerived/128", "name_text/6", "script/1048590", "metadata/note/6" }));
 	memdelete(object);
 }
 
