@@ -1,8 +1,13 @@
 #include "core/register_core_types.h"
 
 #include "core/core_constants.h"
+#include "core/core_name_table.h"
+#include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/input/input.h"
+#include "core/input/input_event.h"
 #include "core/io/config_file.h"
+#include "core/io/file_access.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
 #include "core/io/resource_uid.h"
@@ -18,62 +23,210 @@
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/string/fuzzy_search.h"
-#include "core/string/regex.h"
 #include "core/string/optimized_translation.h"
+#include "core/string/regex.h"
 #include "core/string/string_name.h"
 #include "core/string/translation_domain.h"
 #include "core/string/translation_server.h"
 #include "core/variant/variant_type_system.h"
 
-static Time *core_time = nullptr;
+#include <iterator>
+
+namespace {
+
+Time *core_time = nullptr;
+ResourceUID *core_resource_uid = nullptr;
 // Created without threads; the first start-up stage starts them.
-static WorkerThreadPool *core_worker_thread_pool = nullptr;
-static TranslationServer *core_translation_server = nullptr;
+WorkerThreadPool *core_worker_thread_pool = nullptr;
+TranslationServer *core_translation_server = nullptr;
+
+// Registers one class by its kind, then runs its extra step: resource classes
+// register their file extension ("res", or "translation" for translations).
+// Abstract classes have no extra step.
+template <typename T, CoreClassKind K>
+void register_core_class() {
+	if constexpr (K == CORE_CLASS || K == CORE_VIRTUAL_CLASS) {
+		ClassDB::register_class<T>(K == CORE_VIRTUAL_CLASS);
+	} else if constexpr (K == CORE_ABSTRACT_CLASS) {
+		ClassDB::register_abstract_class<T>();
+	} else {
+		ClassDB::register_custom_instance_class<T>();
+	}
+	if constexpr (K != CORE_ABSTRACT_CLASS && requires { T::register_resource_extension(); }) {
+		T::register_resource_extension();
+	}
+}
+
+#define CORE_CLASS_ROW(m_class, m_kind) { #m_class, m_kind, &register_core_class<m_class, m_kind> }
+#define CORE_CLASS_ROW_OFF(m_class, m_kind) { #m_class, m_kind, nullptr }
+
+// Every core class in registration order. A row whose class is not part of
+// the engine yet is switched off (no registration function) but keeps its
+// place; start-up registers the rows in the runs given by its steps.
+const CoreClassRow core_class_rows[] = {
+	CORE_CLASS_ROW(Object, CORE_CLASS), // 1
+	CORE_CLASS_ROW(RefCounted, CORE_CLASS), // 2
+	CORE_CLASS_ROW(WeakRef, CORE_CLASS), // 3
+	CORE_CLASS_ROW(Resource, CORE_CLASS), // 4
+	CORE_CLASS_ROW(Time, CORE_CLASS), // 5
+	CORE_CLASS_ROW_OFF(ResourceFormatLoader, CORE_CLASS), // 6
+	CORE_CLASS_ROW_OFF(ResourceFormatSaver, CORE_CLASS), // 7
+	CORE_CLASS_ROW(Script, CORE_ABSTRACT_CLASS), // 8
+	CORE_CLASS_ROW(ScriptLanguage, CORE_ABSTRACT_CLASS), // 9
+	CORE_CLASS_ROW(ScriptBacktrace, CORE_CLASS), // 10
+	CORE_CLASS_ROW_OFF(ScriptExtension, CORE_VIRTUAL_CLASS), // 11
+	CORE_CLASS_ROW(ScriptLanguageExtension, CORE_VIRTUAL_CLASS), // 12
+	CORE_CLASS_ROW_OFF(MissingResource, CORE_CLASS), // 13
+	CORE_CLASS_ROW_OFF(Image, CORE_CLASS), // 14
+	CORE_CLASS_ROW_OFF(Shortcut, CORE_CLASS), // 15
+	CORE_CLASS_ROW(InputEvent, CORE_ABSTRACT_CLASS), // 16
+	CORE_CLASS_ROW_OFF(InputEventFromWindow, CORE_ABSTRACT_CLASS), // 17
+	CORE_CLASS_ROW_OFF(InputEventWithModifiers, CORE_ABSTRACT_CLASS), // 18
+	CORE_CLASS_ROW_OFF(InputEventKey, CORE_CLASS), // 19
+	CORE_CLASS_ROW_OFF(InputEventShortcut, CORE_CLASS), // 20
+	CORE_CLASS_ROW_OFF(InputEventMouse, CORE_ABSTRACT_CLASS), // 21
+	CORE_CLASS_ROW_OFF(InputEventMouseButton, CORE_CLASS), // 22
+	CORE_CLASS_ROW_OFF(InputEventMouseMotion, CORE_CLASS), // 23
+	CORE_CLASS_ROW_OFF(InputEventJoypadButton, CORE_CLASS), // 24
+	CORE_CLASS_ROW_OFF(InputEventJoypadMotion, CORE_CLASS), // 25
+	CORE_CLASS_ROW_OFF(InputEventScreenDrag, CORE_CLASS), // 26
+	CORE_CLASS_ROW_OFF(InputEventScreenTouch, CORE_CLASS), // 27
+	CORE_CLASS_ROW_OFF(InputEventAction, CORE_CLASS), // 28
+	CORE_CLASS_ROW_OFF(InputEventGesture, CORE_ABSTRACT_CLASS), // 29
+	CORE_CLASS_ROW_OFF(InputEventMagnifyGesture, CORE_CLASS), // 30
+	CORE_CLASS_ROW_OFF(InputEventPanGesture, CORE_CLASS), // 31
+	CORE_CLASS_ROW(InputEventMIDI, CORE_CLASS), // 32
+	CORE_CLASS_ROW_OFF(StreamPeer, CORE_ABSTRACT_CLASS), // 33
+	CORE_CLASS_ROW_OFF(StreamPeerSocket, CORE_ABSTRACT_CLASS), // 34
+	CORE_CLASS_ROW_OFF(SocketServer, CORE_ABSTRACT_CLASS), // 35
+	CORE_CLASS_ROW_OFF(StreamPeerExtension, CORE_CLASS), // 36
+	CORE_CLASS_ROW_OFF(StreamPeerBuffer, CORE_CLASS), // 37
+	CORE_CLASS_ROW_OFF(StreamPeerGZIP, CORE_CLASS), // 38
+	CORE_CLASS_ROW_OFF(StreamPeerTCP, CORE_CLASS), // 39
+	CORE_CLASS_ROW_OFF(TCPServer, CORE_CLASS), // 40
+	CORE_CLASS_ROW_OFF(StreamPeerUDS, CORE_CLASS), // 41
+	CORE_CLASS_ROW_OFF(UDSServer, CORE_CLASS), // 42
+	CORE_CLASS_ROW_OFF(PacketPeer, CORE_ABSTRACT_CLASS), // 43
+	CORE_CLASS_ROW_OFF(PacketPeerExtension, CORE_CLASS), // 44
+	CORE_CLASS_ROW_OFF(PacketPeerStream, CORE_CLASS), // 45
+	CORE_CLASS_ROW_OFF(PacketPeerUDP, CORE_CLASS), // 46
+	CORE_CLASS_ROW_OFF(UDPServer, CORE_CLASS), // 47
+	CORE_CLASS_ROW(WorkerThreadPool, CORE_ABSTRACT_CLASS), // 48
+	CORE_CLASS_ROW_OFF(HTTPClient, CORE_CUSTOM_INSTANCE_CLASS), // 49
+	CORE_CLASS_ROW_OFF(HashingContext, CORE_CLASS), // 50
+	CORE_CLASS_ROW_OFF(AESContext, CORE_CLASS), // 51
+	CORE_CLASS_ROW_OFF(X509Certificate, CORE_CUSTOM_INSTANCE_CLASS), // 52
+	CORE_CLASS_ROW_OFF(CryptoKey, CORE_CUSTOM_INSTANCE_CLASS), // 53
+	CORE_CLASS_ROW_OFF(TLSOptions, CORE_ABSTRACT_CLASS), // 54
+	CORE_CLASS_ROW_OFF(HMACContext, CORE_CUSTOM_INSTANCE_CLASS), // 55
+	CORE_CLASS_ROW_OFF(Crypto, CORE_CUSTOM_INSTANCE_CLASS), // 56
+	CORE_CLASS_ROW_OFF(StreamPeerTLS, CORE_CUSTOM_INSTANCE_CLASS), // 57
+	CORE_CLASS_ROW_OFF(PacketPeerDTLS, CORE_CUSTOM_INSTANCE_CLASS), // 58
+	CORE_CLASS_ROW_OFF(DTLSServer, CORE_CUSTOM_INSTANCE_CLASS), // 59
+	CORE_CLASS_ROW(MainLoop, CORE_CLASS), // 60
+	CORE_CLASS_ROW(Translation, CORE_CLASS), // 61
+	CORE_CLASS_ROW(TranslationDomain, CORE_CLASS), // 62
+	CORE_CLASS_ROW(OptimizedTranslation, CORE_CLASS), // 63
+	CORE_CLASS_ROW(UndoRedo, CORE_CLASS), // 64
+	CORE_CLASS_ROW_OFF(TriangleMesh, CORE_CLASS), // 65
+	CORE_CLASS_ROW(FileAccess, CORE_ABSTRACT_CLASS), // 66
+	CORE_CLASS_ROW_OFF(DirAccess, CORE_ABSTRACT_CLASS), // 67
+	CORE_CLASS_ROW_OFF(Thread, CORE_CLASS), // 68
+	CORE_CLASS_ROW_OFF(Mutex, CORE_CLASS), // 69
+	CORE_CLASS_ROW_OFF(Semaphore, CORE_CLASS), // 70
+	CORE_CLASS_ROW_OFF(Logger, CORE_VIRTUAL_CLASS), // 71
+	CORE_CLASS_ROW_OFF(XMLParser, CORE_CLASS), // 72
+	CORE_CLASS_ROW_OFF(JSON, CORE_CLASS), // 73
+	CORE_CLASS_ROW(RegExMatch, CORE_CLASS), // 74
+	CORE_CLASS_ROW(RegEx, CORE_CLASS), // 75
+	CORE_CLASS_ROW(ConfigFile, CORE_CLASS), // 76
+	CORE_CLASS_ROW_OFF(PCKPacker, CORE_CLASS), // 77
+	CORE_CLASS_ROW_OFF(AStar3D, CORE_CLASS), // 78
+	CORE_CLASS_ROW_OFF(AStar2D, CORE_CLASS), // 79
+	CORE_CLASS_ROW_OFF(AStarGrid2D, CORE_CLASS), // 80
+	CORE_CLASS_ROW(EncodedObjectAsID, CORE_CLASS), // 81
+	CORE_CLASS_ROW(RandomNumberGenerator, CORE_CLASS), // 82
+	CORE_CLASS_ROW_OFF(PackedDataContainer, CORE_CLASS), // 83
+	CORE_CLASS_ROW_OFF(PackedDataContainerRef, CORE_ABSTRACT_CLASS), // 84
+	CORE_CLASS_ROW_OFF(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
+	CORE_CLASS_ROW_OFF(ImageFormatLoaderExtension, CORE_CLASS), // 86
+	CORE_CLASS_ROW_OFF(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
+	CORE_CLASS_ROW_OFF(KXExtension, CORE_CLASS), // 88
+	CORE_CLASS_ROW_OFF(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
+	CORE_CLASS_ROW_OFF(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
+	CORE_CLASS_ROW(ResourceUID, CORE_ABSTRACT_CLASS), // 91
+	CORE_CLASS_ROW_OFF(EngineProfiler, CORE_CLASS), // 92
+	CORE_CLASS_ROW(FuzzySearch, CORE_CLASS), // 93
+	CORE_CLASS_ROW(FuzzySearchMatch, CORE_CLASS), // 94
+	CORE_CLASS_ROW_OFF(IP, CORE_ABSTRACT_CLASS), // 95
+	CORE_CLASS_ROW_OFF(Geometry2D, CORE_CLASS), // 96
+	CORE_CLASS_ROW_OFF(Geometry3D, CORE_CLASS), // 97
+	CORE_CLASS_ROW_OFF(ResourceLoader, CORE_CLASS), // 98
+	CORE_CLASS_ROW_OFF(ResourceSaver, CORE_CLASS), // 99
+	CORE_CLASS_ROW_OFF(OS, CORE_CLASS), // 100
+	CORE_CLASS_ROW_OFF(Engine, CORE_CLASS), // 101
+	CORE_CLASS_ROW_OFF(ClassDB, CORE_CLASS), // 102
+	CORE_CLASS_ROW_OFF(Marshalls, CORE_CLASS), // 103
+	CORE_CLASS_ROW_OFF(EngineDebugger, CORE_CLASS), // 104
+	CORE_CLASS_ROW(TranslationServer, CORE_CLASS), // 105
+	CORE_CLASS_ROW(Input, CORE_ABSTRACT_CLASS), // 106
+	CORE_CLASS_ROW_OFF(InputMap, CORE_CLASS), // 107
+	CORE_CLASS_ROW(Expression, CORE_CLASS), // 108
+	CORE_CLASS_ROW(ProjectSettings, CORE_CLASS), // 109
+};
+
+#undef CORE_CLASS_ROW
+#undef CORE_CLASS_ROW_OFF
+
+static_assert(std::size(core_class_rows) == 109);
+
+// Registers rows p_first to p_last, counted from 1 as in the table.
+void register_core_class_rows(int p_first, int p_last) {
+	for (int i = p_first; i <= p_last; i++) {
+		if (core_class_rows[i - 1].register_row) {
+			core_class_rows[i - 1].register_row();
+		}
+	}
+}
+
+} // namespace
+
+Span<CoreClassRow> get_core_class_rows() {
+	return Span<CoreClassRow>(core_class_rows, std::size(core_class_rows));
+}
 
 void register_core_types() {
-	// The name table comes first: everything registered later is named.
+	CryptoCore::initialize();
+	// The name table comes first among the tables: everything later is named.
 	StringName::setup();
 	register_global_constants();
-	// Every per-type Variant table, before any class registers methods that
-	// take or return Variants.
+	CoreNameTable::create();
+
+	register_core_class_rows(1, 5);
+	core_time = memnew(Time);
+
+	// Every per-type Variant table.
 	register_variant_type_system();
-	// Seeds the random generator that encrypted files and resource ids use.
-	CryptoCore::initialize();
-	// The registry's first class is Object.
-	ClassDB::register_class<Object>();
-	ClassDB::register_class<RefCounted>();
-	ClassDB::register_class<WeakRef>();
-	ClassDB::register_class<EncodedObjectAsID>();
-	ClassDB::register_class<RandomNumberGenerator>();
-	ClassDB::register_class<MainLoop>();
-	ClassDB::register_class<RegEx>();
-	ClassDB::register_class<RegExMatch>();
-	ClassDB::register_class<UndoRedo>();
-	ClassDB::register_class<Time>();
-	ClassDB::register_class<FuzzySearchMatch>();
-	ClassDB::register_class<FuzzySearch>();
-	ClassDB::register_class<WorkerThreadPool>();
-	ClassDB::register_class<Resource>();
-	Resource::register_resource_extension();
-	ClassDB::register_class<ConfigFile>();
-	ClassDB::register_abstract_class<ResourceUID>();
-	ClassDB::register_class<Translation>();
-	ClassDB::register_class<OptimizedTranslation>();
-	ClassDB::register_class<TranslationDomain>();
-	ClassDB::register_class<TranslationServer>();
-	ClassDB::register_class<Expression>();
-	ClassDB::register_abstract_class<Script>();
-	ClassDB::register_abstract_class<ScriptLanguage>();
-	ClassDB::register_class<ScriptLanguageExtension>(true);
-	ClassDB::register_class<ScriptBacktrace>();
+
+	register_core_class_rows(6, 7);
+	// The core resource formats (PO translations, binary resources, imports,
+	// images) are installed here once those loaders exist.
+	register_core_class_rows(8, 59);
+	// Then the crypto and JSON formats.
+	register_core_class_rows(60, 94);
+	// The id registry exists before anything that resolves "uid://" paths.
+	core_resource_uid = memnew(ResourceUID);
+	// The extension manager and the extension loader follow here.
+	register_core_class_rows(95, 109);
+	// Then the IP object and the nine script-facing core objects.
+
+	ClassDB::register_native_struct("ObjectID", "uint64_t id = 0", sizeof(ObjectID));
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", sizeof(ScriptLanguage::ProfilingInfo));
 
-	// The one instance of each core service class.
-	core_time = memnew(Time);
-	// The id registry exists before anything that resolves "uid://" paths.
-	ResourceUID::get_singleton();
-	core_worker_thread_pool = memnew(WorkerThreadPool);
+	// The translation server is made here until the start-up that owns it
+	// exists.
 	core_translation_server = memnew(TranslationServer);
+	core_worker_thread_pool = memnew(WorkerThreadPool);
 }
 
 void unregister_core_types() {
@@ -82,18 +235,21 @@ void unregister_core_types() {
 	core_worker_thread_pool = nullptr;
 	memdelete(core_translation_server);
 	core_translation_server = nullptr;
-	memdelete(core_time);
-	core_time = nullptr;
-	memdelete(ResourceUID::get_singleton());
+	memdelete(core_resource_uid);
+	core_resource_uid = nullptr;
 
 	ClassDB::cleanup_defaults();
+	memdelete(core_time);
+	core_time = nullptr;
+
 	// Objects still alive now are leaks; the report comes before the class
 	// records they point to go away.
 	ObjectDB::cleanup();
-	ClassDB::cleanup();
-	unregister_variant_type_system();
 	CryptoCore::deinitialize();
+	unregister_variant_type_system();
 	unregister_global_constants();
+	ClassDB::cleanup();
+	CoreNameTable::free_table();
 	// Last: every name the core held has been released by now, so whatever the
 	// table still holds at this point is reported as leaked.
 	StringName::cleanup();

@@ -8,6 +8,7 @@
 #include <mbedtls/base64.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
+#include <psa/crypto.h>
 
 #include <sys/random.h>
 
@@ -50,6 +51,12 @@ static Error system_entropy(uint8_t *r_buffer, size_t p_bytes) {
 void CryptoCore::initialize() {
 	using namespace crypto_core_random;
 	ERR_FAIL_COND(initialized);
+	// The library's PSA layer; it does nothing when already started.
+	const psa_status_t status = psa_crypto_init();
+	if (status != PSA_SUCCESS) {
+		mbedtls_psa_crypto_free();
+		ERR_FAIL_COND_MSG(status != ((psa_status_t)0), "Failed to initialize psa crypto. Cryptographic functions will not work.");
+	}
 	Generator *g = memnew(Generator);
 	mbedtls_entropy_init(&g->entropy);
 	mbedtls_ctr_drbg_init(&g->drbg);
@@ -71,6 +78,7 @@ void CryptoCore::deinitialize() {
 		return;
 	}
 	initialized = false;
+	mbedtls_psa_crypto_free();
 	mbedtls_ctr_drbg_free(&generator->drbg);
 	mbedtls_entropy_free(&generator->entropy);
 	memdelete(generator);

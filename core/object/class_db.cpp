@@ -254,6 +254,11 @@ void ClassDB::register_native_struct(const StringName &p_name, const String &p_c
 	native_structs[p_name] = entry;
 }
 
+StringName ClassDB::get_resource_base_extension_class(const StringName &p_extension) {
+	const StringName *found = resource_base_extensions.getptr(p_extension);
+	return found ? *found : StringName();
+}
+
 uint64_t ClassDB::get_native_struct_size(const StringName &p_name) {
 	const NativeStruct *entry = native_structs.getptr(p_name);
 	ERR_FAIL_NULL_V_MSG(entry, 0, vformat("Unknown native struct '%s'.", String(p_name)));

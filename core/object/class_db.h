@@ -128,6 +128,8 @@ public:
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
 	static StringName get_compatibility_remapped_class(const StringName &p_class);
 	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
+	// The class a resource file extension was first registered for; empty for none.
+	static StringName get_resource_base_extension_class(const StringName &p_extension);
 	static void register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size);
 	// 0 for a structure never registered.
 	static uint64_t get_native_struct_size(const StringName &p_name);

@@ -171,6 +171,10 @@ void Translation::_set_messages(const Dictionary &p_messages) {
 	}
 }
 
+void Translation::register_resource_extension() {
+	ClassDB::add_resource_base_extension(StringName("translation"), get_class_static());
+}
+
 void Translation::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_locale", "locale"), &Translation::set_locale);
 	ClassDB::bind_method(D_METHOD("get_locale"), &Translation::get_locale);

@@ -52,6 +52,10 @@ protected:
 	static void _bind_methods();
 
 public:
+	// Registers the file extension "translation" for this class; core start-up
+	// runs it for Translation and for its subclasses.
+	static void register_resource_extension();
+
 	// Saved under this class name, with this base file extension.
 	String get_save_class() const { return "Translation"; }
 	String get_base_extension() const { return "translation"; }
