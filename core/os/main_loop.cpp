@@ -1,6 +1,7 @@
 #include "core/os/main_loop.h"
 
 #include "core/object/class_db.h"
+#include "core/object/script_instance.h"
 
 void MainLoop::_bind_methods() {
 	BIND_CONSTANT(NOTIFICATION_OS_MEMORY_WARNING);
@@ -20,8 +21,20 @@ void MainLoop::_bind_methods() {
 }
 
 bool MainLoop::_run_callback(const StringName &p_name, const double *p_delta) {
-	// The script instance is asked first, then the extension class; with
-	// neither the callback does not run.
+	// The script instance is asked first: a call it answers without error
+	// ran the callback, and its result counts unless it is zero or empty.
+	ScriptInstance *instance = get_script_instance();
+	if (instance) {
+		const Variant delta = p_delta ? *p_delta : 0.0;
+		const Variant *args[1] = { &delta };
+		Callable::CallError error;
+		const Variant result = instance->callp(p_name, args, p_delta ? 1 : 0, error);
+		if (error.error == Callable::CallError::CALL_OK) {
+			return p_delta != nullptr && !result.is_zero();
+		}
+	}
+	// Waits for native extensions: an extension class's implementation of
+	// the callback is asked here once extension classes exist.
 	return false;
 }
 
@@ -43,6 +56,8 @@ bool MainLoop::process(double p_time) {
 void MainLoop::finalize() {
 	static const StringName name("_finalize", true);
 	_run_callback(name, nullptr);
-	// A script attached to the main loop is removed here, once objects carry
-	// scripts.
+	// The main loop's script goes with the loop's last callback.
+	if (get_script_instance()) {
+		set_script(Variant());
+	}
 }

@@ -16,9 +16,8 @@
 class MainLoop : public Object {
 	KXCLASS(MainLoop, Object);
 
-	// Runs an overridable callback; true only when one ran and its result was
-	// true. Objects carry neither script instances nor extension instances
-	// yet, so no callback is found and the result is false.
+	// Runs an overridable callback supplied by the attached script; true only
+	// when one ran and its result was true.
 	bool _run_callback(const StringName &p_name, const double *p_delta);
 
 protected:

@@ -1,6 +1,7 @@
 #include "core/string/translation.h"
 
 #include "core/object/method_bind_t.h"
+#include "core/object/script_instance.h"
 #include "core/string/translation_server.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -21,12 +22,40 @@ void Translation::_check_for_incompatibility(const String &p_context, const Stri
 	}
 }
 
+// Calls a lookup the attached script defines; false when there is no script
+// or the call fails (typically: the script has no such method).
+static bool translation_script_override(const Translation *p_translation, const StringName &p_method, const Variant **p_args, int p_argcount, StringName &r_ret) {
+	ScriptInstance *instance = p_translation->get_script_instance();
+	if (instance == nullptr) {
+		return false;
+	}
+	Callable::CallError error;
+	const Variant result = instance->callp(p_method, p_args, p_argcount, error);
+	if (error.error != Callable::CallError::CALL_OK) {
+		return false;
+	}
+	r_ret = result;
+	return true;
+}
+
 bool Translation::_get_message_override(const StringName &p_src_text, const StringName &p_context, StringName &r_ret) const {
-	return false;
+	static const StringName method("_get_message", true);
+	const Variant source = p_src_text;
+	const Variant context = p_context;
+	const Variant *args[2] = { &source, &context };
+	// Waits for native extensions: an extension class's implementation is
+	// asked after the script once extension classes exist.
+	return translation_script_override(this, method, args, 2, r_ret);
 }
 
 bool Translation::_get_plural_message_override(const StringName &p_src_text, const StringName &p_plural_text, int p_n, const StringName &p_context, StringName &r_ret) const {
-	return false;
+	static const StringName method("_get_plural_message", true);
+	const Variant source = p_src_text;
+	const Variant plural = p_plural_text;
+	const Variant n = p_n;
+	const Variant context = p_context;
+	const Variant *args[4] = { &source, &plural, &n, &context };
+	return translation_script_override(this, method, args, 4, r_ret);
 }
 
 void Translation::set_locale(const String &p_locale) {

@@ -43,8 +43,8 @@ private:
 	// message is stored all the same.
 	static void _check_for_incompatibility(const String &p_context, const String &p_message);
 	void _free_plural_rules_cache() const;
-	// An override supplied by a script or a native extension; false when none
-	// answered. Objects carry neither yet, so the table always answers.
+	// An override supplied by the attached script; false when none answered
+	// and the table is to be asked.
 	bool _get_message_override(const StringName &p_src_text, const StringName &p_context, StringName &r_ret) const;
 	bool _get_plural_message_override(const StringName &p_src_text, const StringName &p_plural_text, int p_n, const StringName &p_context, StringName &r_ret) const;
 

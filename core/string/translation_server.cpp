@@ -412,8 +412,9 @@ String TranslationServer::get_percent_sign(const String &p_locale) const {
 // Locale and the main domain.
 
 void TranslationServer::_notify_translation_changed() {
-	// No resource is loaded through a translation remap yet, so there is
-	// nothing to reload before the main loop hears of the change.
+	// Waits for the resource loader's translation remaps: the resources
+	// loaded through a remap are reloaded here, before the main loop hears of
+	// the change, once the loader keeps that list.
 	OS *os = OS::get_singleton();
 	MainLoop *main_loop = os ? os->get_main_loop() : nullptr;
 	if (main_loop) {
