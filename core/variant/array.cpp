@@ -1,3 +1,17 @@
+// Array: a handle on a reference-counted block of Variants, with an optional
+// element typing and a read-only state.
+//
+// Sections, in file order:
+//   block sharing (_ref, _unref) and element access (size to set)
+//   adding and removing (push_back to reserve)
+//   reading and searching (front to max)
+//   typed contents assignment (assign), copies (duplicate, slice)
+//   ordering: reverse, shuffle, sort and binary search
+//   hashing, deep equality and the three-way order of arrays
+//   read-only state and typing (make_read_only to get_typed_class_name)
+//   constructors and assignment
+//   operations that call a callable per element (find_custom to reduce)
+
 #include "core/variant/array.h"
 
 #include "core/io/resource.h"

@@ -1,3 +1,16 @@
+// Dictionary: a handle on a reference-counted, insertion-ordered hash map of
+// Variants, with optional key and value typings and a read-only state.
+//
+// Sections, in file order:
+//   block sharing (_ref, _unref)
+//   lookups and writes (operator[] to set), the typed default values
+//   membership and removal (has to clear), merging
+//   typed contents assignment (assign), key sorting
+//   key and value lists, iteration (next)
+//   copies, hashing and deep equality
+//   read-only state and typing (make_read_only to get_typed_value_class_name)
+//   constructors and assignment
+
 #include "core/variant/dictionary.h"
 
 #include "core/io/resource.h"

@@ -1,5 +1,14 @@
 // Variant life cycle: type names, the release table, the pools of the large
 // math kinds, construction, copy, assignment, zero values and the text form.
+//
+// Sections, in file order (each opens with a dashed rule):
+//   pools of the large math kinds, and the inline payload sizes
+//   names
+//   release, copy, assignment
+//   construction from values
+//   zero values
+//   convertibility
+//   text form
 
 #include "core/variant/variant.h"
 

@@ -1,5 +1,17 @@
 // The value grammar of the Variant text format: keywords, constructors of
 // every type by name, containers, objects and resource references.
+//
+// Sections, in file order:
+//   the parse state and token helpers (fail, next, expect)
+//   numbers and constructor argument lists (float_keyword_value to parse_fixed)
+//   packed arrays (parse_packed_groups to parse_string_array)
+//   untyped containers (parse_array, parse_dictionary)
+//   typed containers and their type names (builtin_type_names to
+//     parse_typed_dictionary)
+//   objects and resource references (parse_object, parse_resource_reference)
+//   the small constructors (parse_empty_parens, parse_node_path, parse_rid)
+//   dispatch by identifier and by token (parse_identifier, parse_value)
+//   the public entries (VariantParser::parse_value, VariantParser::parse)
 
 #include "core/variant/variant_parser.h"
 
