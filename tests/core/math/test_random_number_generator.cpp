@@ -3,6 +3,7 @@
 #include "core/object/method_bind.h"
 #include "core/templates/list.h"
 #include "math_test_support.h"
+#include "support/string_text.h"
 
 namespace random_number_generator_test {
 
@@ -14,10 +15,6 @@ void register_once() {
 		ClassDB::register_class<RefCounted>();
 		ClassDB::register_class<RandomNumberGenerator>();
 	}
-}
-
-std::string text(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
 }
 
 } // namespace random_number_generator_test
@@ -35,7 +32,7 @@ TEST_F(RandomNumberGeneratorTest, MethodsInRegistrationOrder) {
 	ClassDB::get_method_list("RandomNumberGenerator", &methods, true);
 	std::vector<std::string> names;
 	for (const MethodInfo &m : methods) {
-		names.push_back(random_number_generator_test::text(m.name));
+		names.push_back(utf8_text(m.name));
 	}
 	const std::vector<std::string> expected = { "set_seed", "get_seed", "set_state", "get_state", "randi", "randf", "randfn",
 		"randf_range", "randi_range", "rand_weighted", "randomize" };

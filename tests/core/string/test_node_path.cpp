@@ -2,6 +2,7 @@
 
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-static std::string np_utf8(const String &p_text) {
-	return std::string(p_text.utf8().get_data());
-}
 
 static NodePath np_parse(const char *p_utf8) {
 	return NodePath(String::from_utf8(p_utf8));
@@ -22,7 +19,7 @@ static NodePath np_parse(const char *p_utf8) {
 static std::string np_join(const Vector<StringName> &p_names) {
 	std::string joined;
 	for (int i = 0; i < p_names.size(); i++) {
-		joined += (i ? "," : "") + np_utf8(p_names[i]);
+		joined += (i ? "," : "") + utf8_text(p_names[i]);
 	}
 	return joined;
 }
@@ -69,7 +66,7 @@ TEST_F(NodePathTest, ParsesNamesSubnamesAndTheAbsoluteFlag) {
 		EXPECT_EQ(np_join(path.get_subnames()), c.subnames);
 		EXPECT_EQ(path.get_name_count(), (int)path.get_names().size());
 		EXPECT_EQ(path.get_subname_count(), (int)path.get_subnames().size());
-		EXPECT_EQ(np_utf8(path), c.text_form);
+		EXPECT_EQ(utf8_text(path), c.text_form);
 	}
 	EXPECT_EQ(take_err(), "");
 }
@@ -155,7 +152,7 @@ TEST_F(NodePathTest, EqualityAndHash) {
 	copy = abs_a;
 	EXPECT_EQ(copy, abs_a);
 	copy = copy;
-	EXPECT_EQ(np_utf8(copy), "/a");
+	EXPECT_EQ(utf8_text(copy), "/a");
 	copy = NodePath();
 	EXPECT_TRUE(copy.is_empty());
 }
@@ -163,20 +160,20 @@ TEST_F(NodePathTest, EqualityAndHash) {
 TEST_F(NodePathTest, BuiltFromNameVectors) {
 	EXPECT_TRUE(NodePath(Vector<StringName>(), false).is_empty());
 	EXPECT_TRUE(NodePath(Vector<StringName>(), Vector<StringName>(), false).is_empty());
-	EXPECT_EQ(np_utf8(NodePath(Vector<StringName>(), true)), "/");
+	EXPECT_EQ(utf8_text(NodePath(Vector<StringName>(), true)), "/");
 	const NodePath built(np_names({ "a", "b" }), np_names({ "c" }), true);
 	EXPECT_EQ(built, np_parse("/a/b:c"));
 	EXPECT_EQ(built.hash(), np_parse("/a/b:c").hash());
 }
 
 TEST_F(NodePathTest, PropertyPath) {
-	EXPECT_EQ(np_utf8(np_parse("/a/b:c").get_as_property_path()), ":a/b:c");
-	EXPECT_EQ(np_utf8(np_parse("a/b:c").get_as_property_path()), ":a/b:c");
+	EXPECT_EQ(utf8_text(np_parse("/a/b:c").get_as_property_path()), ":a/b:c");
+	EXPECT_EQ(utf8_text(np_parse("a/b:c").get_as_property_path()), ":a/b:c");
 	const NodePath property = np_parse("a/b:c").get_as_property_path();
 	EXPECT_FALSE(property.is_absolute());
 	EXPECT_EQ(property.get_name_count(), 0);
 	EXPECT_EQ(np_join(property.get_subnames()), "a/b,c");
-	EXPECT_EQ(np_utf8(np_parse(":x").get_as_property_path()), ":x");
+	EXPECT_EQ(utf8_text(np_parse(":x").get_as_property_path()), ":x");
 	EXPECT_TRUE(NodePath().get_as_property_path().is_empty());
 }
 
@@ -196,14 +193,14 @@ TEST_F(NodePathTest, Slices) {
 		{ 3, 3, "" },
 	};
 	for (const Case &c : cases) {
-		EXPECT_EQ(np_utf8(path.slice(c.begin, c.end)), c.text) << c.begin << ".." << c.end;
+		EXPECT_EQ(utf8_text(path.slice(c.begin, c.end)), c.text) << c.begin << ".." << c.end;
 	}
 	EXPECT_TRUE(path.slice(3, 3).is_empty());
 	EXPECT_FALSE(path.slice(-1, 4).is_absolute());
 
 	const NodePath absolute = np_parse("/a/b:c");
-	EXPECT_EQ(np_utf8(absolute.slice(0, 1)), "/a");
-	EXPECT_EQ(np_utf8(absolute.slice(1)), "b:c");
+	EXPECT_EQ(utf8_text(absolute.slice(0, 1)), "/a");
+	EXPECT_EQ(utf8_text(absolute.slice(1)), "b:c");
 	EXPECT_FALSE(absolute.slice(1).is_absolute());
 	EXPECT_TRUE(NodePath().slice(0, 5).is_empty());
 	EXPECT_EQ(take_err(), "");
@@ -224,7 +221,7 @@ TEST_F(NodePathTest, RelativePaths) {
 	};
 	for (const Case &c : cases) {
 		const NodePath rel = np_parse(c.from).rel_path_to(np_parse(c.to));
-		EXPECT_EQ(np_utf8(rel), c.rel) << c.from << " -> " << c.to;
+		EXPECT_EQ(utf8_text(rel), c.rel) << c.from << " -> " << c.to;
 		EXPECT_FALSE(rel.is_absolute());
 	}
 	EXPECT_EQ(take_err(), "");
@@ -255,11 +252,11 @@ TEST_F(NodePathTest, Simplify) {
 		(void)path.get_concatenated_names();
 		(void)path.hash();
 		const NodePath simplified = path.simplify();
-		EXPECT_EQ(np_utf8(simplified), c.simplified) << c.text;
+		EXPECT_EQ(utf8_text(simplified), c.simplified) << c.text;
 		// The caches were rebuilt for the new names; the original is untouched.
 		EXPECT_EQ(simplified.hash(), np_parse(c.simplified).hash()) << c.text;
 		EXPECT_EQ(simplified, np_parse(c.simplified)) << c.text;
-		EXPECT_EQ(np_utf8(path), c.text);
+		EXPECT_EQ(utf8_text(path), c.text);
 	}
 	EXPECT_TRUE(NodePath().simplify().is_empty());
 }
@@ -269,16 +266,16 @@ TEST_F(NodePathTest, PrependPeriodLeavesSharedCopiesAlone) {
 	const NodePath shared = path;
 	(void)path.hash();
 	path.prepend_period();
-	EXPECT_EQ(np_utf8(path), "./a/b:c");
+	EXPECT_EQ(utf8_text(path), "./a/b:c");
 	EXPECT_EQ(path.hash(), np_parse("./a/b:c").hash());
-	EXPECT_EQ(np_utf8(shared), "a/b:c");
+	EXPECT_EQ(utf8_text(shared), "a/b:c");
 	EXPECT_EQ(shared.hash(), np_parse("a/b:c").hash());
 
 	path.prepend_period();
-	EXPECT_EQ(np_utf8(path), "./a/b:c");
+	EXPECT_EQ(utf8_text(path), "./a/b:c");
 	NodePath no_names = np_parse(":c");
 	no_names.prepend_period();
-	EXPECT_EQ(np_utf8(no_names), ":c");
+	EXPECT_EQ(utf8_text(no_names), ":c");
 }
 
 // Threads sharing one block fill its caches at once: every thread must see the
@@ -305,7 +302,7 @@ TEST(NodePathThreadsTest, CachesFilledConcurrentlyAgree) {
 		for (int t = 0; t < 4; t++) {
 			EXPECT_EQ(hashes[t], hashes[0]);
 			EXPECT_EQ(names[t], StringName("root/level/player"));
-			EXPECT_EQ(np_utf8(texts[t]), "/root/level/player:transform:origin");
+			EXPECT_EQ(utf8_text(texts[t]), "/root/level/player:transform:origin");
 		}
 	}
 }

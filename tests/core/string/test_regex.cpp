@@ -3,6 +3,7 @@
 #include "core/string/regex.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,6 @@ protected:
 		return single_report(take_err(), p_function, "core/string/regex.cpp");
 	}
 };
-
-static std::string regex_text(const String &p_text) {
-	return p_text.utf8().get_data();
-}
 
 TEST_F(RegExTest, CompileFailureKeepsThePatternAndReportsWhere) {
 	Ref<RegEx> regex;
@@ -111,7 +108,7 @@ TEST_F(RegExTest, GroupsThatDidNotTakePart) {
 	// Out of range, negative, unknown names and other types select no group.
 	const Variant none[] = { Variant(5), Variant(3), Variant(-1), Variant("nope"), Variant(StringName("nope")), Variant(true), Variant() };
 	for (const Variant &name : none) {
-		EXPECT_EQ(match->get_string(name), "") << regex_text(name.stringify(0));
+		EXPECT_EQ(match->get_string(name), "") << utf8_text(name.stringify(0));
 		EXPECT_EQ(match->get_start(name), -1);
 		EXPECT_EQ(match->get_end(name), -1);
 	}
@@ -192,7 +189,7 @@ TEST_F(RegExTest, SubReplacesFirstOrAllWithinTheLimits) {
 		{ true, 3, -1, "aaa" },
 	};
 	for (const Case &c : cases) {
-		EXPECT_EQ(regex_text(regex->sub("aaa", "b", c.all, c.offset, c.end)), c.expected) << c.all << " " << c.offset << " " << c.end;
+		EXPECT_EQ(utf8_text(regex->sub("aaa", "b", c.all, c.offset, c.end)), c.expected) << c.all << " " << c.offset << " " << c.end;
 	}
 	EXPECT_EQ(make("(\\w+) (\\w+)")->sub("hello world", "$2 ${1}!"), "world hello!");
 	EXPECT_EQ(make("(a)|(b)")->sub("b", "[$1]"), "[]"); // Unset group: empty text.

@@ -3,6 +3,7 @@
 #include "core/templates/rb_set.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-static std::string sn_utf8(const String &p_text) {
-	return std::string(p_text.utf8().get_data());
-}
-
 class StringNameTest : public CaptureTest {};
 
 TEST_F(StringNameTest, EqualTextsShareOneEntry) {
@@ -25,7 +22,7 @@ TEST_F(StringNameTest, EqualTextsShareOneEntry) {
 	EXPECT_EQ(from_c, from_string);
 	EXPECT_EQ(from_c.hash(), 193485963u);
 	EXPECT_EQ(from_c.hash() & StringName::STRING_TABLE_MASK, 193485963u & 65535u);
-	EXPECT_EQ(sn_utf8(from_c), "abc");
+	EXPECT_EQ(utf8_text(from_c), "abc");
 	EXPECT_FALSE(from_c.is_empty());
 	EXPECT_NE(from_c, StringName("abd"));
 	EXPECT_NE(from_c, StringName("ab"));
@@ -107,7 +104,7 @@ TEST_F(StringNameTest, CopiesAssignmentsAndRelease) {
 	EXPECT_EQ(StringName("alpha"), b);
 	b.unref();
 	a.unref(); // Releasing a null handle does nothing.
-	EXPECT_EQ(sn_utf8(StringName("alpha")), "alpha");
+	EXPECT_EQ(utf8_text(StringName("alpha")), "alpha");
 	EXPECT_EQ(take_err(), "");
 }
 
@@ -136,7 +133,7 @@ TEST_F(StringNameTest, LastReleaseOfAStaticEntryKeepsIt) {
 	EXPECT_TRUE(name.is_empty());
 
 	// Still alive, still the entry of its text, and copies of it work.
-	EXPECT_EQ(sn_utf8(alias), "static_released");
+	EXPECT_EQ(utf8_text(alias), "static_released");
 	EXPECT_EQ(StringName("static_released"), alias);
 	const StringName copy(alias);
 	EXPECT_EQ(copy, alias);

@@ -4,6 +4,7 @@
 // line of text (for golden lists), and calls through each of the three entries.
 
 #include "core/variant/variant_call.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,27 @@
 
 namespace builtin_method_dump {
 
-inline std::string text(const String &p_string) {
-	return std::string(p_string.utf8().get_data());
-}
-
 inline std::string type_text(Variant::Type p_type) {
-	return p_type == Variant::NIL ? std::string("any") : text(Variant::get_type_name(p_type));
+	return p_type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(p_type));
 }
 
 // "name(arg types) = defaults -> return [const] [static] [vararg] [names] #hash".
 inline std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
-	std::string line = text(p_name) + "(";
+	std::string line = utf8_text(p_name) + "(";
 	for (int i = 0; i < p_info.argument_count; i++) {
 		line += (i ? ", " : "") + type_text(p_info.get_argument_type(i));
 	}
 	line += ")";
 	for (int i = 0; i < p_info.default_arguments.size(); i++) {
 		const Variant &value = p_info.default_arguments[i];
-		line += (i ? ", " : " = ") + text(Variant::get_type_name(value.get_type())) + ":" + text(value.stringify());
+		line += (i ? ", " : " = ") + utf8_text(Variant::get_type_name(value.get_type())) + ":" + utf8_text(value.stringify());
 	}
 	line += " -> " + (p_info.has_return_type ? type_text(p_info.return_type) : std::string("void"));
 	line += p_info.is_const ? " const" : "";
 	line += p_info.is_static ? " static" : "";
 	line += p_info.is_vararg ? " vararg" : "";
 	for (int i = 0; i < p_info.argument_names.size(); i++) {
-		line += (i ? "," : " names=") + text(p_info.argument_names[i]);
+		line += (i ? "," : " names=") + utf8_text(p_info.argument_names[i]);
 	}
 	char hash[16];
 	snprintf(hash, sizeof(hash), " #%08x", p_info.get_hash());
@@ -50,7 +47,7 @@ inline std::vector<std::string> dump(Variant::Type p_type) {
 	std::vector<std::string> lines;
 	for (const StringName &name : tables->builtin_method_names[p_type]) {
 		const BuiltinMethodInfo *info = tables->builtin_method_info[p_type].getptr(name);
-		EXPECT_NE(info, nullptr) << text(name);
+		EXPECT_NE(info, nullptr) << utf8_text(name);
 		if (info) {
 			lines.push_back(describe(name, *info));
 		}

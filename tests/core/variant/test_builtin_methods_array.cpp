@@ -6,6 +6,7 @@
 #include "core/variant/callable.h"
 #include "core/variant/variant_call.h"
 #include "support/capture_logger.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,23 @@
 
 namespace builtin_methods_array_test {
 
-std::string text(const String &p_string) {
-	return std::string(p_string.utf8().get_data());
-}
-
 // One record as a line: "name(arg types) = defaults -> return [const]".
 std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
-	std::string line = text(p_name) + "(";
+	std::string line = utf8_text(p_name) + "(";
 	for (int i = 0; i < p_info.argument_count; i++) {
 		const Variant::Type type = p_info.get_argument_type(i);
-		line += (i ? ", " : "") + (type == Variant::NIL ? std::string("any") : text(Variant::get_type_name(type)));
+		line += (i ? ", " : "") + (type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(type)));
 	}
 	line += ")";
 	for (int i = 0; i < p_info.default_arguments.size(); i++) {
 		const Variant &value = p_info.default_arguments[i];
-		line += (i ? ", " : " = ") + text(Variant::get_type_name(value.get_type())) + ":" + text(value.stringify());
+		line += (i ? ", " : " = ") + utf8_text(Variant::get_type_name(value.get_type())) + ":" + utf8_text(value.stringify());
 	}
 	line += " -> ";
 	if (!p_info.has_return_type) {
 		line += "void";
 	} else {
-		line += p_info.return_type == Variant::NIL ? std::string("any") : text(Variant::get_type_name(p_info.return_type));
+		line += p_info.return_type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(p_info.return_type));
 	}
 	if (p_info.is_const) {
 		line += " const";
@@ -129,7 +126,7 @@ TEST_F(BuiltinMethodsArrayTest, RegistryDump) {
 	std::vector<std::string> lines;
 	for (const StringName &name : tables->builtin_method_names[Variant::ARRAY]) {
 		const BuiltinMethodInfo *info = tables->builtin_method_info[Variant::ARRAY].getptr(name);
-		ASSERT_NE(info, nullptr) << text(name);
+		ASSERT_NE(info, nullptr) << utf8_text(name);
 		EXPECT_TRUE(info->argument_names.is_empty());
 		lines.push_back(describe(name, *info));
 	}
@@ -279,11 +276,11 @@ TEST_F(BuiltinMethodsArrayTest, CallsByName) {
 	for (const Case &c : cases) {
 		Variant base = c.base.duplicate();
 		Outcome outcome = call(base, c.method, c.args);
-		const std::string where = std::string(c.method) + " on " + text(Variant(c.base).stringify());
+		const std::string where = std::string(c.method) + " on " + utf8_text(Variant(c.base).stringify());
 		EXPECT_EQ(outcome.error.error, Callable::CallError::CALL_OK) << where;
 		EXPECT_EQ(outcome.ret.get_type(), c.ret.get_type()) << where;
-		EXPECT_EQ(outcome.ret, c.ret) << where << ": " << text(outcome.ret.stringify());
-		EXPECT_EQ(Array(base), c.after) << where << ": " << text(base.stringify());
+		EXPECT_EQ(outcome.ret, c.ret) << where << ": " << utf8_text(outcome.ret.stringify());
+		EXPECT_EQ(Array(base), c.after) << where << ": " << utf8_text(base.stringify());
 		EXPECT_EQ(take_err(), "") << where;
 	}
 	(void)none;

@@ -18,7 +18,6 @@ using builtin_method_dump::dump;
 using builtin_method_dump::messages;
 using builtin_method_dump::Outcome;
 using builtin_method_dump::record;
-using builtin_method_dump::text;
 
 Dictionary make(std::initializer_list<std::pair<Variant, Variant>> p_entries) {
 	Dictionary d;
@@ -124,12 +123,12 @@ TEST_F(BuiltinMethodsDictionaryTest, CallsByName) {
 	for (const auto &c : cases) {
 		Variant base = c.base.duplicate();
 		const Outcome outcome = call(base, c.method, c.args);
-		SCOPED_TRACE(text(Variant(c.base).stringify()) + "." + c.method);
+		SCOPED_TRACE(utf8_text(Variant(c.base).stringify()) + "." + c.method);
 		EXPECT_EQ(outcome.error.error, Callable::CallError::CALL_OK);
-		EXPECT_EQ(outcome.ret.get_type(), c.expected.get_type()) << text(outcome.ret.stringify());
-		EXPECT_EQ(outcome.ret, c.expected) << text(outcome.ret.stringify());
-		EXPECT_EQ(base, Variant(c.after)) << text(base.stringify());
-		EXPECT_EQ(text(base.stringify()), text(Variant(c.after).stringify())); // Order too.
+		EXPECT_EQ(outcome.ret.get_type(), c.expected.get_type()) << utf8_text(outcome.ret.stringify());
+		EXPECT_EQ(outcome.ret, c.expected) << utf8_text(outcome.ret.stringify());
+		EXPECT_EQ(base, Variant(c.after)) << utf8_text(base.stringify());
+		EXPECT_EQ(utf8_text(base.stringify()), utf8_text(Variant(c.after).stringify())); // Order too.
 	}
 	EXPECT_EQ(take_err(), "");
 
@@ -215,7 +214,7 @@ TEST_F(BuiltinMethodsDictionaryTest, ReadOnly) {
 		EXPECT_EQ(call(base, r.method, r.args).ret, r.expected) << r.method;
 		EXPECT_EQ(messages(take_err()), "ERROR: Dictionary is in read-only state.\n") << r.method;
 	}
-	EXPECT_EQ(text(base.stringify()), "{ \"a\": 1 }");
+	EXPECT_EQ(utf8_text(base.stringify()), "{ \"a\": 1 }");
 	// Copies are new, writable data.
 	Variant copies[] = { call(base, "duplicate").ret, call(base, "duplicate_deep").ret, call(base, "merged", { make({ { "b", 2 } }) }).ret };
 	for (Variant &copy : copies) {

@@ -25,7 +25,6 @@ using builtin_method_dump::dump;
 using builtin_method_dump::head_and_function;
 using builtin_method_dump::Outcome;
 using builtin_method_dump::record;
-using builtin_method_dump::text;
 
 // A custom callable that records the peer of its remote calls.
 class PeerRecordingCallable : public CallableCustom {
@@ -195,14 +194,14 @@ TEST_F(BuiltinMethodsEngineTest, NodePathQueriesAndSlices) {
 		SCOPED_TRACE(std::string(c.path) + " " + c.method);
 		EXPECT_EQ(outcome.error.error, Callable::CallError::CALL_OK);
 		EXPECT_EQ(outcome.ret.get_type(), c.expected.get_type());
-		EXPECT_EQ(outcome.ret, c.expected) << text(outcome.ret.stringify());
+		EXPECT_EQ(outcome.ret, c.expected) << utf8_text(outcome.ret.stringify());
 	}
 	// Property paths keep the data of a path without names, and the text form
 	// shows the joined names as the first subname.
 	const NodePath no_names(":c");
 	Variant base = no_names;
 	const NodePath same = call(base, "get_as_property_path").ret;
-	EXPECT_EQ(text(same), ":c");
+	EXPECT_EQ(utf8_text(same), ":c");
 	Variant named = NodePath("a/b:c");
 	const NodePath property = call(named, "get_as_property_path").ret;
 	EXPECT_EQ(property.get_name_count(), 0);
@@ -219,7 +218,7 @@ TEST_F(BuiltinMethodsEngineTest, NodePathQueriesAndSlices) {
 	const void *args[2] = { &begin, &end };
 	NodePath sliced;
 	record(Variant::NODE_PATH, "slice").ptrcall((void *)&raw, args, &sliced, 2);
-	EXPECT_EQ(text(sliced), ":c");
+	EXPECT_EQ(utf8_text(sliced), ":c");
 }
 
 TEST_F(BuiltinMethodsEngineTest, NodePathReports) {

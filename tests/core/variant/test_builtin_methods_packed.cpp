@@ -71,7 +71,7 @@ Variant make_packed(Variant::Type p_type, std::vector<Variant> p_elements = {}) 
 	return v;
 }
 
-std::string text(const Variant &p_value) {
+std::string utf8_text(const Variant &p_value) {
 	return utf8_text(p_value.stringify());
 }
 
@@ -653,7 +653,7 @@ TEST_F(BuiltinMethodsPackedTest, ByteArrayEncodingThroughCalls) {
 		if (c.expected.get_type() == Variant::FLOAT) {
 			EXPECT_EQ(double(ret), double(c.expected)) << c.method;
 		} else {
-			EXPECT_EQ(ret, c.expected) << c.method << " " << text(ret);
+			EXPECT_EQ(ret, c.expected) << c.method << " " << utf8_text(ret);
 		}
 		EXPECT_EQ(hex(arr), c.hex_after ? std::string(c.hex_after) : before) << c.method;
 		const std::string err = take_err();
@@ -785,7 +785,7 @@ TEST_F(BuiltinMethodsPackedTest, RegistryHashesOfEveryOtherType) {
 		for (const StringName &name : builtin_method_tables()->builtin_method_names[row.type]) {
 			const BuiltinMethodInfo *info = builtin_method_tables()->builtin_method_info[row.type].getptr(name);
 			ASSERT_NE(info, nullptr);
-			EXPECT_EQ(Variant::get_builtin_method_hash(row.type, name), reference_signature_hash(*info)) << type_name(row.type) << "." << utf8_text(name);
+			EXPECT_EQ(Variant::get_builtin_method_hash(row.type, name), reference_signature_hash(*info)) << type_name(row.type) << "." << utf8_text(String(name));
 		}
 		std::string hashes;
 		for (const StringName &name : builtin_method_tables()->builtin_method_names[row.type]) {

@@ -4,6 +4,7 @@
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
 #include "support/capture_logger.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,14 @@ std::string type_text(Variant::Type p_type) {
 	return std::string(Variant::get_type_name(p_type).utf8().get_data());
 }
 
-std::string utf8_of(const String &p_text) {
-	return std::string(p_text.utf8().get_data());
-}
-
 // One line per method: flags that differ from "const, returns a value, fixed
 // arguments", the return type, the argument types and the defaults.
 std::string signature_line(Variant::Type p_type, const StringName &p_name) {
 	const BuiltinMethodInfo *info = builtin_method_tables()->builtin_method_info[p_type].getptr(p_name);
 	if (!info) {
-		return "missing " + utf8_of(p_name);
+		return "missing " + utf8_text(p_name);
 	}
-	std::string line = utf8_of(p_name);
+	std::string line = utf8_text(p_name);
 	if (!info->is_const) {
 		line += " nonconst";
 	}
@@ -49,7 +46,7 @@ std::string signature_line(Variant::Type p_type, const StringName &p_name) {
 		line += "=[";
 		for (int i = 0; i < info->default_arguments.size(); i++) {
 			const Variant &value = info->default_arguments[i];
-			line += (i ? "," : "") + type_text(value.get_type()) + ":" + utf8_of(value.stringify());
+			line += (i ? "," : "") + type_text(value.get_type()) + ":" + utf8_text(value.stringify());
 		}
 		line += "]";
 	}
@@ -318,7 +315,7 @@ TEST_F(BuiltinStringMethodsTest, StringNameTwinsMatch) {
 		if (builtin_method_tables()->builtin_method_info[Variant::STRING].getptr(name)->is_static || name == StringName("hash")) {
 			continue;
 		}
-		ASSERT_TRUE(twin != name_names.end()) << utf8_of(name);
+		ASSERT_TRUE(twin != name_names.end()) << utf8_text(name);
 		EXPECT_EQ(*twin, name);
 		EXPECT_EQ(signature_line(Variant::STRING_NAME, name), signature_line(Variant::STRING, name));
 		EXPECT_EQ(Variant::get_builtin_method_hash(Variant::STRING_NAME, name), Variant::get_builtin_method_hash(Variant::STRING, name));
@@ -517,12 +514,12 @@ TEST_F(BuiltinStringMethodsTest, CallsByNameGiveExactResults) {
 			const Variant ret = call_string_method(self, row.method, row.args, &error);
 			EXPECT_EQ(error.error, Callable::CallError::CALL_OK) << row.method;
 			EXPECT_EQ(ret.get_type(), row.expected.get_type()) << row.self << "." << row.method;
-			EXPECT_TRUE(ret == row.expected) << row.self << "." << row.method << " gave " << utf8_of(ret.stringify());
+			EXPECT_TRUE(ret == row.expected) << row.self << "." << row.method << " gave " << utf8_text(ret.stringify());
 			// The validated and pointer entries, where every argument is given.
 			if (int(row.args.size()) == builtin_method_tables()->builtin_method_info[self.get_type()].getptr(StringName(row.method))->argument_count) {
 				const DirectResults direct = call_direct(self.get_type(), row.method, self, row.args);
-				EXPECT_TRUE(direct.validated == row.expected) << row.self << "." << row.method << " validated gave " << utf8_of(direct.validated.stringify());
-				EXPECT_TRUE(direct.pointer == row.expected) << row.self << "." << row.method << " pointer gave " << utf8_of(direct.pointer.stringify());
+				EXPECT_TRUE(direct.validated == row.expected) << row.self << "." << row.method << " validated gave " << utf8_text(direct.validated.stringify());
+				EXPECT_TRUE(direct.pointer == row.expected) << row.self << "." << row.method << " pointer gave " << utf8_text(direct.pointer.stringify());
 			}
 		}
 	}
@@ -531,7 +528,7 @@ TEST_F(BuiltinStringMethodsTest, CallsByNameGiveExactResults) {
 
 // Results that are lists, and the collections `format` reads.
 TEST_F(BuiltinStringMethodsTest, ListResultsAndFormatValues) {
-	const auto text = [](const Variant &p_value) { return utf8_of(p_value.stringify()); };
+	const auto text = [](const Variant &p_value) { return utf8_text(p_value.stringify()); };
 	EXPECT_EQ(text(call_string_method(String("abc"), "bigrams", {})), "[\"ab\", \"bc\"]");
 	EXPECT_EQ(text(call_string_method(String("a"), "bigrams", {})), "[]");
 	EXPECT_EQ(call_string_method(String("abc"), "bigrams", {}).get_type(), Variant::PACKED_STRING_ARRAY);
@@ -671,7 +668,7 @@ TEST_F(BuiltinStringMethodsTest, ParsingAndDecodingReports) {
 			const Variant ret = call_string_method(self, row.method, {}, &error);
 			EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
 			if (row.expected.get_type() != Variant::NIL) {
-				EXPECT_TRUE(ret == row.expected) << row.self << "." << row.method << " gave " << utf8_of(ret.stringify());
+				EXPECT_TRUE(ret == row.expected) << row.self << "." << row.method << " gave " << utf8_text(ret.stringify());
 			}
 			EXPECT_EQ(first_lines(take_err()), row.report) << row.self << "." << row.method;
 		}
@@ -741,13 +738,13 @@ TEST_F(BuiltinStringMethodsTest, StaticNumberFormatting) {
 		Callable::CallError error;
 		Variant::call_static(Variant::STRING, StringName(row.method), argptrs.data(), int(argptrs.size()), ret, error);
 		EXPECT_EQ(error.error, Callable::CallError::CALL_OK) << row.method;
-		EXPECT_TRUE(ret == expected) << row.method << " gave " << utf8_of(ret.stringify()) << ", expected " << row.expected;
+		EXPECT_TRUE(ret == expected) << row.method << " gave " << utf8_text(ret.stringify()) << ", expected " << row.expected;
 		EXPECT_TRUE(call_string_method(String("ignored"), row.method, row.args) == expected) << row.method;
 		// The validated and pointer entries see the declared types.
 		if (int(row.args.size()) == builtin_method_tables()->builtin_method_info[Variant::STRING].getptr(StringName(row.method))->argument_count) {
 			const DirectResults direct = call_direct(Variant::STRING, row.method, Variant(), row.args);
-			EXPECT_TRUE(direct.validated == expected) << row.method << " gave " << utf8_of(direct.validated.stringify());
-			EXPECT_TRUE(direct.pointer == expected) << row.method << " gave " << utf8_of(direct.pointer.stringify());
+			EXPECT_TRUE(direct.validated == expected) << row.method << " gave " << utf8_text(direct.validated.stringify());
+			EXPECT_TRUE(direct.pointer == expected) << row.method << " gave " << utf8_text(direct.pointer.stringify());
 		}
 	}
 	EXPECT_EQ(take_err(), "");
