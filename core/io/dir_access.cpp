@@ -1,5 +1,6 @@
 #include "core/io/dir_access.h"
 
+#include "core/config/project_settings.h"
 #include "core/io/file_access.h"
 #include "core/io/temp_name.h"
 #include "core/os/os.h"
@@ -224,7 +225,8 @@ Error DirAccess::copy(const String &p_from, const String &p_to, int p_chmod_flag
 				err = fdst->get_error();
 				break;
 			}
-			const int bytes_read = int(fsrc->get_buffer(buffer.ptrw(), buffer_size));
+			const uint64_t want = size < buffer_size ? size : buffer_size;
+			const int bytes_read = int(fsrc->get_buffer(buffer.ptrw(), want));
 			if (bytes_read <= 0) {
 				err = FAILED;
 				break;
@@ -376,18 +378,16 @@ DirAccess::~DirAccess() {
 // Before the platform has installed its directory kinds they answer a
 // failure instead of using a missing object.
 
-// The absolute file-system path of an engine path: "user://" through the user
-// data directory, "res://" through the project's resource folder.
+// The absolute file-system path of an engine path, as the project settings
+// map it; "user://" through the user data directory.
 static String _globalize_path(const String &p_path) {
 	if (p_path.begins_with("user://")) {
 		const String data_dir = OS::get_singleton() ? OS::get_singleton()->get_user_data_dir() : String();
-		return p_path.replace_first("user://", "").is_empty() ? data_dir : data_dir.path_join(p_path.replace_first("user://", ""));
+		const String rest = p_path.replace_first("user://", "");
+		return rest.is_empty() ? data_dir : data_dir.path_join(rest);
 	}
-	String resource_path;
-	if (p_path.begins_with("res://") && FileAccess::get_project_resource_path(resource_path) && !resource_path.is_empty()) {
-		return p_path.replace_first("res://", "").is_empty() ? resource_path : resource_path.path_join(p_path.replace_first("res://", ""));
-	}
-	return p_path;
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings ? settings->globalize_path(p_path) : p_path;
 }
 
 Error DirAccess::make_dir_absolute(const String &p_dir) {

@@ -3,6 +3,7 @@
 // temporary files.
 #include "core/io/file_access.h"
 
+#include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
 #include "core/io/resource_uid.h"
 #include "core/io/temp_name.h"
@@ -44,8 +45,9 @@ Ref<FileAccess> FileAccess::create_for_path(const String &p_path) {
 bool FileAccess::get_project_resource_path(String &r_path) {
 	// The project settings own the folder behind "res://"; until they exist
 	// resource paths are not mapped.
-	r_path = String();
-	return false;
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	r_path = settings ? settings->get_project_root() : String();
+	return settings != nullptr;
 }
 
 String FileAccess::resolve_path(const String &p_path) const {

@@ -273,5 +273,17 @@ Dictionary OS::get_memory_info() const {
 }
 
 String OS::get_user_data_dir() const {
-	return get_user_data_dir_for(get_engine_dir_name().path_join("app_userdata").path_join("[unnamed project]"));
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	const String app = settings ? get_safe_dir_name(settings->get_setting("application/config/name", String())) : String();
+	if (app.is_empty()) {
+		return get_user_data_dir_for(get_engine_dir_name().path_join("app_userdata").path_join("[unnamed project]"));
+	}
+	if (bool(settings->get_setting("application/config/use_custom_user_dir", false))) {
+		String custom = get_safe_dir_name(settings->get_setting("application/config/custom_user_dir_name", String()), true);
+		if (custom.is_empty()) {
+			custom = app;
+		}
+		return get_user_data_dir_for(custom);
+	}
+	return get_user_data_dir_for(get_engine_dir_name().path_join("app_userdata").path_join(app));
 }

@@ -244,8 +244,9 @@ public:
 	virtual String get_bundle_icon_path() const { return String(); }
 	virtual String get_bundle_icon_name() const { return String(); }
 	virtual String get_user_data_dir_for(const String &p_user_dir) const { return "."; }
-	// The directory behind "user://". Without project settings the project
-	// has no name: engine dir name/app_userdata/[unnamed project].
+	// The directory behind "user://": the project's name (or its custom user
+	// directory) under the engine's app_userdata; "[unnamed project]" without
+	// a name or without project settings.
 	virtual String get_user_data_dir() const;
 	virtual String get_system_dir(int p_dir, bool p_shared_storage = true) const { return "."; }
 	virtual String expand_home_path(const String &p_path) const { return p_path; }

@@ -1,4 +1,5 @@
 #include "core/io/dir_access.h"
+#include "core/io/file_access_memory.h"
 
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -204,4 +205,46 @@ TEST_F(DirAccessTest, BaseAnswers) {
 	EXPECT_EQ(utf8_text(DirAccess::create(DirAccess::ACCESS_USERDATA)->get_root_prefix()), "user://");
 	EXPECT_EQ(da->copy("/same", "/same"), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(single_report(take_err(), "copy", DIR_ACCESS_FILE), "ERROR: Source and destination path are equal.");
+}
+
+namespace {
+
+// A file kind over one shared 100,000-byte buffer that records its reads and
+// can play a full disk.
+class ChunkRecordingFile : public FileAccessMemory {
+	KXCLASS(ChunkRecordingFile, FileAccessMemory);
+
+public:
+	static inline std::vector<uint8_t> source;
+	static inline std::vector<uint64_t> reads;
+	static inline bool disk_full = false;
+
+	Error open_internal(const String &p_path, int p_mode_flags) override {
+		return open_custom(source.data(), source.size());
+	}
+	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override {
+		reads.push_back(p_length);
+		return FileAccessMemory::get_buffer(p_dst, p_length);
+	}
+	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override { return !disk_full; }
+};
+
+} // namespace
+
+TEST_F(DirAccessTest, CopyGoesInChunksAndStopsOnAFailedWrite) {
+	const FileAccess::CreateFunc saved_file = FileAccess::get_create_func(FileAccess::ACCESS_FILESYSTEM);
+	FileAccess::make_default<ChunkRecordingFile>(FileAccess::ACCESS_FILESYSTEM);
+	ChunkRecordingFile::source.assign(100000, 7);
+	ChunkRecordingFile::reads.clear();
+	ChunkRecordingFile::disk_full = false;
+	Ref<DirAccess> da = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	EXPECT_EQ(da->copy("/from", "/to"), OK);
+	EXPECT_EQ(ChunkRecordingFile::reads, (std::vector<uint64_t>{ 65536, 34464 }));
+
+	ChunkRecordingFile::reads.clear();
+	ChunkRecordingFile::disk_full = true;
+	EXPECT_EQ(da->copy("/from", "/to"), ERR_FILE_CANT_WRITE);
+	EXPECT_EQ(ChunkRecordingFile::reads, std::vector<uint64_t>{ 65536 });
+	FileAccess::set_create_func(FileAccess::ACCESS_FILESYSTEM, saved_file);
+	EXPECT_EQ(take_err(), "");
 }

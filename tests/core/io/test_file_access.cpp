@@ -1,6 +1,7 @@
 #include "core/io/file_access.h"
 #include "core/io/file_access_memory.h"
 
+#include "core/config/project_settings_test_support.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "support/string_text.h"
@@ -419,4 +420,48 @@ TEST_F(FileAccessCreatorTest, ResolvePathTurnsBackslashesOnly) {
 	EXPECT_EQ(utf8_text(f->resolved("C:\\a\\res://b")), "C:/a/res://b");
 	f = FileAccess::create(FileAccess::ACCESS_USERDATA);
 	EXPECT_EQ(utf8_text(f->resolved("user://a/user://b")), "./a/./b");
+}
+
+// With project settings: "res://" maps into the project folder, "user://"
+// into the project's user data folder.
+class FileAccessSettingsTest : public ProjectSettingsTest {
+protected:
+	FileAccess::CreateFunc saved[FileAccess::ACCESS_MAX];
+
+	void SetUp() override {
+		ProjectSettingsTest::SetUp();
+		for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
+			saved[i] = FileAccess::get_create_func(FileAccess::AccessType(i));
+			FileAccess::make_default<RecordingFileAccess>(FileAccess::AccessType(i));
+		}
+	}
+	void TearDown() override {
+		for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
+			FileAccess::set_create_func(FileAccess::AccessType(i), saved[i]);
+		}
+		ProjectSettingsTest::TearDown();
+	}
+	std::string resolved(FileAccess::AccessType p_access, const char *p_path) {
+		Ref<RecordingFileAccess> f = FileAccess::create(p_access);
+		return utf8_text(f->resolved(String::from_utf8(p_path)));
+	}
+};
+
+TEST_F(FileAccessSettingsTest, ResourcePathsMapEveryOccurrence) {
+	settings->set_project_root("/p");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_RESOURCES, "res://x/res://y"), "/p/x//p/y");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_RESOURCES, "res://a\\b"), "/p/a/b");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_RESOURCES, "other/res://y"), "other/res://y");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_FILESYSTEM, "res://x"), "res://x");
+	settings->set_project_root("");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_RESOURCES, "res://x/res://y"), "x/y");
+	// An id nobody registered resolves to nothing.
+	EXPECT_EQ(resolved(FileAccess::ACCESS_RESOURCES, "uid://abc"), "");
+	take_err();
+}
+
+TEST_F(FileAccessSettingsTest, UserPathsFollowTheProjectName) {
+	EXPECT_EQ(utf8_text(os->get_user_data_dir()), ".");
+	settings->set_setting("application/config/name", "Demo");
+	EXPECT_EQ(resolved(FileAccess::ACCESS_USERDATA, "user://save/user://x"), "./save/./x");
 }
