@@ -9,6 +9,7 @@
 #include "core/io/config_file.h"
 #include "core/io/file_access.h"
 #include "core/io/marshalls.h"
+#include "core/io/packed_data.h"
 #include "core/io/resource.h"
 #include "core/io/resource_uid.h"
 #include "core/math/expression.h"
@@ -216,6 +217,8 @@ void register_core_types() {
 	register_core_class_rows(60, 94);
 	// The id registry exists before anything that resolves "uid://" paths.
 	core_resource_uid = memnew(ResourceUID);
+	// The pack overlay, with the resource pack reader as its first source.
+	initialize_packed_data();
 	// The extension manager and the extension loader follow here.
 	register_core_class_rows(95, 109);
 	// Then the IP object and the nine script-facing core objects.
@@ -235,6 +238,7 @@ void unregister_core_types() {
 	core_worker_thread_pool = nullptr;
 	memdelete(core_translation_server);
 	core_translation_server = nullptr;
+	finalize_packed_data();
 	memdelete(core_resource_uid);
 	core_resource_uid = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
+#include "core/io/packed_data.h"
 #include "core/io/resource_uid.h"
 #include "core/io/temp_name.h"
 #include "core/os/os.h"
@@ -88,8 +89,11 @@ String FileAccess::resolve_path(const String &p_path) const {
 }
 
 Ref<FileAccess> FileAccess::_open_from_packs(const String &p_path) {
-	// No pack overlay is loaded yet: every path is read from its own kind.
-	return Ref<FileAccess>();
+	PackedData *packed = PackedData::get_singleton();
+	if (packed == nullptr || packed->is_disabled()) {
+		return Ref<FileAccess>();
+	}
+	return packed->open_file(p_path);
 }
 
 Ref<FileAccess> FileAccess::open(const String &p_path, int p_mode_flags, Error *r_error) {

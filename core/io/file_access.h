@@ -210,6 +210,14 @@ public:
 	static Ref<FileAccess> _create_temp(int p_mode_flags, const String &p_prefix = "", const String &p_extension = "", bool p_keep = false);
 	static Error get_open_error() { return last_open_error; }
 
+	// Encrypted files (FileAccessEncrypted, with the magic): the path is
+	// opened with the script-level open, then the wrapper is attached for
+	// writing when the mode is exactly WRITE, else for reading. Null on
+	// failure, with the reason in the calling thread's open error.
+	static Ref<FileAccess> open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv = Vector<uint8_t>());
+	// The key is made from the password (FileAccessEncrypted).
+	static Ref<FileAccess> open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass);
+
 	// The real directory behind "res://", when the project settings exist.
 	static bool get_project_resource_path(String &r_path);
 

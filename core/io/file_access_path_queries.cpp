@@ -5,6 +5,7 @@
 #include "core/io/file_access.h"
 
 #include "core/crypto/crypto_core.h"
+#include "core/io/packed_data.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/variant.h"
 
@@ -22,8 +23,22 @@ struct PackedPath {
 };
 
 PackedPath _query_packs(const String &p_path) {
-	// No pack overlay is loaded yet: no path is packed.
-	return PackedPath();
+	PackedPath result;
+	PackedData *packed = PackedData::get_singleton();
+	if (packed == nullptr || packed->is_disabled()) {
+		return result;
+	}
+	const String path = PackedData::resolve_uid_path(p_path);
+	PackEntry entry;
+	if (packed->get_file_entry(path, entry)) {
+		result.found = true;
+		result.is_file = true;
+		// Entries without an offset (folder and ZIP sources) know no size.
+		result.size = entry.offset == 0 ? -1 : (int64_t)entry.size;
+	} else if (packed->has_dir(path)) {
+		result.found = true;
+	}
+	return result;
 }
 
 } // namespace
