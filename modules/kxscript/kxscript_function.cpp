@@ -112,6 +112,37 @@ bool KXScriptDataType::accepts_value(const Variant &p_variant, bool p_allow_impl
 	return false;
 }
 
+bool KXScriptDataType::fit_value(const Variant &p_value, Variant &r_fitted) const {
+	if (kind == VARIANT || accepts_value(p_value, false)) {
+		r_fitted = p_value;
+		return true;
+	}
+	if (!accepts_value(p_value, true)) {
+		return false;
+	}
+	if (kind != BUILTIN) {
+		r_fitted = p_value;
+		return true;
+	}
+	if (builtin_type == Variant::DICTIONARY && has_container_element_types()) {
+		KXScriptDataType key = container_element_types[0];
+		KXScriptDataType value = get_container_element_type_or_variant(1);
+		ContainerType key_type{ uint32_t(key.builtin_type), key.native_type, (Object *)key.script_type };
+		ContainerType value_type{ uint32_t(value.builtin_type), value.native_type, (Object *)value.script_type };
+		r_fitted = Dictionary(Dictionary(p_value), key_type, value_type);
+		return true;
+	}
+	if (builtin_type == Variant::ARRAY && has_container_element_types()) {
+		KXScriptDataType element = container_element_types[0];
+		r_fitted = Array(Array(p_value), uint32_t(element.builtin_type), element.native_type, Variant((Object *)element.script_type));
+		return true;
+	}
+	Callable::CallError ce;
+	const Variant *argument = &p_value;
+	Variant::construct(builtin_type, r_fitted, &argument, 1, ce);
+	return ce.error == Callable::CallError::CALL_OK;
+}
+
 bool KXScriptDataType::can_contain_object() const {
 	if (kind != BUILTIN) {
 		return true;

@@ -57,6 +57,11 @@ public:
 
 	// Whether a value may be stored where this type is declared.
 	bool accepts_value(const Variant &p_variant, bool p_allow_implicit_conversion) const;
+	// The value to store where this type is declared: the value itself when
+	// it fits, else its conversion (typed containers are rebuilt with their
+	// element types, other built-in types constructed from it); false when
+	// neither fits.
+	bool fit_value(const Variant &p_value, Variant &r_fitted) const;
 	// Whether a value of this type can hold an object reference.
 	bool can_contain_object() const;
 

@@ -11,7 +11,7 @@
 #include "core/string/print_string.h"
 #include "core/templates/hash_map.h"
 #include "core/variant/variant_internal.h"
-#include "modules/kxscript/kxscript_vm_runtime.h"
+#include "modules/kxscript/kxscript_instance_dictionaries.h"
 #include "modules/kxscript/kxscript_vm_support.h"
 
 namespace {
@@ -251,22 +251,12 @@ void builtin_get_stack(Variant *r_ret, const Variant **p_args, int p_argcount, C
 
 void builtin_inst_to_dict(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	CHECK_ARGUMENT_COUNT(1);
-	KXScriptRuntime &runtime = KXScriptRuntime::get();
-	if (!runtime.inst_to_dict) {
-		*r_ret = Variant();
-		return;
-	}
-	runtime.inst_to_dict(r_ret, *p_args[0], r_error);
+	kxscript_inst_to_dict(r_ret, *p_args[0], r_error);
 }
 
 void builtin_dict_to_inst(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	CHECK_ARGUMENT_COUNT(1);
-	KXScriptRuntime &runtime = KXScriptRuntime::get();
-	if (!runtime.dict_to_inst) {
-		fail_argument(r_ret, r_error, 0, Variant::DICTIONARY, "Invalid instance dictionary format (can't load script at @path).");
-		return;
-	}
-	runtime.dict_to_inst(r_ret, *p_args[0], r_error);
+	kxscript_dict_to_inst(r_ret, *p_args[0], r_error);
 }
 
 #undef CHECK_ARGUMENT_COUNT

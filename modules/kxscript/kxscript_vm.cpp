@@ -140,25 +140,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 				slot = *p_args[i];
 				continue;
 			}
-			bool converted = type.accepts_value(*p_args[i], true);
-			if (converted && type.kind == KXScriptDataType::BUILTIN) {
-				if (type.builtin_type == Variant::DICTIONARY && type.has_container_element_types()) {
-					KXScriptDataType key = type.container_element_types[0];
-					KXScriptDataType value = type.get_container_element_type_or_variant(1);
-					ContainerType key_type{ uint32_t(key.builtin_type), key.native_type, (Object *)key.script_type };
-					ContainerType value_type{ uint32_t(value.builtin_type), value.native_type, (Object *)value.script_type };
-					slot = Dictionary(Dictionary(*p_args[i]), key_type, value_type);
-				} else if (type.builtin_type == Variant::ARRAY && type.has_container_element_types()) {
-					KXScriptDataType element = type.container_element_types[0];
-					slot = Array(Array(*p_args[i]), uint32_t(element.builtin_type), element.native_type, Variant((Object *)element.script_type));
-				} else {
-					Callable::CallError ce;
-					Variant::construct(type.builtin_type, slot, &p_args[i], 1, ce);
-					converted = ce.error == Callable::CallError::CALL_OK;
-				}
-			} else if (converted) {
-				slot = *p_args[i];
-			}
+			const bool converted = type.fit_value(*p_args[i], slot);
 			if (!converted) {
 				r_err.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
 				r_err.arg_index = i;

@@ -58,9 +58,5 @@ struct KXScriptRuntime {
 	Object *(*create_function_state)(KXScriptFunction *p_function, KXScriptCallState *&r_state) = nullptr;
 	void (*link_function_state)(Object *p_state, KXScript *p_script, KXScriptInstance *p_instance) = nullptr;
 
-	// The instance-dictionary built-ins, which need the script class.
-	void (*inst_to_dict)(Variant *r_ret, const Variant &p_instance, Callable::CallError &r_error) = nullptr;
-	void (*dict_to_inst)(Variant *r_ret, const Variant &p_dictionary, Callable::CallError &r_error) = nullptr;
-
 	static KXScriptRuntime &get();
 };
