@@ -8,6 +8,12 @@ add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
 # the build folder (build/<preset>), which must map to the root as well.
 add_compile_options("-ffile-prefix-map=../../=")
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A unity batch includes each source file, so GCC takes test fixtures in a
+# file's anonymous namespace for types of an included header and warns about
+# every test derived from them; the warning says nothing about the code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 find_program(KELVO_CCACHE ccache)
 if(KELVO_CCACHE)

@@ -7,6 +7,8 @@
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/io/config_file.h"
+#include "core/io/image.h"
+#include "core/io/image_loader.h"
 #include "core/io/file_access.h"
 #include "core/io/marshalls.h"
 #include "core/io/packed_data.h"
@@ -78,7 +80,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW_OFF(ScriptExtension, CORE_VIRTUAL_CLASS), // 11
 	CORE_CLASS_ROW(ScriptLanguageExtension, CORE_VIRTUAL_CLASS), // 12
 	CORE_CLASS_ROW_OFF(MissingResource, CORE_CLASS), // 13
-	CORE_CLASS_ROW_OFF(Image, CORE_CLASS), // 14
+	CORE_CLASS_ROW(Image, CORE_CLASS), // 14
 	CORE_CLASS_ROW_OFF(Shortcut, CORE_CLASS), // 15
 	CORE_CLASS_ROW(InputEvent, CORE_ABSTRACT_CLASS), // 16
 	CORE_CLASS_ROW_OFF(InputEventFromWindow, CORE_ABSTRACT_CLASS), // 17
@@ -149,8 +151,8 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(RandomNumberGenerator, CORE_CLASS), // 82
 	CORE_CLASS_ROW_OFF(PackedDataContainer, CORE_CLASS), // 83
 	CORE_CLASS_ROW_OFF(PackedDataContainerRef, CORE_ABSTRACT_CLASS), // 84
-	CORE_CLASS_ROW_OFF(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
-	CORE_CLASS_ROW_OFF(ImageFormatLoaderExtension, CORE_CLASS), // 86
+	CORE_CLASS_ROW(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
+	CORE_CLASS_ROW(ImageFormatLoaderExtension, CORE_CLASS), // 86
 	CORE_CLASS_ROW_OFF(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
 	CORE_CLASS_ROW_OFF(KXExtension, CORE_CLASS), // 88
 	CORE_CLASS_ROW_OFF(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
@@ -233,6 +235,8 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	// Image format loaders go before the modules that made them.
+	ImageLoader::cleanup();
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;

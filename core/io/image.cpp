@@ -333,6 +333,17 @@ Ref<Image> Image::get_mipmap_image(int p_level) const {
 
 // Copies and fix-ups ------------------------------------------------------------
 
+Ref<Resource> Image::_duplicate(const DuplicateParams &p_params) const {
+	Ref<Image> copy;
+	copy.instantiate();
+	copy->format = format;
+	copy->width = width;
+	copy->height = height;
+	copy->mipmaps = mipmaps;
+	copy->data = data;
+	return copy;
+}
+
 void Image::copy_internals_from(const Ref<Image> &p_image) {
 	ERR_FAIL_COND_MSG(p_image.is_null(), "Cannot copy image internals: invalid Image object.");
 	format = p_image->format;

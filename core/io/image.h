@@ -138,6 +138,10 @@ protected:
 	static void _bind_methods();
 
 public:
+	// A duplicate shares the pixel buffer (copy-on-write); the duplication
+	// modes do not apply to an image's bytes.
+	Ref<Resource> _duplicate(const DuplicateParams &p_params) const override;
+
 	// Per-format constants: pixel size P, block side B and whether the
 	// format is block-compressed. Out-of-range values give 0, 1 and false.
 	static int get_format_pixel_size(Format p_format);

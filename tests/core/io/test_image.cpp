@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
 class ImageTest : public math_test::ReportTest {
 protected:
 	// One report with this condition text and message.
@@ -20,6 +18,8 @@ protected:
 		EXPECT_TRUE(take_reports().empty());
 	}
 };
+
+namespace {
 
 Vector<uint8_t> bytes(std::initializer_list<uint8_t> p_values) {
 	Vector<uint8_t> v;
@@ -215,4 +215,13 @@ TEST_F(ImageTest, VolumeValidation) {
 	EXPECT_EQ(Image::validate_volume(Image::FORMAT_RGBA8, 4, 4, 4, true, chain), Image::VOLUME_OK);
 	EXPECT_EQ(Image::get_volume_validation_text(Image::VOLUME_HAS_MIPMAPS), "Image has included mipmaps");
 	EXPECT_EQ(Image::get_volume_validation_text(Image::VOLUME_OK), "");
+}
+
+TEST_F(ImageTest, DuplicateSharesTheBuffer) {
+	Ref<Image> a = Image::create_from_data(1, 1, false, Image::FORMAT_RGB8, bytes({ 1, 2, 3 }));
+	Ref<Image> b = a->duplicate(true);
+	ASSERT_TRUE(b.is_valid());
+	EXPECT_EQ(b->get_data().ptr(), a->get_data().ptr());
+	b->set_pixel(0, 0, Color(0, 0, 0));
+	EXPECT_EQ(to_ints(a->get_data()), (std::vector<int>{ 1, 2, 3 }));
 }

@@ -8,9 +8,9 @@
 
 // Pixel read and write rules, format conversion and mipmap generation.
 
-namespace {
-
 class ImagePixelTest : public math_test::ReportTest {};
+
+namespace {
 
 Ref<Image> make(int p_width, int p_height, Image::Format p_format, std::vector<uint8_t> p_bytes, bool p_mipmaps = false) {
 	Vector<uint8_t> v;
