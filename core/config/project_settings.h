@@ -12,6 +12,7 @@
 // the built-in definitions live in the other project_settings_*.cpp files.
 
 #include "core/object/object.h"
+#include "core/object/ref_counted.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 #include "core/templates/rb_set.h"
@@ -19,6 +20,8 @@
 #include "core/variant/dictionary.h"
 
 #include <atomic>
+
+class FileAccess;
 
 class ProjectSettings : public Object {
 	KXCLASS(ProjectSettings, Object);
@@ -169,6 +172,8 @@ public:
 
 	// Settings files.
 	Error _load_settings_binary(const String &p_path);
+	// The body of _load_settings_binary, on an open file.
+	Error _load_settings_binary_from(const Ref<FileAccess> &p_file);
 	Error _load_settings_text(const String &p_path);
 	Error _load_settings_text_or_binary(const String &p_text_path, const String &p_bin_path);
 	Error save();
