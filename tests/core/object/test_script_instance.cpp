@@ -1,5 +1,7 @@
 #include "test_script_support.h"
 
+#include "core/object/object_db.h"
+
 // ---------------------------------------------------------------------------
 // An object with a script attached
 

@@ -4,6 +4,7 @@
 #include "kxscript_vm_test_util.h"
 
 #include "core/math/color.h"
+#include "core/math/vector3.h"
 #include "core/object/object.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 
