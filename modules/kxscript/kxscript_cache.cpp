@@ -1,5 +1,8 @@
 #include "modules/kxscript/kxscript_cache.h"
 
+#include "modules/kxscript/kxscript_analyzer.h"
+#include "modules/kxscript/kxscript_parser.h"
+
 #include <mutex>
 
 KXScriptCache *KXScriptCache::singleton = nullptr;
@@ -139,4 +142,51 @@ KXScriptCache::~KXScriptCache() {
 	if (singleton == this) {
 		singleton = nullptr;
 	}
+}
+
+KXScriptParser *KXScriptParserRef::get_parser() {
+	if (parser == nullptr) {
+		parser = memnew(KXScriptParser);
+	}
+	return parser;
+}
+
+KXScriptAnalyzer *KXScriptParserRef::get_analyzer() {
+	if (analyzer == nullptr) {
+		analyzer = memnew(KXScriptAnalyzer(get_parser()));
+	}
+	return analyzer;
+}
+
+Error KXScriptParserRef::raise_status(Status p_new_status) {
+	ERR_FAIL_COND_V(clearing, ERR_BUG);
+	ERR_FAIL_COND_V(parser == nullptr && status != EMPTY, ERR_BUG);
+	return ERR_UNAVAILABLE;
+}
+
+void KXScriptParserRef::clear() {
+	if (clearing) {
+		return;
+	}
+	clearing = true;
+	KXScriptParser *old_parser = parser;
+	KXScriptAnalyzer *old_analyzer = analyzer;
+	parser = nullptr;
+	analyzer = nullptr;
+	status = EMPTY;
+	result = OK;
+	source_hash = 0;
+	clearing = false;
+	// The reference is consistent before the parts go, so whatever their
+	// destruction releases finds it empty.
+	if (old_analyzer != nullptr) {
+		memdelete(old_analyzer);
+	}
+	if (old_parser != nullptr) {
+		memdelete(old_parser);
+	}
+}
+
+KXScriptParserRef::~KXScriptParserRef() {
+	clear();
 }

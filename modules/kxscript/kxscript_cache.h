@@ -14,6 +14,52 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 
+class KXScriptAnalyzer;
+class KXScriptParser;
+
+// The cache's record of one script path: its parser and analyzer, made on
+// first use, and how far the file has been processed. The status only
+// rises; a failed step keeps its error and is never retried.
+class KXScriptParserRef : public RefCounted {
+	KXCLASS(KXScriptParserRef, RefCounted);
+
+public:
+	enum Status {
+		EMPTY,
+		PARSED,
+		INHERITANCE_SOLVED,
+	};
+
+private:
+	friend class KXScriptCache;
+
+	KXScriptParser *parser = nullptr;
+	KXScriptAnalyzer *analyzer = nullptr;
+	Status status = EMPTY;
+	Error result = OK;
+	String path;
+	uint32_t source_hash = 0;
+	bool clearing = false;
+	bool abandoned = false;
+
+public:
+	KXScriptParser *get_parser();
+	KXScriptAnalyzer *get_analyzer();
+	Status get_status() const { return status; }
+	Error get_result() const { return result; }
+	const String &get_path() const { return path; }
+	uint32_t get_source_hash() const { return source_hash; }
+	bool is_valid() const { return parser != nullptr; }
+
+	// Advances to at least p_new_status; the first error met, remembered.
+	Error raise_status(Status p_new_status);
+	// Drops the parser and analyzer and goes back to EMPTY.
+	void clear();
+
+	KXScriptParserRef() {}
+	~KXScriptParserRef() override;
+};
+
 class KXScriptCache {
 	static KXScriptCache *singleton;
 

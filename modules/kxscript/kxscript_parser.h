@@ -781,6 +781,7 @@ public:
 
 private:
 	friend class KXScriptParserTestAccess;
+	friend class KXScriptAnalyzer;
 
 	enum Precedence : int32_t {
 		PREC_NONE,
