@@ -1,0 +1,19 @@
+#pragma once
+
+// The display servers' calls into Input, kept in one place: flushing the
+// buffered events, installing the hook that receives each parsed event, and
+// asking whether mouse input is turned into touch. Each call does nothing
+// (or answers false) without an Input singleton.
+
+#include "core/object/ref_counted.h"
+
+class InputEvent;
+
+using InputEventDispatchHook = void (*)(const Ref<InputEvent> &p_event);
+
+void input_flush_buffered_events();
+// Installs p_hook, or removes the hook with null; removing only clears a
+// hook that is still p_expected (another server may have replaced it).
+void input_set_event_dispatch_hook(InputEventDispatchHook p_hook);
+void input_clear_event_dispatch_hook(InputEventDispatchHook p_expected);
+bool input_is_emulating_touch_from_mouse();
