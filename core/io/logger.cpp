@@ -1,5 +1,6 @@
 #include "core/io/logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
 
@@ -11,13 +12,18 @@ void Logger::set_flush_stdout_on_print(bool p_enabled) {
 	flush_stdout_on_print = p_enabled;
 }
 
-void Logger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type) {
+void Logger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type, const ScriptBacktraces &p_script_backtraces) {
 	if (!print_error_enabled) {
 		return;
 	}
 	const char *text = (p_detail && p_detail[0]) ? p_detail : p_message;
 	logf_error("%s: %s\n", error_type_label(p_type), text);
 	logf_error("   at: %s (%s:%i)\n", p_function, p_file, p_line);
+	for (const Ref<ScriptBacktrace> &backtrace : p_script_backtraces) {
+		if (backtrace.is_valid() && !backtrace->is_empty()) {
+			logf_error("%s\n", backtrace->format(3, 4).utf8().get_data());
+		}
+	}
 }
 
 void Logger::logf(const char *p_format, ...) {
@@ -71,12 +77,12 @@ void CompositeLogger::logv(const char *p_format, va_list p_list, bool p_err) {
 	}
 }
 
-void CompositeLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type) {
+void CompositeLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type, const ScriptBacktraces &p_script_backtraces) {
 	if (!print_error_enabled) {
 		return;
 	}
 	for (Logger *logger : loggers) {
-		logger->log_error(p_function, p_file, p_line, p_message, p_detail, p_editor_notify, p_type);
+		logger->log_error(p_function, p_file, p_line, p_message, p_detail, p_editor_notify, p_type, p_script_backtraces);
 	}
 }
 

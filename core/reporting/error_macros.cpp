@@ -1,6 +1,8 @@
 #include "core/reporting/error_macros.h"
 
 #include "core/io/logger.h"
+#include "core/object/script_backtrace.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 
 #include <cinttypes>
@@ -73,7 +75,10 @@ void print_error_full(const char *p_function, const char *p_file, int p_line, co
 	if (os) {
 		Logger *logger = os->get_logger();
 		if (os->is_stderr_enabled() && logger) {
-			logger->log_error(p_function, p_file, p_line, p_message, p_detail ? p_detail : "", p_editor_notify, p_type);
+			// Captured only when the report is printed: it walks every
+			// language's stack, which costs more than the report itself.
+			const ScriptBacktraces backtraces = ScriptServer::capture_script_backtraces(false);
+			logger->log_error(p_function, p_file, p_line, p_message, p_detail ? p_detail : "", p_editor_notify, p_type, backtraces);
 		}
 	} else {
 		print_error_to_stderr(p_function, p_file, p_line, choose_text(p_message, p_detail), p_type, false);

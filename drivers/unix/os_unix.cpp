@@ -604,13 +604,3 @@ Vector<uint8_t> OS_Unix::string_to_multibyte(const String &p_encoding, const Str
 String OS_Unix::get_user_data_dir_for(const String &p_user_dir) const {
 	return get_data_dir().path_join(p_user_dir);
 }
-
-String OS_Unix::expand_home_path(const String &p_path) const {
-	if (p_path == "~" || p_path.begins_with("~/")) {
-		const String home = get_environment("HOME");
-		if (!home.is_empty()) {
-			return home + p_path.substr(1);
-		}
-	}
-	return p_path;
-}

@@ -98,10 +98,31 @@ public:
 	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;
 	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;
 
+	// The working directory of the process.
+	Error set_cwd(const String &p_cwd) override;
+	String get_cwd() const override;
+
+	String get_name() const override { return "Unix"; }
+	String get_distribution_name() const override { return String(); }
+	String get_version() const override { return String(); }
+
+	// "physical", "free", "available" and "stack" in bytes, -1 where unknown.
+	Dictionary get_memory_info() const override;
+	// The memory figures from the text of /proc/meminfo and the soft stack
+	// limit (0 when unknown): "free" is what the kernel can hand out without
+	// swapping, "available" adds the free swap.
+	static Dictionary memory_info_from_meminfo(const char *p_meminfo, uint64_t p_stack_limit);
+
+	// LANG up to its first ".", or "en" when LANG is unset.
+	String get_locale() const override;
+
 	String get_user_data_dir_for(const String &p_user_dir) const override;
 	String get_temp_dir() const override { return "/tmp"; }
-	// A leading "~/" (or a lone "~") becomes the value of HOME.
-	String expand_home_path(const String &p_path) const override;
+	// A leading "~/" (or a lone "~") becomes HOME; "$NAME" becomes the
+	// variable's value when it is set and not empty. Inserted text is not
+	// scanned again.
+	String expand_path_variables(const String &p_path) const;
+	String expand_home_path(const String &p_path) const override { return expand_path_variables(p_path); }
 
 	OS_Unix();
 };

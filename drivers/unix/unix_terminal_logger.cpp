@@ -1,6 +1,9 @@
 #include "drivers/unix/unix_terminal_logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/string/print_string.h"
+
+#include <cstring>
 
 #include <cstdio>
 #include <unistd.h>
@@ -30,7 +33,7 @@ bool UnixTerminalLogger::use_colors() const {
 	return isatty(fileno(stdout));
 }
 
-void UnixTerminalLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type) {
+void UnixTerminalLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type, const ScriptBacktraces &p_script_backtraces) {
 	using namespace unix_terminal_logger_detail;
 	if (!print_error_enabled) {
 		return;
@@ -48,4 +51,10 @@ void UnixTerminalLogger::log_error(const char *p_function, const char *p_file, i
 	// The heading keeps its text colour until the grey of the "at:" line.
 	logf_error("%s%s:%s %s\n", bold, style.label, text, details);
 	logf_error("%s%sat: %s (%s:%i)%s\n", grey, style.indent, p_function, p_file, p_line, reset);
+	const int indent = (int)strlen(style.indent);
+	for (const Ref<ScriptBacktrace> &backtrace : p_script_backtraces) {
+		if (backtrace.is_valid() && !backtrace->is_empty()) {
+			logf_error("%s%s%s\n", grey, backtrace->format(indent, 4).utf8().get_data(), reset);
+		}
+	}
 }

@@ -19,7 +19,7 @@ public:
 	std::string reports;
 
 	void logv(const char *p_format, va_list p_list, bool p_err) override {}
-	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type) override {
+	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type, const ScriptBacktraces &p_script_backtraces) override {
 		reports += p_message;
 		if (p_detail && p_detail[0]) {
 			reports += std::string(" | ") + p_detail;

@@ -21,7 +21,7 @@ class ReportRecorder : public Logger {
 public:
 	std::vector<Report> reports;
 	void logv(const char *, va_list, bool) override {}
-	void log_error(const char *p_function, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType p_type) override {
+	void log_error(const char *p_function, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType p_type, const ScriptBacktraces &) override {
 		reports.push_back({ p_message, p_detail ? p_detail : "", p_function, p_type });
 	}
 };

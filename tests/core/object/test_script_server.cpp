@@ -249,6 +249,12 @@ TEST_F(ScriptServerTest, CaptureTakesOneBacktracePerLanguage) {
 	EXPECT_EQ(full->get_frame_line(1), 3);
 	EXPECT_EQ(take_err(), "");
 
+	// A report raised while a script runs carries that script's stack after
+	// its "at:" line.
+	full->get_frame_line(2);
+	EXPECT_NE(take_err().find(")\n   KXScript backtrace (most recent call first):\n       [0] _ready (res://main.kx:12)\n       [1] _init\n"), std::string::npos);
+	kx->stack.clear();
+
 	// Bad indices: the index error with the names of each accessor.
 	struct Case {
 		std::function<Variant()> read;

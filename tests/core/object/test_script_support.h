@@ -5,6 +5,7 @@
 // (methods as C++ functions, exported properties with defaults, constants,
 // signals) are set by the test, and a ScriptInstance that runs them.
 
+#include "core/object/script_backtrace.h"
 #include "core/object/script_instance.h"
 #include "object_test_classes.h"
 
@@ -295,6 +296,16 @@ inline void register_script_test_classes() {
 	ClassDB::register_abstract_class<ScriptLanguage>();
 	ClassDB::register_class<TestScriptLanguage>();
 	ClassDB::register_class<TestScript>();
+}
+
+// A snapshot of p_language's stack with one frame pushed on it first.
+inline Ref<ScriptBacktrace> script_test_backtrace(TestScriptLanguage &p_language, const char *p_file, const char *p_function, int p_line) {
+	ScriptLanguage::StackInfo frame;
+	frame.file = p_file;
+	frame.func = p_function;
+	frame.line = p_line;
+	p_language.stack.push_back(frame);
+	return Ref<ScriptBacktrace>(memnew(ScriptBacktrace(&p_language, false)));
 }
 
 // Fixture: the object test classes plus the test language and script.

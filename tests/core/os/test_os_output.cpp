@@ -101,12 +101,12 @@ TEST(OSLoggers, StdLoggerWritesToTheStreams) {
 TEST(OSLoggers, BaseLoggerErrorFormat) {
 	std::string log;
 	TaggedLogger logger(&log, "t");
-	logger.log_error("fn", "f.cpp", 12, "message", "", false, ERROR_TYPE_WARNING);
-	logger.log_error("fn", "f.cpp", 13, "message", "detail", false, (ErrorType)4);
+	logger.log_error("fn", "f.cpp", 12, "message", "", false, ERROR_TYPE_WARNING, ScriptBacktraces());
+	logger.log_error("fn", "f.cpp", 13, "message", "detail", false, (ErrorType)4, ScriptBacktraces());
 	EXPECT_EQ(log, "t!WARNING: message\nt!   at: fn (f.cpp:12)\nt!UNKNOWN ERROR: detail\nt!   at: fn (f.cpp:13)\n");
 	log.clear();
 	print_error_enabled = false;
-	logger.log_error("fn", "f.cpp", 12, "message", "", false, ERROR_TYPE_ERROR);
+	logger.log_error("fn", "f.cpp", 12, "message", "", false, ERROR_TYPE_ERROR, ScriptBacktraces());
 	print_error_enabled = true;
 	EXPECT_EQ(log, "");
 }

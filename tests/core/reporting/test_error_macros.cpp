@@ -114,7 +114,7 @@ class RecordingLogger : public Logger {
 public:
 	std::string message, detail;
 	void logv(const char *, va_list, bool) override {}
-	void log_error(const char *, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType) override {
+	void log_error(const char *, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType, const ScriptBacktraces &) override {
 		message = p_message;
 		detail = p_detail;
 	}
@@ -177,7 +177,7 @@ TEST_F(ErrorReportTest, ErrorTypesAndLabels) {
 class FaultyLogger : public Logger {
 public:
 	void logv(const char *, va_list, bool) override {}
-	void log_error(const char *, const char *, int, const char *, const char *, bool, ErrorType) override {
+	void log_error(const char *, const char *, int, const char *, const char *, bool, ErrorType, const ScriptBacktraces &) override {
 		print_error("inner", "inner.cpp", 9, "Inner failure.");
 	}
 };

@@ -16,7 +16,7 @@ public:
 	ErrorType type = ERROR_TYPE_ERROR;
 	int reports = 0;
 	void logv(const char *, va_list, bool) override {}
-	void log_error(const char *p_function, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType p_type) override {
+	void log_error(const char *p_function, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType p_type, const ScriptBacktraces &) override {
 		function = p_function;
 		message = p_message;
 		detail = p_detail;

@@ -270,6 +270,31 @@ TEST_F(OSUnixTest, HomeExpansionAndUserDataDir) {
 	for (const auto &c : cases) {
 		EXPECT_EQ(utf8_text(os->expand_home_path(c.path)), c.expanded) << c.path;
 	}
+	// Variables: set ones are replaced once, unset or empty ones and "$"
+	// without a name stay as written.
+	os->set_environment("HOME", "/Users/ann");
+	os->set_environment("KX_PROJ", "game");
+	os->set_environment("KX_LOOP", "$KX_PROJ");
+	os->set_environment("KX_EMPTY", "");
+	unsetenv("KX_NOPE");
+	const struct {
+		const char *path;
+		const char *expanded;
+	} variables[] = {
+		{ "~/$KX_PROJ/$KX_NOPE/x", "/Users/ann/game/$KX_NOPE/x" },
+		{ "$", "$" },
+		{ "a$1b", "a$1b" },
+		{ "~user", "~user" },
+		{ "$KX_LOOP/$KX_PROJ$", "$KX_PROJ/game$" },
+		{ "$KX_EMPTY.$KX_PROJ", "$KX_EMPTY.game" },
+		{ "x$_kx_unset/y", "x$_kx_unset/y" },
+	};
+	for (const auto &c : variables) {
+		EXPECT_EQ(utf8_text(posix->expand_path_variables(c.path)), c.expanded) << c.path;
+	}
+	for (const char *name : { "KX_PROJ", "KX_LOOP", "KX_EMPTY" }) {
+		os->unset_environment(name);
+	}
 	// The user data directory sits under the platform's data directory.
 	EXPECT_EQ(utf8_text(os->get_user_data_dir_for("kelvo/app_userdata/[Demo]")), "./kelvo/app_userdata/[Demo]");
 	if (saved) {
@@ -277,6 +302,72 @@ TEST_F(OSUnixTest, HomeExpansionAndUserDataDir) {
 	} else {
 		unsetenv("HOME");
 	}
+}
+
+TEST_F(OSUnixTest, LocaleComesFromLang) {
+	const char *saved = getenv("LANG");
+	const std::string saved_lang = saved ? saved : "";
+	const struct {
+		const char *lang; // nullptr: unset
+		const char *locale;
+	} cases[] = {
+		{ nullptr, "en" },
+		{ "C", "C" },
+		{ "en_US.UTF-8", "en_US" },
+		{ "de_DE", "de_DE" },
+		{ "", "" },
+	};
+	for (const auto &c : cases) {
+		if (c.lang) {
+			setenv("LANG", c.lang, 1);
+		} else {
+			unsetenv("LANG");
+		}
+		EXPECT_EQ(utf8_text(os->get_locale()), c.locale) << (c.lang ? c.lang : "(unset)");
+	}
+	if (saved) {
+		setenv("LANG", saved_lang.c_str(), 1);
+	} else {
+		unsetenv("LANG");
+	}
+}
+
+TEST_F(OSUnixTest, WorkingDirectory) {
+	const String start = os->get_cwd();
+	ASSERT_FALSE(start.is_empty());
+	EXPECT_EQ(os->set_cwd("/"), OK);
+	EXPECT_EQ(utf8_text(os->get_cwd()), "/");
+	EXPECT_EQ(os->set_cwd("/no/such/folder/kx"), ERR_CANT_OPEN);
+	EXPECT_EQ(utf8_text(os->get_cwd()), "/");
+	EXPECT_EQ(os->set_cwd(start), OK);
+	EXPECT_EQ(os->get_cwd(), start);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(OSUnixTest, MemoryInfoKeysAndFigures) {
+	const Dictionary live = os->get_memory_info();
+	ASSERT_EQ(live.size(), 4);
+	const char *keys[] = { "physical", "free", "available", "stack" };
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(utf8_text(String(live.keys()[i])), keys[i]);
+	}
+	EXPECT_GT(int64_t(live["physical"]), 0);
+
+	const char *meminfo = "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    8000000 kB\nSwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n";
+	const Dictionary info = OS_Unix::memory_info_from_meminfo(meminfo, 8388608);
+	EXPECT_EQ(int64_t(info["physical"]), int64_t(16000000) * 1024);
+	EXPECT_EQ(int64_t(info["free"]), int64_t(8000000) * 1024);
+	EXPECT_EQ(int64_t(info["available"]), int64_t(9500000) * 1024);
+	EXPECT_EQ(int64_t(info["stack"]), 8388608);
+
+	// Nothing readable: every figure stays -1, in the same order.
+	const Dictionary unknown = OS_Unix::memory_info_from_meminfo(nullptr, 0);
+	ASSERT_EQ(unknown.size(), 4);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(utf8_text(String(unknown.keys()[i])), keys[i]);
+		EXPECT_EQ(int64_t(unknown[unknown.keys()[i]]), -1);
+	}
+	EXPECT_EQ(take_err(), "");
 }
 
 // Dynamic libraries ---------------------------------------------------------------------------

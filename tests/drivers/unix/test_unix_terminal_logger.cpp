@@ -1,3 +1,5 @@
+#include "core/object/script_backtrace.h"
+#include "core/object/test_script_support.h"
 #include "core/string/print_string.h"
 #include "drivers/unix/unix_terminal_logger.h"
 
@@ -49,7 +51,7 @@ TEST(UnixTerminalLoggerTest, ReportLinesPerKindWithAndWithoutColour) {
 		for (bool colors : { false, true }) {
 			RecordingTerminalLogger logger;
 			logger.colors = colors;
-			logger.log_error("f", "a/b.cpp", 12, "Condition \"x\" is true.", "Boom", false, ErrorType(c.type));
+			logger.log_error("f", "a/b.cpp", 12, "Condition \"x\" is true.", "Boom", false, ErrorType(c.type), ScriptBacktraces());
 			EXPECT_EQ(logger.err, colors ? c.colored : c.plain) << c.type;
 		}
 	}
@@ -57,8 +59,8 @@ TEST(UnixTerminalLoggerTest, ReportLinesPerKindWithAndWithoutColour) {
 
 TEST(UnixTerminalLoggerTest, EmptyDetailShowsTheMessage) {
 	RecordingTerminalLogger logger;
-	logger.log_error("get", "core/x.h", 3, "Index p_index = 7 is out of bounds (size() = 5).", "", false, ERROR_TYPE_ERROR);
-	logger.log_error("get", "core/x.h", 4, "Parameter \"p\" is null.", nullptr, false, ERROR_TYPE_ERROR);
+	logger.log_error("get", "core/x.h", 3, "Index p_index = 7 is out of bounds (size() = 5).", "", false, ERROR_TYPE_ERROR, ScriptBacktraces());
+	logger.log_error("get", "core/x.h", 4, "Parameter \"p\" is null.", nullptr, false, ERROR_TYPE_ERROR, ScriptBacktraces());
 	EXPECT_EQ(logger.err,
 			"ERROR: Index p_index = 7 is out of bounds (size() = 5).\n   at: get (core/x.h:3)\n"
 			"ERROR: Parameter \"p\" is null.\n   at: get (core/x.h:4)\n");
@@ -68,7 +70,26 @@ TEST(UnixTerminalLoggerTest, SilentWhileErrorPrintingIsOff) {
 	RecordingTerminalLogger logger;
 	logger.colors = true;
 	print_error_enabled = false;
-	logger.log_error("f", "a.cpp", 1, "m", "d", false, ERROR_TYPE_WARNING);
+	logger.log_error("f", "a.cpp", 1, "m", "d", false, ERROR_TYPE_WARNING, ScriptBacktraces());
 	print_error_enabled = true;
 	EXPECT_EQ(logger.err, "");
+}
+
+TEST(UnixTerminalLoggerTest, BacktracesFollowTheLocationLineInGrey) {
+	TestScriptLanguage language("KXScript", "KXScript", "kx");
+	TestScriptLanguage idle("Idle", "Idle", "idle");
+	ScriptBacktraces backtraces;
+	backtraces.push_back(script_test_backtrace(language, "res://main.kx", "_ready", 7));
+	backtraces.push_back(Ref<ScriptBacktrace>(memnew(ScriptBacktrace(&idle, false)))); // No frames: skipped.
+
+	for (bool colors : { false, true }) {
+		RecordingTerminalLogger logger;
+		logger.colors = colors;
+		logger.log_error("f", "a.cpp", 2, "m", "Boom", false, ERROR_TYPE_WARNING, backtraces);
+		const std::string grey = colors ? "\033[0;90m" : "";
+		const std::string reset = colors ? "\033[0m" : "";
+		const std::string bold = colors ? "\033[1;33m" : "";
+		const std::string text = colors ? "\033[0;93m" : "";
+		EXPECT_EQ(logger.err, bold + "WARNING:" + text + " Boom\n" + grey + "     at: f (a.cpp:2)" + reset + "\n" + grey + "     KXScript backtrace (most recent call first):\n         [0] _ready (res://main.kx:7)" + reset + "\n");
+	}
 }
