@@ -182,6 +182,8 @@ public:
 	// the source, with the path; invalid UTF-8 leaves the script unchanged.
 	Error set_source_from_buffer(const String &p_path, const Vector<uint8_t> &p_bytes);
 	KXScript *find_class(const String &p_qualified_name);
+	// The runtime type of a member variable; the name must be a member.
+	const KXScriptDataType &get_member_type(const StringName &p_name) const { return member_indices[p_name].data_type; }
 	bool has_class(const KXScript *p_script);
 
 	KXScript();

@@ -114,6 +114,13 @@ private:
 	Address _compile_assignment(CodeGenContext &p_context, Error &r_error, const KXScriptParser::AssignmentNode *p_assignment);
 
 public:
+	// Releases the address when it is a temporary (the most recent one).
+	static void pop_if_temporary(KXScriptCodeGenerator *p_generator, const Address &p_address) {
+		if (p_address.mode == Address::TEMPORARY) {
+			p_generator->pop_temporary();
+		}
+	}
+
 	// The runtime type of an analysed type: untyped unless the type is known
 	// for certain. p_handle_metatype off converts a type named in a cast or
 	// a type test as the instance type, not the type used as a value.
