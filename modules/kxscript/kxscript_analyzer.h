@@ -144,14 +144,31 @@ public:
 	// Identifiers (kxscript_analyzer_identifiers.cpp).
 	void reduce_identifier(IdentifierNode *p_identifier, bool p_type_name_allowed = false);
 	void reduce_identifier_from_base(IdentifierNode *p_identifier, DataType *p_base = nullptr);
+	// The lookup against a built-in type or value, a script of another
+	// language (true when found) and a native class.
+	void reduce_identifier_from_builtin_base(IdentifierNode *p_identifier, const DataType &p_base);
+	bool reduce_identifier_from_script(IdentifierNode *p_identifier, const Ref<Script> &p_script, const StringName &p_name);
+	void reduce_identifier_from_native(IdentifierNode *p_identifier, const StringName &p_native, const StringName &p_name);
+	// The instance type of an autoload's KXScript, or an unset type.
+	DataType autoload_script_type(const StringName &p_name, const String &p_path);
 
 	// Calls (kxscript_analyzer_calls.cpp).
 	void reduce_call(CallNode *p_call, bool p_is_await = false, bool p_is_root = false);
+	// A call of a built-in type's constructor, and of a language built-in
+	// or engine utility function, folded when allowed.
+	void reduce_builtin_constructor_call(CallNode *p_call, Variant::Type p_type, bool p_all_is_constant);
+	void reduce_builtin_function_call(CallNode *p_call, bool p_is_language_function, bool p_all_is_constant, bool p_is_await, bool p_is_root);
+	// "Type(argument types...)" for constructor messages.
+	static String constructor_signature_text(const CallNode *p_call, Variant::Type p_type);
 
 	// Compile-time containers and casts (kxscript_analyzer_containers.cpp).
 	Array typed_array_from_element_type(const DataType &p_element_type);
 	Dictionary typed_dictionary_from_element_types(const DataType &p_key_type, const DataType &p_value_type);
 	Ref<KXScript> get_shallow_script_for_path(const String &p_path, Error &r_error);
+	// The runtime element description of an element type (built-in type,
+	// class name and script); false after an error pushed for a script the
+	// cache cannot give.
+	bool element_description_of(const DataType &p_type, ContainerType &r_description, Variant &r_script);
 	Variant get_constant_call_value(CallNode *p_call, bool &r_is_reduced);
 	Variant get_constant_cast_value(CastNode *p_cast, bool &r_is_reduced);
 

@@ -117,6 +117,9 @@ public:
 		bool is_hard_type() const { return type_source > INFERRED; }
 
 		String to_string() const;
+		// Whether a value of p_other may be referenced as a value of this
+		// type (same built-in type; objects by class and script inheritance).
+		bool can_reference(const DataType &p_other) const;
 		PropertyInfo to_property_info(const String &p_name) const;
 		String to_property_info_hint_string() const;
 

@@ -3,7 +3,9 @@
 
 #include "modules/kxscript/kxscript_parser.h"
 
+#include "core/io/file_access.h"
 #include "core/object/class_db.h"
+#include "modules/kxscript/kxscript_cache.h"
 
 // DataType.
 
@@ -111,6 +113,68 @@ String KXScriptParser::DataType::to_string() const {
 			return "<unresolved type>";
 	}
 	ERR_FAIL_V_MSG("<unresolved type>", "Kind set outside the enum range.");
+}
+
+// The script object behind an object type: its own script, or for a class
+// of a KXScript file the class's script from the script cache. False after
+// reporting a script the cache cannot give.
+static bool datatype_script(const KXScriptParser::DataType &p_type, Ref<Script> &r_script) {
+	r_script = p_type.script_type;
+	if (r_script.is_valid() || p_type.kind != KXScriptParser::DataType::CLASS) {
+		return true;
+	}
+	// NOT YET CONNECTED: the cache does not make shallow scripts yet; a
+	// script it holds already is used.
+	Ref<KXScript> script = KXScriptCache::get_cached_script(p_type.script_path);
+	if (script.is_null()) {
+		if (!FileAccess::exists(p_type.script_path)) {
+			ERR_FAIL_V_MSG(false, vformat(R"(Error while getting cache for script "%s".)", p_type.script_path));
+		}
+		return true;
+	}
+	if (p_type.class_type != nullptr) {
+		r_script = Ref<Script>(script->find_class(p_type.class_type->fqcn));
+	}
+	return true;
+}
+
+bool KXScriptParser::DataType::can_reference(const DataType &p_other) const {
+	if (p_other.is_meta_type) {
+		return false;
+	}
+	if (builtin_type != p_other.builtin_type) {
+		return false;
+	}
+	if (builtin_type != Variant::OBJECT) {
+		return true;
+	}
+	if (native_type == StringName()) {
+		return true;
+	}
+	if (p_other.native_type == StringName()) {
+		return false;
+	}
+	if (native_type != p_other.native_type && !ClassDB::is_parent_class(p_other.native_type, native_type)) {
+		return false;
+	}
+	Ref<Script> script;
+	if (!datatype_script(*this, script)) {
+		return false;
+	}
+	Ref<Script> other_script;
+	if (!datatype_script(p_other, other_script)) {
+		return false;
+	}
+	if (script.is_null()) {
+		return true;
+	}
+	if (other_script.is_null()) {
+		return false;
+	}
+	if (script == other_script) {
+		return true;
+	}
+	return other_script->inherits_script(script);
 }
 
 static bool is_untyped_element(const KXScriptParser::DataType &p_type) {
