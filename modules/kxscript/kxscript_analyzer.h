@@ -218,6 +218,25 @@ public:
 	void resolve_class_body_tree(ClassNode *p_class);
 	static bool has_function(const ClassNode *p_class, const StringName &p_name);
 
+	// Helpers of the passes above.
+	void resolve_own_class_member(ClassNode *p_class, ClassNode::Member &p_member, const Node *p_source);
+	void resolve_signal_member(ClassNode *p_class, KXScriptParser::SignalNode *p_signal);
+	void resolve_enum_member(ClassNode *p_class, EnumNode *p_enum);
+	void resolve_enum_value_member(ClassNode *p_class, ClassNode::Member &p_member);
+	void reduce_enum_value_expression(KXScriptParser::EnumNode::Value &r_value);
+	bool literal_element_fits(ExpressionNode *p_element, const DataType &p_type);
+	DataType iterated_element_type(ExpressionNode *p_list);
+	void resolve_statement(Node *p_statement, bool p_is_root);
+	// The common start of the interface and body passes: true when the pass
+	// is done already or the class belongs to another script (whose analyzer
+	// then ran it); sets the source to the class when none was given.
+	typedef void (KXScriptAnalyzer::*ClassPass)(ClassNode *, const Node *);
+	bool class_pass_done_elsewhere(ClassNode *p_class, const Node *&r_source, const char *p_context, bool p_already_done, ClassPass p_pass);
+	void check_named_accessors(ClassNode *p_class, KXScriptParser::VariableNode *p_variable);
+	void check_abstract_methods(ClassNode *p_class);
+	// The parser reference this script holds for a dependency path, or null.
+	Ref<KXScriptParserRef> dependency_parser_ref(const String &p_path);
+
 	explicit KXScriptAnalyzer(KXScriptParser *p_parser);
 	~KXScriptAnalyzer();
 	KXScriptAnalyzer(const KXScriptAnalyzer &) = delete;

@@ -115,6 +115,10 @@ public:
 		bool has_no_type() const { return type_source == UNDETECTED; }
 		bool is_variant() const { return kind == VARIANT || kind == RESOLVING || kind == UNRESOLVED; }
 		bool is_hard_type() const { return type_source > INFERRED; }
+		// Types with no known or only a dynamic source equal every type;
+		// otherwise kinds and what the kind names must match.
+		bool operator==(const DataType &p_other) const;
+		bool operator!=(const DataType &p_other) const { return !(*this == p_other); }
 
 		String to_string() const;
 		// Whether a value of p_other may be referenced as a value of this
@@ -488,6 +492,7 @@ public:
 		LambdaNode *source_lambda = nullptr;
 		LocalVector<Variant> default_arg_values;
 		bool signature_resolved = false;
+		bool resolved_body = false;
 
 		bool is_vararg() const { return rest_parameter != nullptr; }
 
@@ -620,6 +625,8 @@ public:
 	struct ReturnNode : public Node {
 		DataType datatype;
 		ExpressionNode *return_value = nullptr;
+		bool void_return = false; // A void function returning a call's result.
+		bool use_conversion_assign = false; // The value is converted to the return type at run time.
 		ReturnNode() { type = RETURN; }
 	};
 
@@ -1039,6 +1046,10 @@ public:
 	// tokenizer is made. The parser holds the tokenizer only during the call.
 	Error parse_with_tokenizer(KXScriptTokenizer *p_tokenizer, const String &p_script_path, bool p_parse_body = true);
 	ClassNode *get_tree() const { return head; }
+	// Whether the class node lies in this parser's tree.
+	bool owns_class(const ClassNode *p_class) const;
+	// A parameter node made after parsing (a lambda's capture), freed with the tree.
+	ParameterNode *new_parameter_node();
 	bool is_tool() const { return _is_tool; }
 	const String &get_script_path() const { return script_path; }
 	ClassNode *get_current_class() const { return current_class; }

@@ -66,6 +66,30 @@ KXScriptParser::DataType KXScriptParser::DataType::get_container_element_type_or
 	return container_element_types[p_index];
 }
 
+bool KXScriptParser::DataType::operator==(const DataType &p_other) const {
+	if (type_source == UNDETECTED || p_other.type_source == UNDETECTED || type_source == INFERRED || p_other.type_source == INFERRED) {
+		return true;
+	}
+	if (kind != p_other.kind) {
+		return false;
+	}
+	switch (kind) {
+		case BUILTIN:
+			return builtin_type == p_other.builtin_type;
+		case NATIVE:
+		case ENUM:
+			return native_type == p_other.native_type;
+		case SCRIPT:
+			return script_type == p_other.script_type;
+		case CLASS:
+			return class_type == p_other.class_type || (class_type != nullptr && p_other.class_type != nullptr && class_type->fqcn == p_other.class_type->fqcn);
+		case VARIANT:
+			return true;
+		default:
+			return false;
+	}
+}
+
 String KXScriptParser::DataType::to_string() const {
 	switch (kind) {
 		case VARIANT:
@@ -472,4 +496,22 @@ bool KXScriptParser::AnnotationNode::apply(KXScriptParser *p_this, Node *p_targe
 bool KXScriptParser::AnnotationNode::applies_to(uint32_t p_target_kinds) const {
 	// A target of no kind (an enum) takes no annotation.
 	return info != nullptr && p_target_kinds != 0 && (info->target_kind & p_target_kinds) == p_target_kinds;
+}
+
+// Analysis support.
+
+bool KXScriptParser::owns_class(const ClassNode *p_class) const {
+	if (p_class == nullptr || head == nullptr) {
+		return false;
+	}
+	while (p_class->outer != nullptr) {
+		p_class = p_class->outer;
+	}
+	return p_class == head;
+}
+
+KXScriptParser::ParameterNode *KXScriptParser::new_parameter_node() {
+	ParameterNode *parameter = alloc_recovery_node<ParameterNode>();
+	reset_extents(parameter, current);
+	return parameter;
 }
