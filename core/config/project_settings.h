@@ -21,6 +21,8 @@
 
 #include <atomic>
 
+class DirAccess;
+
 class FileAccess;
 
 class ProjectSettings : public Object {
@@ -181,7 +183,11 @@ public:
 
 	// Project loading.
 	Error _setup(const String &p_path, const String &p_main_pack);
+	// Mounts one resource pack through the pack sources; false when none
+	// accepts it or packs are switched off.
 	bool mount_pack(const String &p_path, bool p_replace_files, int p_offset, bool p_main_pack);
+	// The resource directory access once packs are active.
+	static Ref<DirAccess> make_pack_dir_access();
 	bool load_resource_pack(const String &p_pack, bool p_replace_files = true, int p_offset = 0) { return mount_pack(p_pack, p_replace_files, p_offset, false); }
 	bool is_project_loaded() const { return project_ready; }
 	bool is_using_packs() const { return packs_active; }

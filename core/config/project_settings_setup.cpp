@@ -6,6 +6,9 @@
 
 #include "core/io/compression.h"
 #include "core/io/dir_access.h"
+#include "core/io/dir_access_pack.h"
+#include "core/io/file_access_pack.h"
+#include "core/io/packed_data.h"
 #include "core/io/resource_uid.h"
 #include "core/os/os.h"
 
@@ -13,9 +16,43 @@ bool ProjectSettings::overrides_allowed() const {
 	return !bool(get_setting_with_override("application/config/disable_project_settings_override"));
 }
 
+Ref<DirAccess> ProjectSettings::make_pack_dir_access() {
+	return memnew(DirAccessPack);
+}
+
 bool ProjectSettings::mount_pack(const String &p_path, bool p_replace_files, int p_offset, bool p_main_pack) {
-	// No pack service is available to mount anything.
-	return false;
+	PackedData *packs = PackedData::get_singleton();
+	if (!packs || packs->is_disabled()) {
+		return false;
+	}
+	// The project folder itself is mounted only below, ahead of the first
+	// extra pack.
+	if (p_path == "res://") {
+		return false;
+	}
+	if (!p_main_pack && !packs_active && !project_root.is_empty()) {
+		// A project run from a folder keeps its own files reachable once
+		// resource access goes through the packs.
+		packs->add_pack_source(memnew(PackedSourceDirectory));
+		packs->load_pack("res://", false, 0);
+		DirAccess::set_creator(DirAccess::ACCESS_RESOURCES, make_pack_dir_access);
+		packs_active = true;
+	}
+	if (packs->load_pack(p_path, p_replace_files, uint64_t(p_offset)) != OK) {
+		return false;
+	}
+	if (project_ready) {
+		// Classes and ids the new pack defines become known at once.
+		reload_global_classes();
+		if (ResourceUID::get_singleton()) {
+			ResourceUID::get_singleton()->load_from_cache(false);
+		}
+	}
+	if (!packs_active) {
+		DirAccess::set_creator(DirAccess::ACCESS_RESOURCES, make_pack_dir_access);
+		packs_active = true;
+	}
+	return true;
 }
 
 Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack) {

@@ -22,6 +22,10 @@ class ConfigFile : public RefCounted {
 	Error _parse(const String &p_path, VariantParser::Stream *p_stream);
 	Error _internal_load(const String &p_path, const Ref<FileAccess> &p_file);
 	Error _internal_save(const Ref<FileAccess> &p_file);
+	// Saves to a sibling file, encrypted with the key or the password when
+	// one is given, and renames it over p_path once every write succeeded.
+	Error _save_to_sibling(const String &p_path, const Vector<uint8_t> *p_key, const String *p_pass);
+	Error _load_encrypted(const String &p_path, const Vector<uint8_t> *p_key, const String *p_pass);
 
 protected:
 	static void _bind_methods();

@@ -1,10 +1,12 @@
-// ConfigFile: reading from and writing to files. Saving writes a sibling
-// file and renames it over the target once every write succeeded.
+// ConfigFile: reading from and writing to files, plain or through the
+// encrypted file wrapper. Saving writes a sibling file and renames it over
+// the target once every write succeeded.
 
 #include "core/io/config_file.h"
 
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
+#include "core/io/file_access_encrypted.h"
 
 Error ConfigFile::load(const String &p_path) {
 	Error err;
@@ -37,6 +39,10 @@ Error ConfigFile::_internal_save(const Ref<FileAccess> &p_file) {
 }
 
 Error ConfigFile::save(const String &p_path) {
+	return _save_to_sibling(p_path, nullptr, nullptr);
+}
+
+Error ConfigFile::_save_to_sibling(const String &p_path, const Vector<uint8_t> *p_key, const String *p_pass) {
 	// A failed write must not leave a cut-down file in place of the old one.
 	const String sibling = p_path + ".tmp";
 	Error err;
@@ -44,7 +50,22 @@ Error ConfigFile::save(const String &p_path) {
 	if (f.is_null()) {
 		return err;
 	}
-	err = _internal_save(f);
+	if (p_key || p_pass) {
+		Ref<FileAccessEncrypted> encrypted;
+		encrypted.instantiate();
+		err = p_key ? encrypted->open_and_parse(f, *p_key, FileAccessEncrypted::MODE_WRITE, true) : encrypted->open_and_parse_password(f, *p_pass, FileAccessEncrypted::MODE_WRITE);
+		if (err == OK) {
+			err = _internal_save(encrypted);
+			// The encrypted block is written out when the wrapper closes.
+			encrypted->close();
+			f->flush();
+			if (err == OK && f->get_error() != OK) {
+				err = ERR_FILE_CANT_WRITE;
+			}
+		}
+	} else {
+		err = _internal_save(f);
+	}
 	f.unref();
 	Ref<DirAccess> dir = DirAccess::create_for_path(p_path);
 	ERR_FAIL_COND_V(dir.is_null(), ERR_CANT_CREATE);
@@ -58,19 +79,33 @@ Error ConfigFile::save(const String &p_path) {
 	return dir->rename(sibling, p_path);
 }
 
-// The encrypted forms need the encrypted file wrapper of the pack service.
+Error ConfigFile::_load_encrypted(const String &p_path, const Vector<uint8_t> *p_key, const String *p_pass) {
+	Error err;
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ, &err);
+	if (f.is_null()) {
+		return err;
+	}
+	Ref<FileAccessEncrypted> encrypted;
+	encrypted.instantiate();
+	err = p_key ? encrypted->open_and_parse(f, *p_key, FileAccessEncrypted::MODE_READ, true) : encrypted->open_and_parse_password(f, *p_pass, FileAccessEncrypted::MODE_READ);
+	if (err != OK) {
+		return err;
+	}
+	return _internal_load(p_path, encrypted);
+}
+
 Error ConfigFile::load_encrypted(const String &p_path, const Vector<uint8_t> &p_key) {
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Encrypted configuration files are not available.");
+	return _load_encrypted(p_path, &p_key, nullptr);
 }
 
 Error ConfigFile::load_encrypted_pass(const String &p_path, const String &p_pass) {
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Encrypted configuration files are not available.");
+	return _load_encrypted(p_path, nullptr, &p_pass);
 }
 
 Error ConfigFile::save_encrypted(const String &p_path, const Vector<uint8_t> &p_key) {
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Encrypted configuration files are not available.");
+	return _save_to_sibling(p_path, &p_key, nullptr);
 }
 
 Error ConfigFile::save_encrypted_pass(const String &p_path, const String &p_pass) {
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Encrypted configuration files are not available.");
+	return _save_to_sibling(p_path, nullptr, &p_pass);
 }

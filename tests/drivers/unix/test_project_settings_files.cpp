@@ -3,8 +3,11 @@
 // from a folder, and project path conversion.
 
 #include "core/config/project_settings.h"
+#include "core/crypto/crypto_core.h"
 #include "core/io/compression.h"
 #include "core/io/config_file.h"
+#include "core/io/dir_access_pack.h"
+#include "core/io/packed_data.h"
 #include "core/io/resource_uid.h"
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
@@ -40,6 +43,47 @@ const char *const TEXT_HEADER = "; Engine configuration file.\n"
 								";   param=value ; assign values to parameters\n"
 								"\n"
 								"config_version=5\n";
+
+// A version 3 resource pack holding the given files (path, content), with an
+// absolute file base right after the directory.
+std::string make_pack(const std::vector<std::pair<std::string, std::string>> &p_files) {
+	auto u32 = [](std::string &r_out, uint32_t p_v) {
+		for (int i = 0; i < 4; i++) {
+			r_out += char(p_v >> (8 * i));
+		}
+	};
+	auto u64 = [](std::string &r_out, uint64_t p_v) {
+		for (int i = 0; i < 8; i++) {
+			r_out += char(p_v >> (8 * i));
+		}
+	};
+	const uint64_t header_size = 4 + 4 * 5 + 8 + 8;
+	std::string directory;
+	u32(directory, uint32_t(p_files.size()));
+	uint64_t offset = 0;
+	for (const auto &file : p_files) {
+		u32(directory, uint32_t(file.first.size()));
+		directory += file.first;
+		u64(directory, offset);
+		u64(directory, file.second.size());
+		directory += std::string(16, '\0');
+		u32(directory, 0);
+		offset += file.second.size();
+	}
+	std::string pack = "KXPC";
+	u32(pack, 3);
+	u32(pack, 4);
+	u32(pack, 8);
+	u32(pack, 0);
+	u32(pack, 0);
+	u64(pack, header_size + directory.size());
+	u64(pack, header_size);
+	pack += directory;
+	for (const auto &file : p_files) {
+		pack += file.second;
+	}
+	return pack;
+}
 
 } // namespace
 
@@ -297,5 +341,104 @@ TEST_F(ProjectSettingsFilesTest, ConfigFileSaveAndGlobalClassCache) {
 	EXPECT_EQ(uids->create_id_for_path("res://a.tres"), first);
 	UnixTempDir::write(dir / "game/a.tres", "other content");
 	EXPECT_NE(uids->create_id_for_path("res://a.tres"), first);
+	take_err();
+}
+
+TEST_F(ProjectSettingsFilesTest, MainPackAndPacksLoadedAtRunTime) {
+	initialize_packed_data();
+	UnixTempDir::write(dir / "main.pck", make_pack({ { "project.kelvo", "config_version=5\n[application]\nconfig/name=\"Packed\"\n" }, { "a.txt", "from pack" } }));
+	UnixTempDir::write(dir / "override.cfg", "[application]\nconfig/description=\"beside\"\n");
+	EXPECT_EQ(settings->_setup(path("nowhere"), path("main.pck")), OK);
+	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "Packed");
+	EXPECT_EQ(u8(settings->get_setting("application/config/description")), "beside");
+	EXPECT_TRUE(settings->is_using_packs());
+	EXPECT_TRUE(settings->get_project_root().is_empty());
+	Ref<DirAccess> res = DirAccess::create(DirAccess::ACCESS_RESOURCES);
+	EXPECT_TRUE(Object::cast_to<DirAccessPack>(res.ptr()) != nullptr);
+	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://a.txt")), "from pack");
+	// A pack that is not one, and a main pack that cannot be opened.
+	UnixTempDir::write(dir / "junk.pck", "not a pack");
+	EXPECT_FALSE(settings->load_resource_pack(path("junk.pck")));
+	ProjectSettings *saved = settings;
+	memdelete(saved);
+	settings = memnew(ProjectSettings);
+	take_err();
+	EXPECT_EQ(settings->_setup(path("nowhere"), path("missing.pck")), ERR_CANT_OPEN);
+	EXPECT_EQ(report_heads(take_err()).front(), "ERROR: Cannot open resource pack '" + u8(path("missing.pck")) + "'.");
+	finalize_packed_data();
+}
+
+TEST_F(ProjectSettingsFilesTest, FirstExtraPackKeepsTheProjectFolderReachable) {
+	initialize_packed_data();
+	mkdir((dir / "game").c_str(), 0755);
+	UnixTempDir::write(dir / "game/project.kelvo", "config_version=5\n[application]\nconfig/name=\"Game\"\n");
+	UnixTempDir::write(dir / "game/own.txt", "own");
+	UnixTempDir::write(dir / "dlc.pck", make_pack({ { "dlc.txt", "extra" }, { "own.txt", "replaced" } }));
+	ASSERT_EQ(settings->_setup(path("game"), ""), OK);
+	EXPECT_FALSE(settings->is_using_packs());
+	EXPECT_FALSE(settings->load_resource_pack("res://"));
+	EXPECT_FALSE(settings->is_using_packs());
+
+	EXPECT_TRUE(settings->load_resource_pack(path("dlc.pck"), false));
+	EXPECT_TRUE(settings->is_using_packs());
+	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://dlc.txt")), "extra");
+	// Without replacing, the folder's own file stays.
+	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://own.txt")), "own");
+	Ref<DirAccess> res = DirAccess::open("res://");
+	ASSERT_TRUE(res.is_valid());
+	EXPECT_TRUE(res->file_exists("own.txt"));
+	EXPECT_TRUE(res->file_exists("dlc.txt"));
+	// Replacing: the later pack wins.
+	EXPECT_TRUE(settings->load_resource_pack(path("dlc.pck"), true));
+	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://own.txt")), "replaced");
+	finalize_packed_data();
+}
+
+TEST_F(ProjectSettingsFilesTest, EncryptedConfigFilesRoundTrip) {
+	Ref<ConfigFile> config;
+	config.instantiate();
+	config->set_value("player", "name", "Ann");
+	config->set_value("player", "level", 7);
+	Vector<uint8_t> key;
+	for (int i = 0; i < 32; i++) {
+		key.push_back(uint8_t(i * 7));
+	}
+	const String keyed = path("keyed.cfg");
+	const String passed = path("passed.cfg");
+	CryptoCore::initialize(); // The fresh vectors come from the random generator.
+	const Error saved_keyed = config->save_encrypted(keyed, key);
+	const Error saved_passed = config->save_encrypted_pass(passed, "secret");
+	CryptoCore::deinitialize();
+	ASSERT_EQ(saved_keyed, OK);
+	ASSERT_EQ(saved_passed, OK);
+	EXPECT_FALSE(UnixTempDir::exists(dir / "keyed.cfg.tmp"));
+	// Nothing of the text is readable in the file; it starts with the magic.
+	const std::string bytes = UnixTempDir::read(dir / "keyed.cfg");
+	EXPECT_EQ(bytes.substr(0, 4), "KXEC");
+	EXPECT_EQ(bytes.find("Ann"), std::string::npos);
+
+	Ref<ConfigFile> back;
+	back.instantiate();
+	back->set_value("other", "kept", true); // Loading merges into what is there.
+	ASSERT_EQ(back->load_encrypted(keyed, key), OK);
+	EXPECT_EQ(u8(back->get_value("player", "name")), "Ann");
+	EXPECT_EQ(int(back->get_value("player", "level")), 7);
+	EXPECT_TRUE(bool(back->get_value("other", "kept")));
+
+	Ref<ConfigFile> by_pass;
+	by_pass.instantiate();
+	ASSERT_EQ(by_pass->load_encrypted_pass(passed, "secret"), OK);
+	EXPECT_EQ(u8(by_pass->get_value("player", "name")), "Ann");
+
+	// A wrong password, a plain file and a missing file all fail before
+	// anything is read.
+	Ref<ConfigFile> wrong;
+	wrong.instantiate();
+	EXPECT_NE(wrong->load_encrypted_pass(passed, "guess"), OK);
+	UnixTempDir::write(dir / "plain.cfg", "[a]\nb=1\n");
+	EXPECT_NE(wrong->load_encrypted(path("plain.cfg"), key), OK);
+	EXPECT_EQ(wrong->load_encrypted(path("missing.cfg"), key), ERR_FILE_NOT_FOUND);
+	EXPECT_FALSE(wrong->has_section("a"));
+	EXPECT_FALSE(wrong->has_section("player"));
 	take_err();
 }
