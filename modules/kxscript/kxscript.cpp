@@ -1,6 +1,8 @@
 #include "modules/kxscript/kxscript.h"
 
+#include "modules/kxscript/kxscript_analyzer.h"
 #include "modules/kxscript/kxscript_cache.h"
+#include "modules/kxscript/kxscript_compiler.h"
 #include "modules/kxscript/kxscript_function_state.h"
 #include "modules/kxscript/kxscript_language.h"
 
@@ -501,14 +503,76 @@ Error KXScript::reload(bool p_keep_state) {
 		ERR_FAIL_V_MSG(ERR_ALREADY_IN_USE, "Cannot reload script while instances exist.");
 	}
 
-	valid = false;
+	// The cached parse of this path is dropped when this script's input
+	// changed since it was made.
+	const String source_path = path.is_empty() ? get_path() : path;
+	if (!source_path.is_empty() && KXScriptCache::get_singleton() != nullptr) {
+		if (KXScriptCache::get_cached_script(source_path).is_null()) {
+			KXScriptCache::add_shallow_script(source_path, Ref<KXScript>(this));
+		}
+		if (KXScriptCache::has_parser(source_path)) {
+			Error err = OK;
+			Ref<KXScriptParserRef> cached = KXScriptCache::get_parser(source_path, KXScriptParserRef::EMPTY, err);
+			const uint32_t hash = binary_tokens.is_empty() ? KXScriptCache::hash_source(source) : KXScriptCache::hash_binary_tokens(binary_tokens);
+			if (cached.is_valid() && cached->get_source_hash() != hash) {
+				KXScriptCache::remove_parser(source_path);
+			}
+		}
+	}
 
-	// NOT YET CONNECTED: the cache bookkeeping, parsing (text or binary
-	// tokens), analysis, compilation and dependency compilation run here;
-	// the parser, analyzer and compiler are not built yet, so the class
-	// stays invalid.
+	valid = false;
+	const String error_path = path.is_empty() ? String("built-in") : path;
+
+	KXScriptParser parser;
+	Error err = binary_tokens.is_empty() ? parser.parse(source, path) : parser.parse_binary(binary_tokens, path);
+	if (err != OK) {
+		const KXScriptParser::ParserError &error = parser.get_errors()[0];
+		print_error("KXScript::reload", error_path.utf8().get_data(), error.line, "Parse Error: " + error.message, false, ERROR_TYPE_SCRIPT);
+		reloading = false;
+		return ERR_PARSE_ERROR;
+	}
+
+	KXScriptAnalyzer analyzer(&parser);
+	err = analyzer.resolve_inheritance();
+	if (err == OK) {
+		analyzer.resolve_interface();
+		analyzer.resolve_body();
+		if (parser.get_errors().is_empty()) {
+			for (const KeyValue<String, Ref<RefCounted>> &E : parser.get_dependency_parsers()) {
+				KXScriptParserRef *dependency = Object::cast_to<KXScriptParserRef>(E.value.ptr());
+				if (dependency == nullptr || dependency->raise_status(KXScriptParserRef::INHERITANCE_SOLVED) != OK) {
+					err = ERR_PARSE_ERROR;
+				}
+			}
+		}
+	}
+	if (err != OK || !parser.get_errors().is_empty()) {
+		for (const KXScriptParser::ParserError &error : parser.get_errors()) {
+			print_error("KXScript::reload", error_path.utf8().get_data(), error.line, "Parse Error: " + error.message, false, ERROR_TYPE_SCRIPT);
+		}
+		reloading = false;
+		return ERR_PARSE_ERROR;
+	}
+
+	KXScriptCompiler compiler;
+	err = compiler.compile(&parser, this, p_keep_state);
+	if (err == OK) {
+		err = KXScriptCache::get_singleton() != nullptr ? KXScriptCache::finish_compiling(source_path) : OK;
+		if (err != OK) {
+			compiler.record_error("Failed to compile depended scripts.", nullptr);
+			err = ERR_COMPILATION_FAILED;
+		}
+	}
+	if (err != OK) {
+		const int line = compiler.get_error_line() < 0 ? 0 : compiler.get_error_line();
+		print_error("KXScript::reload", error_path.utf8().get_data(), line, "Compile Error: " + compiler.get_error(), false, ERROR_TYPE_SCRIPT);
+		reloading = false;
+		return ERR_COMPILATION_FAILED;
+	}
+
+	err = run_static_init();
 	reloading = false;
-	return ERR_UNAVAILABLE;
+	return err;
 }
 
 Error KXScript::run_static_init() {

@@ -31,6 +31,7 @@ class KXScript : public Script {
 	friend class KXScriptFunctionState;
 	friend class KXScriptLanguage;
 	friend struct UpdatableFuncPtr;
+	friend class KXScriptCompiler;
 
 public:
 	struct MemberInfo {

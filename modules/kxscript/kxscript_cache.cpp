@@ -4,6 +4,9 @@
 #include "modules/kxscript/kxscript_compiler.h"
 #include "modules/kxscript/kxscript_parser.h"
 
+#include "core/io/file_access.h"
+#include "core/object/object_db.h"
+
 #include <mutex>
 
 KXScriptCache *KXScriptCache::singleton = nullptr;
@@ -89,8 +92,9 @@ void KXScriptCache::move_script(const String &p_from, const String &p_to) {
 		return;
 	}
 	Lock lock;
-	// NOT YET CONNECTED: unless the cache was cleared, the parser reference
-	// of the old path is dropped here; parser references come with the parser.
+	if (!singleton->cleared) {
+		remove_parser(p_from);
+	}
 	for (HashMap<String, Ref<KXScript>> *level : { &singleton->shallow_cache, &singleton->compiled_cache }) {
 		Ref<KXScript> *script = level->getptr(p_from);
 		if (script != nullptr) {
@@ -116,11 +120,10 @@ Error KXScriptCache::finish_compiling(const String &p_owner) {
 	Error result = OK;
 	const HashSet<String> depended = singleton->dependencies[p_owner];
 	for (const String &path : depended) {
-		// NOT YET CONNECTED: each dependency is brought to the compiled level
-		// through the compiled-script lookup, which reloads it; that needs the
-		// parser and compiler. A dependency that is not cached fails here.
-		if (!singleton->compiled_cache.has(path) && !singleton->shallow_cache.has(path)) {
-			result = ERR_FILE_NOT_FOUND;
+		Error error = OK;
+		get_compiled_script(path, error);
+		if (error != OK) {
+			result = error;
 		}
 	}
 	singleton->dependencies.erase(p_owner);
@@ -136,11 +139,38 @@ void KXScriptCache::clear() {
 		return;
 	}
 	singleton->cleared = true;
-	// NOT YET CONNECTED: the parser references (live and abandoned) are
-	// cleared here; they come with the parser.
+	singleton->parser_inverse_dependencies.clear();
+
+	for (const KeyValue<String, Vector<ObjectID>> &E : singleton->abandoned_parser_map) {
+		for (const ObjectID &id : E.value) {
+			Ref<KXScriptParserRef> abandoned = Ref<KXScriptParserRef>(Object::cast_to<KXScriptParserRef>(ObjectDB::get_instance(id)));
+			if (abandoned.is_valid()) {
+				abandoned->clear();
+			}
+		}
+	}
+	singleton->abandoned_parser_map.clear();
+
+	// Held while cleared: clearing one may release another.
+	Vector<Ref<KXScriptParserRef>> parsers;
+	for (const KeyValue<String, KXScriptParserRef *> &E : singleton->parser_map) {
+		parsers.push_back(Ref<KXScriptParserRef>(E.value));
+	}
+	singleton->parser_map.clear();
+	for (const Ref<KXScriptParserRef> &ref : parsers) {
+		if (ref.is_valid()) {
+			ref->clear();
+		}
+	}
+	parsers.clear();
 	singleton->shallow_cache.clear();
 	singleton->compiled_cache.clear();
 	singleton->static_cache.clear();
+}
+
+bool KXScriptCache::has_parser(const String &p_path) {
+	Lock lock;
+	return singleton->parser_map.has(p_path);
 }
 
 bool KXScriptCache::has_shallow_script(const String &p_path) {
@@ -190,7 +220,46 @@ KXScriptAnalyzer *KXScriptParserRef::get_analyzer() {
 Error KXScriptParserRef::raise_status(Status p_new_status) {
 	ERR_FAIL_COND_V(clearing, ERR_BUG);
 	ERR_FAIL_COND_V(parser == nullptr && status != EMPTY, ERR_BUG);
-	return ERR_UNAVAILABLE;
+	if (parser != nullptr && p_new_status <= status) {
+		return OK;
+	}
+	if (result != OK) {
+		return result;
+	}
+	while (p_new_status > status) {
+		// Each step advances the status before its work, so a request met
+		// again while the work runs (two scripts naming each other) returns
+		// at once.
+		switch (status) {
+			case EMPTY: {
+				get_parser()->clear();
+				status = PARSED;
+				const String remapped = path;
+				if (remapped.get_extension().to_lower() == "kxc") {
+					const Vector<uint8_t> tokens = KXScriptCache::get_binary_tokens(remapped);
+					source_hash = KXScriptCache::hash_binary_tokens(tokens);
+					result = get_parser()->parse_binary(tokens, path);
+				} else {
+					// An unreadable file is not an empty script: the read
+					// error is the result.
+					Error read_error = OK;
+					const String source = KXScriptCache::get_source_code(remapped, &read_error);
+					source_hash = KXScriptCache::hash_source(source);
+					result = read_error != OK ? read_error : get_parser()->parse(source, path);
+				}
+			} break;
+			case PARSED:
+				status = INHERITANCE_SOLVED;
+				result = get_analyzer()->resolve_inheritance();
+				break;
+			case INHERITANCE_SOLVED:
+				return ERR_BUG;
+		}
+		if (result != OK) {
+			return result;
+		}
+	}
+	return OK;
 }
 
 void KXScriptParserRef::clear() {
@@ -218,4 +287,200 @@ void KXScriptParserRef::clear() {
 
 KXScriptParserRef::~KXScriptParserRef() {
 	clear();
+	if (!abandoned && KXScriptCache::singleton != nullptr) {
+		KXScriptCache::Lock lock;
+		KXScriptParserRef *const *stored = KXScriptCache::singleton->parser_map.getptr(path);
+		if (stored != nullptr && *stored == this) {
+			KXScriptCache::singleton->parser_map.erase(path);
+		}
+	}
+}
+
+// Parser references and script levels ------------------------------------
+
+uint32_t KXScriptCache::hash_source(const String &p_source) {
+	uint32_t hash = 5381;
+	for (int i = 0; i < p_source.length(); i++) {
+		hash = hash * 33 + uint32_t(p_source[i]);
+	}
+	return hash;
+}
+
+uint32_t KXScriptCache::hash_binary_tokens(const Vector<uint8_t> &p_bytes) {
+	uint32_t hash = 5381;
+	for (int i = 0; i < p_bytes.size(); i++) {
+		hash = (hash * 33) ^ p_bytes[i];
+	}
+	return hash;
+}
+
+Ref<KXScriptParserRef> KXScriptCache::get_parser(const String &p_path, KXScriptParserRef::Status p_status, Error &r_error, const String &p_owner) {
+	ERR_FAIL_NULL_V(singleton, Ref<KXScriptParserRef>());
+	Lock lock;
+	if (!p_owner.is_empty() && p_owner != p_path) {
+		singleton->dependencies[p_owner].insert(p_path);
+		singleton->parser_inverse_dependencies[p_path].insert(p_owner);
+	}
+	KXScriptParserRef *const *stored = singleton->parser_map.getptr(p_path);
+	if (stored != nullptr) {
+		// A reference whose count already reached zero is being destroyed.
+		KXScriptParserRef *stored_ref = *stored;
+		if (!stored_ref->reference()) {
+			r_error = ERR_INVALID_DATA;
+			return Ref<KXScriptParserRef>();
+		}
+		Ref<KXScriptParserRef> ref(stored_ref);
+		stored_ref->unreference();
+		r_error = ref->raise_status(p_status);
+		return ref;
+	}
+	if (singleton->cleared || !FileAccess::exists(p_path)) {
+		r_error = ERR_FILE_NOT_FOUND;
+		return Ref<KXScriptParserRef>();
+	}
+	Ref<KXScriptParserRef> ref;
+	ref.instantiate();
+	ref->path = p_path;
+	singleton->parser_map[p_path] = ref.ptr();
+	r_error = ref->raise_status(p_status);
+	return ref;
+}
+
+void KXScriptCache::remove_parser(const String &p_path) {
+	ERR_FAIL_NULL(singleton);
+	Lock lock;
+	KXScriptParserRef *const *stored = singleton->parser_map.getptr(p_path);
+	if (stored != nullptr) {
+		(*stored)->abandoned = true;
+		singleton->abandoned_parser_map[p_path].push_back((*stored)->get_instance_id());
+	}
+	singleton->parser_map.erase(p_path);
+
+	const HashSet<String> owners = singleton->parser_inverse_dependencies.has(p_path) ? singleton->parser_inverse_dependencies[p_path] : HashSet<String>();
+	singleton->parser_inverse_dependencies.erase(p_path);
+	for (const String &owner : owners) {
+		remove_parser(owner);
+	}
+}
+
+Ref<KXScript> KXScriptCache::get_shallow_script(const String &p_path, Error &r_error, const String &p_owner) {
+	ERR_FAIL_NULL_V(singleton, Ref<KXScript>());
+	Lock lock;
+	if (!p_owner.is_empty() && p_owner != p_path) {
+		singleton->dependencies[p_owner].insert(p_path);
+	}
+	if (singleton->compiled_cache.has(p_path)) {
+		return singleton->compiled_cache[p_path];
+	}
+	if (singleton->shallow_cache.has(p_path)) {
+		return singleton->shallow_cache[p_path];
+	}
+
+	const String remapped = p_path;
+	Ref<KXScript> script;
+	script.instantiate();
+	script->set_path_cache(p_path);
+	if (remapped.get_extension().to_lower() == "kxc") {
+		script->binary_tokens = get_binary_tokens(remapped);
+		if (script->binary_tokens.is_empty()) {
+			r_error = ERR_FILE_CANT_READ;
+		}
+	} else {
+		r_error = script->load_source_code(remapped);
+	}
+	if (r_error != OK) {
+		return Ref<KXScript>();
+	}
+
+	Ref<KXScriptParserRef> parser_ref = get_parser(p_path, KXScriptParserRef::PARSED, r_error);
+	if (r_error == OK && parser_ref.is_valid() && parser_ref->get_parser()->get_tree() != nullptr) {
+		KXScriptCompiler::prepare_class_scripts(script.ptr(), parser_ref->get_parser()->get_tree(), true);
+	}
+	singleton->shallow_cache[p_path] = script;
+	return script;
+}
+
+Ref<KXScript> KXScriptCache::get_compiled_script(const String &p_path, Error &r_error, const String &p_owner, bool p_update_from_disk) {
+	ERR_FAIL_NULL_V(singleton, Ref<KXScript>());
+	Lock lock;
+	if (!p_owner.is_empty() && p_owner != p_path) {
+		singleton->dependencies[p_owner].insert(p_path);
+	}
+	r_error = OK;
+	Ref<KXScript> script;
+	if (singleton->compiled_cache.has(p_path)) {
+		script = singleton->compiled_cache[p_path];
+		if (!p_update_from_disk || script.is_null()) {
+			return script;
+		}
+	} else {
+		script = get_shallow_script(p_path, r_error);
+		if (script.is_null()) {
+			return script;
+		}
+	}
+
+	const String remapped = p_path;
+	bool reload = true;
+	if (p_update_from_disk) {
+		if (remapped.get_extension().to_lower() == "kxc") {
+			Vector<uint8_t> tokens = get_binary_tokens(remapped);
+			if (tokens.is_empty()) {
+				r_error = ERR_FILE_CANT_READ;
+				reload = false;
+			} else {
+				script->binary_tokens = tokens;
+			}
+		} else {
+			r_error = script->load_source_code(remapped);
+			reload = r_error == OK;
+		}
+	}
+	if (reload) {
+		r_error = script->reload(true);
+	}
+
+	singleton->compiled_cache[p_path] = script;
+	singleton->shallow_cache.erase(p_path);
+	script->set_path_cache(String());
+	script->set_path(p_path, true);
+	return script;
+}
+
+String KXScriptCache::get_source_code(const String &p_path, Error *r_error) {
+	Error err = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	if (r_error != nullptr) {
+		*r_error = err == OK ? OK : ERR_FILE_CANT_OPEN;
+	}
+	ERR_FAIL_COND_V(err, "");
+	const uint64_t length = file->get_length();
+	Vector<uint8_t> bytes;
+	bytes.resize(length + 1);
+	const uint64_t r = file->get_buffer(bytes.ptrw(), length);
+	if (r != length && r_error != nullptr) {
+		*r_error = ERR_FILE_CANT_OPEN;
+	}
+	ERR_FAIL_COND_V(r != length, "");
+	bytes.write[length] = 0;
+	String text;
+	if (text.append_utf8(reinterpret_cast<const char *>(bytes.ptr()), int(length)) != OK) {
+		if (r_error != nullptr) {
+			*r_error = ERR_INVALID_DATA;
+		}
+		ERR_FAIL_V_MSG("", "Script '" + p_path + "' contains invalid unicode (UTF-8), so it was not loaded. Please ensure that scripts are saved in valid UTF-8 unicode.");
+	}
+	return text;
+}
+
+Vector<uint8_t> KXScriptCache::get_binary_tokens(const String &p_path) {
+	Error err = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	ERR_FAIL_COND_V_MSG(err != OK, Vector<uint8_t>(), "Failed to open binary KXScript file '" + p_path + "'.");
+	const uint64_t length = file->get_length();
+	Vector<uint8_t> bytes;
+	bytes.resize(length);
+	const uint64_t read = file->get_buffer(bytes.ptrw(), length);
+	ERR_FAIL_COND_V_MSG(read != length, Vector<uint8_t>(), "Failed to read binary KXScript file '" + p_path + "'.");
+	return bytes;
 }

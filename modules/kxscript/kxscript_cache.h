@@ -13,6 +13,7 @@
 
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
+#include "core/object/object_id.h"
 
 class KXScriptAnalyzer;
 class KXScriptParser;
@@ -67,7 +68,15 @@ class KXScriptCache {
 	HashMap<String, Ref<KXScript>> compiled_cache;
 	HashMap<String, Ref<KXScript>> static_cache;
 	HashMap<String, HashSet<String>> dependencies;
+	// Parser references by path (not owned: each removes itself when it
+	// dies), the ones taken out of the map by id, and for each path the
+	// paths whose parse depends on it.
+	HashMap<String, KXScriptParserRef *> parser_map;
+	HashMap<String, Vector<ObjectID>> abandoned_parser_map;
+	HashMap<String, HashSet<String>> parser_inverse_dependencies;
 	bool cleared = false;
+
+	friend class KXScriptParserRef;
 
 public:
 	// Holds the cache lock for a scope; nested holders on one thread only
@@ -95,11 +104,33 @@ public:
 	static void add_dependency(const String &p_owner, const String &p_path);
 	static void move_script(const String &p_from, const String &p_to);
 	static void add_static_script(Ref<KXScript> p_script);
+
+	// The parser reference of a path raised to p_status (made on first
+	// use; null when the file does not exist). r_error is the status
+	// result. Records that p_owner depends on the path.
+	static Ref<KXScriptParserRef> get_parser(const String &p_path, KXScriptParserRef::Status p_status, Error &r_error, const String &p_owner = String());
+	// Forgets the parser of a path, and of every path parsed against it.
+	static void remove_parser(const String &p_path);
+	// The script of a path, parsed with its class scripts made but not
+	// compiled; a compiled or shallow script already cached comes first.
+	static Ref<KXScript> get_shallow_script(const String &p_path, Error &r_error, const String &p_owner = String());
+	// The compiled script of a path; reloads it (from disk with
+	// p_update_from_disk) unless it is compiled already.
+	static Ref<KXScript> get_compiled_script(const String &p_path, Error &r_error, const String &p_owner = String(), bool p_update_from_disk = false);
+	// A file's text, empty when it cannot be read or is not UTF-8; then
+	// r_error (when given) holds why.
+	static String get_source_code(const String &p_path, Error *r_error = nullptr);
+	// A file's bytes, empty when it cannot be read.
+	static Vector<uint8_t> get_binary_tokens(const String &p_path);
+	// The input hashes a parser reference compares against.
+	static uint32_t hash_source(const String &p_source);
+	static uint32_t hash_binary_tokens(const Vector<uint8_t> &p_bytes);
 	// Moves the owner from the shallow to the compiled level and compiles
 	// what it asked for; the last error among those, or OK.
 	static Error finish_compiling(const String &p_owner);
 	static void clear();
 
+	static bool has_parser(const String &p_path);
 	static bool has_shallow_script(const String &p_path);
 	static bool has_compiled_script(const String &p_path);
 	static bool has_static_script(const String &p_fully_qualified_name);

@@ -24,6 +24,7 @@
 #include "modules/kxscript/kxscript_parser.h"
 
 class KXScript;
+class Script;
 class MethodBind;
 
 class KXScriptCompiler {
@@ -168,6 +169,12 @@ public:
 	LocalVector<Address> declare_block_locals(CodeGenContext &p_context, const KXScriptParser::SuiteNode *p_block);
 	// Clears the locals that may hold an object.
 	void reset_locals(CodeGenContext &p_context, const LocalVector<Address> &p_locals);
+
+	// Links a KXScript base class (r_base), populating it first when it is
+	// of this file or not compiled yet.
+	// The script prepared for an inner class (null and an error when none).
+	KXScript *_get_inner_script(KXScript *p_script, const KXScriptParser::ClassNode *p_inner);
+	Error _populate_base_script(KXScript *p_script, Script *p_base, const KXScriptParser::ClassNode *p_base_class, KXScript *&r_base);
 
 	// Folds whether p_value matches the pattern into p_previous_test.
 	Address compile_match_pattern(CodeGenContext &p_context, Error &r_error, const KXScriptParser::PatternNode *p_pattern, const Address &p_value, const Address &p_type, const Address &p_previous_test, bool p_is_first, bool p_is_nested);

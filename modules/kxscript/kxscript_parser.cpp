@@ -3,6 +3,10 @@
 
 #include "modules/kxscript/kxscript_parser.h"
 
+#include "modules/kxscript/kxscript_tokenizer_buffer.h"
+
+#include "core/reporting/error_list.h"
+
 #include "core/string/print_string.h"
 
 HashMap<StringName, KXScriptParser::AnnotationInfo> KXScriptParser::valid_annotations;
@@ -66,6 +70,18 @@ Error KXScriptParser::parse(const String &p_source_code, const String &p_script_
 	text_tokenizer.set_source_code(p_source_code);
 	text_tokenizer.set_cursor_position(-1, -1);
 	return parse_with_tokenizer(&text_tokenizer, p_script_path, p_parse_body);
+}
+
+Error KXScriptParser::parse_binary(const Vector<uint8_t> &p_binary, const String &p_script_path) {
+	KXScriptTokenizerBuffer buffer_tokenizer;
+	const Error err = buffer_tokenizer.set_code_buffer(p_binary);
+	if (err != OK) {
+		clear();
+		script_path = p_script_path.simplify_path();
+		push_error_at(vformat("Could not decode the binary tokens (%s).", error_names[err]), 0, 0, 0, 0);
+		return ERR_PARSE_ERROR;
+	}
+	return parse_with_tokenizer(&buffer_tokenizer, p_script_path);
 }
 
 Error KXScriptParser::parse_with_tokenizer(KXScriptTokenizer *p_tokenizer, const String &p_script_path, bool p_parse_body) {

@@ -1045,6 +1045,9 @@ public:
 	// (the binary token reader): the same steps as parse() after the text
 	// tokenizer is made. The parser holds the tokenizer only during the call.
 	Error parse_with_tokenizer(KXScriptTokenizer *p_tokenizer, const String &p_script_path, bool p_parse_body = true);
+	// Parses a binary token file. A file that does not decode leaves one
+	// parse error with the decoder's message (line 0).
+	Error parse_binary(const Vector<uint8_t> &p_binary, const String &p_script_path);
 	ClassNode *get_tree() const { return head; }
 	// Whether the class node lies in this parser's tree.
 	bool owns_class(const ClassNode *p_class) const;

@@ -1,5 +1,7 @@
 #include "modules/kxscript/kxscript.h"
 
+#include "core/io/file_access.h"
+
 // Source loading and lookup of classes by qualified name.
 
 Error KXScript::load_source_code(const String &p_path) {
@@ -9,11 +11,19 @@ Error KXScript::load_source_code(const String &p_path) {
 	}
 
 	// NOT YET CONNECTED: a path whose part before "::" is a scene file is
-	// left alone (OK), and the file is opened and read whole, reporting
-	// "Attempt to open script '<path>' resulted in error '<name>'." or the
-	// failed check "r != len" (ERR_CANT_OPEN). The resource type query and
-	// the file opener are not built yet, so no file can be read here.
-	ERR_FAIL_V_MSG(ERR_FILE_CANT_OPEN, "Attempt to open script '" + p_path + "' resulted in error '" + error_name(ERR_UNAVAILABLE) + "'.");
+	// left alone (OK) here; the resource type query comes with the loaders.
+	Error err = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	ERR_FAIL_COND_V_MSG(err, err, "Attempt to open script '" + p_path + "' resulted in error '" + error_name(err) + "'.");
+
+	const uint64_t length = file->get_length();
+	Vector<uint8_t> bytes;
+	bytes.resize(length + 1);
+	const uint64_t r = file->get_buffer(bytes.ptrw(), length);
+	ERR_FAIL_COND_V(r != length, ERR_CANT_OPEN);
+	bytes.write[length] = 0;
+	bytes.resize(length);
+	return set_source_from_buffer(p_path, bytes);
 }
 
 Error KXScript::set_source_from_buffer(const String &p_path, const Vector<uint8_t> &p_bytes) {

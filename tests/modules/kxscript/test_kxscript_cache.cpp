@@ -69,10 +69,13 @@ TEST_F(KXScriptCacheTest, StaticScriptsAndClear) {
 	KXScriptCache::add_static_script(script);
 	EXPECT_TRUE(KXScriptCache::has_static_script("res://s.kx"));
 
-	// A dependency that never reached the cache fails the owner's finish.
+	// A dependency whose file cannot be read fails the owner's finish with
+	// the read error, reported by the source loading.
 	KXScriptCache::add_dependency("res://owner.kx", "res://missing.kx");
 	KXScriptCache::add_dependency("res://owner.kx", "res://owner.kx");
-	EXPECT_EQ(KXScriptCache::finish_compiling("res://owner.kx"), ERR_FILE_NOT_FOUND);
+	EXPECT_EQ(KXScriptCache::finish_compiling("res://owner.kx"), ERR_FILE_CANT_OPEN);
+	const std::string report = take_err();
+	EXPECT_NE(report.find("Attempt to open script 'res://missing.kx' resulted in error"), std::string::npos) << report;
 
 	KXScriptCache::clear();
 	EXPECT_TRUE(KXScriptCache::is_cleared());
