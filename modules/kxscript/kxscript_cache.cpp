@@ -47,29 +47,7 @@ Ref<KXScript> KXScriptCache::get_cached_script(const String &p_path) {
 Ref<KXScript> KXScriptCache::get_parsed_script(const String &p_path, Error &r_error, const String &p_owner) {
 	r_error = OK;
 	ERR_FAIL_NULL_V_MSG(singleton, Ref<KXScript>(), "The script cache is not running.");
-	Lock lock;
-	add_dependency(p_owner, p_path);
-	Ref<KXScript> script = get_cached_script(p_path);
-	if (script.is_valid()) {
-		return script;
-	}
-
-	script.instantiate();
-	script->set_path(p_path, true);
-	r_error = script->load_source_code(p_path);
-	if (r_error != OK) {
-		return Ref<KXScript>();
-	}
-	// NOT YET CONNECTED: the parse is kept in the cache's parser reference
-	// of the path; parser references come with the analyzer. Until then the
-	// parse only names the class scripts.
-	KXScriptParser parser;
-	parser.parse(script->source, p_path, false);
-	if (parser.get_tree() != nullptr) {
-		KXScriptCompiler::prepare_class_scripts(script.ptr(), parser.get_tree(), false);
-	}
-	singleton->shallow_cache[p_path] = script;
-	return script;
+	return get_shallow_script(p_path, r_error, p_owner);
 }
 
 void KXScriptCache::add_shallow_script(const String &p_path, const Ref<KXScript> &p_script) {

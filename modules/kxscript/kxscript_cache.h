@@ -93,10 +93,7 @@ public:
 
 	// The compiled script of a path, else the shallow one, else null.
 	static Ref<KXScript> get_cached_script(const String &p_path);
-	// The compiled or shallow script of a path; else a new script read from
-	// the path, parsed, with its class scripts made, kept at the shallow
-	// level. Records that p_owner asked for the path. Null with r_error set
-	// when the file cannot be read.
+	// The shallow-script lookup below, with r_error starting at OK.
 	static Ref<KXScript> get_parsed_script(const String &p_path, Error &r_error, const String &p_owner);
 	// Puts a script in the shallow level when the path has none yet.
 	static void add_shallow_script(const String &p_path, const Ref<KXScript> &p_script);
