@@ -21,7 +21,7 @@ public:
 	Vector2 get_position() const { return position; }
 	int64_t scale_by(int64_t p_factor) const { return p_factor * 10; }
 	String describe(const String &p_prefix, double p_scale) const { return p_prefix; }
-	void take(Object *p_object) {}
+	void take(KXCompilerOwner *p_object) {}
 	static int64_t twice(int64_t p_value) { return p_value * 2; }
 
 protected:
@@ -62,6 +62,9 @@ protected:
 		script->fully_qualified_name = "res://compiled.kx";
 	}
 	void TearDown() override {
+		for (KXScriptByteCodeGenerator *gen : expected_generators) {
+			memdelete(gen);
+		}
 		script->clear();
 		script = Ref<KXScript>();
 		KXScriptCache::clear();
@@ -89,6 +92,30 @@ protected:
 		p_owner->static_variable_indices[p_name] = variable;
 		p_owner->static_variables.push_back(Variant());
 	}
+	// Makes the script valid with an empty member initialiser and returns a
+	// new object of it (deleted by the caller).
+	Object *instantiate() {
+		KXScriptByteCodeGenerator gen;
+		gen.begin_function(script.ptr(), "@implicit_new", false, Variant(), KXScriptDataType());
+		script->implicit_initializer = gen.finish_function();
+		script->valid = true;
+		Callable::CallError ce;
+		Object *owner = script->_new(nullptr, 0, ce).get_validated_object();
+		EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+		return owner;
+	}
+	static KXScriptInstance *instance_of(Object *p_owner) {
+		return static_cast<KXScriptInstance *>(p_owner->get_script_instance());
+	}
+	// A generator for the code a test expects, beside the harness's.
+	KXScriptByteCodeGenerator *expect_gen() {
+		KXScriptByteCodeGenerator *gen = memnew(KXScriptByteCodeGenerator);
+		gen->begin_function(script.ptr(), "f", false, Variant(), KXScriptDataType());
+		expected_generators.push_back(gen);
+		return gen;
+	}
+	std::vector<KXScriptByteCodeGenerator *> expected_generators;
+
 	kxcompiler_test::Parser::FunctionNode *static_function() {
 		kxcompiler_test::Parser::FunctionNode *function = tree.make<kxcompiler_test::Parser::FunctionNode>();
 		function->is_static = true;
