@@ -23,6 +23,10 @@ void input_clear_event_dispatch_hook(InputEventDispatchHook p_expected) {
 	}
 }
 
+InputEventDispatchHook input_get_event_dispatch_hook() {
+	return installed_hook;
+}
+
 bool input_is_emulating_touch_from_mouse() {
 	return false;
 }

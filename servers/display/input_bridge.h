@@ -16,4 +16,5 @@ void input_flush_buffered_events();
 // hook that is still p_expected (another server may have replaced it).
 void input_set_event_dispatch_hook(InputEventDispatchHook p_hook);
 void input_clear_event_dispatch_hook(InputEventDispatchHook p_expected);
+InputEventDispatchHook input_get_event_dispatch_hook();
 bool input_is_emulating_touch_from_mouse();
