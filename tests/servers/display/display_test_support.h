@@ -123,7 +123,7 @@ public:
 	std::vector<Report> reports;
 
 	void logv(const char *p_format, va_list p_list, bool p_err) override {}
-	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type) override {
+	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_message, const char *p_detail, bool p_editor_notify, ErrorType p_type, const ScriptBacktraces &p_script_backtraces) override {
 		reports.push_back({ p_function, p_file, p_message, p_detail ? p_detail : "", p_type });
 	}
 };
