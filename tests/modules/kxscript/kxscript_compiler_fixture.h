@@ -54,6 +54,7 @@ protected:
 			ClassDB::register_class<KXScript>();
 		}
 		language = memnew(KXScriptLanguage);
+		language->init();
 		cache = memnew(KXScriptCache);
 		kxscript_install_runtime_hooks();
 		script.instantiate();
