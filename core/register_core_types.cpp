@@ -11,8 +11,12 @@
 #include "core/io/image_loader.h"
 #include "core/io/file_access.h"
 #include "core/io/marshalls.h"
+#include "core/io/missing_resource.h"
 #include "core/io/packed_data.h"
 #include "core/io/resource.h"
+#include "core/io/resource_importer.h"
+#include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
@@ -42,6 +46,8 @@ ResourceUID *core_resource_uid = nullptr;
 // Created without threads; the first start-up stage starts them.
 WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
+Ref<ResourceFormatImporter> resource_format_importer;
+Ref<ResourceFormatImporterSaver> resource_format_importer_saver;
 
 // Registers one class by its kind, then runs its extra step: resource classes
 // register their file extension ("res", or "translation" for translations).
@@ -72,14 +78,14 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(WeakRef, CORE_CLASS), // 3
 	CORE_CLASS_ROW(Resource, CORE_CLASS), // 4
 	CORE_CLASS_ROW(Time, CORE_CLASS), // 5
-	CORE_CLASS_ROW_OFF(ResourceFormatLoader, CORE_CLASS), // 6
-	CORE_CLASS_ROW_OFF(ResourceFormatSaver, CORE_CLASS), // 7
+	CORE_CLASS_ROW(ResourceFormatLoader, CORE_CLASS), // 6
+	CORE_CLASS_ROW(ResourceFormatSaver, CORE_CLASS), // 7
 	CORE_CLASS_ROW(Script, CORE_ABSTRACT_CLASS), // 8
 	CORE_CLASS_ROW(ScriptLanguage, CORE_ABSTRACT_CLASS), // 9
 	CORE_CLASS_ROW(ScriptBacktrace, CORE_CLASS), // 10
 	CORE_CLASS_ROW_OFF(ScriptExtension, CORE_VIRTUAL_CLASS), // 11
 	CORE_CLASS_ROW(ScriptLanguageExtension, CORE_VIRTUAL_CLASS), // 12
-	CORE_CLASS_ROW_OFF(MissingResource, CORE_CLASS), // 13
+	CORE_CLASS_ROW(MissingResource, CORE_CLASS), // 13
 	CORE_CLASS_ROW(Image, CORE_CLASS), // 14
 	CORE_CLASS_ROW_OFF(Shortcut, CORE_CLASS), // 15
 	CORE_CLASS_ROW(InputEvent, CORE_ABSTRACT_CLASS), // 16
@@ -153,7 +159,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW_OFF(PackedDataContainerRef, CORE_ABSTRACT_CLASS), // 84
 	CORE_CLASS_ROW(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
 	CORE_CLASS_ROW(ImageFormatLoaderExtension, CORE_CLASS), // 86
-	CORE_CLASS_ROW_OFF(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
+	CORE_CLASS_ROW(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
 	CORE_CLASS_ROW_OFF(KXExtension, CORE_CLASS), // 88
 	CORE_CLASS_ROW_OFF(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
 	CORE_CLASS_ROW_OFF(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
@@ -212,8 +218,13 @@ void register_core_types() {
 	register_variant_type_system();
 
 	register_core_class_rows(6, 7);
-	// The core resource formats (PO translations, binary resources, imports,
-	// images) are installed here once those loaders exist.
+	// The core resource formats in their fixed order: the PO translation
+	// loader and the binary resource saver and loader take their places
+	// first once they exist, then the import description loader and saver.
+	resource_format_importer.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_format_importer);
+	resource_format_importer_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_format_importer_saver);
 	register_core_class_rows(8, 59);
 	// Then the crypto and JSON formats.
 	register_core_class_rows(60, 94);
@@ -237,6 +248,10 @@ void register_core_types() {
 void unregister_core_types() {
 	// Image format loaders go before the modules that made them.
 	ImageLoader::cleanup();
+	ResourceSaver::remove_resource_format_saver(resource_format_importer_saver);
+	resource_format_importer_saver.unref();
+	ResourceLoader::remove_resource_format_loader(resource_format_importer);
+	resource_format_importer.unref();
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;

@@ -58,8 +58,8 @@ int ResourcePathCache::count() {
 // ---------------------------------------------------------------------------
 // Resource
 
-bool Resource::_call_hook(const StringName &p_hook, const Variant **p_args, int p_argcount, Variant *r_ret) {
-	ScriptInstance *instance = get_script_instance();
+bool call_script_hook(const Object *p_object, const StringName &p_hook, const Variant **p_args, int p_argcount, Variant *r_ret) {
+	ScriptInstance *instance = p_object->get_script_instance();
 	if (instance == nullptr || !instance->has_method(p_hook)) {
 		return false;
 	}
@@ -72,6 +72,10 @@ bool Resource::_call_hook(const StringName &p_hook, const Variant **p_args, int 
 		*r_ret = ret;
 	}
 	return true;
+}
+
+bool Resource::_call_hook(const StringName &p_hook, const Variant **p_args, int p_argcount, Variant *r_ret) {
+	return call_script_hook(this, p_hook, p_args, p_argcount, r_ret);
 }
 
 String Resource::_to_string() {

@@ -11,6 +11,10 @@
 
 class Node;
 
+// Runs the attached script's implementation of a hook: false when the object
+// has no script, the script lacks the method, or the call failed.
+bool call_script_hook(const Object *p_object, const StringName &p_hook, const Variant **p_args, int p_argcount, Variant *r_ret);
+
 class Resource : public RefCounted {
 	KXCLASS(Resource, RefCounted);
 
