@@ -4,6 +4,8 @@
 
 #include "modules/kxscript/kxscript_cache.h"
 
+#include "core/object/class_db.h"
+
 KXScriptAnalyzer::KXScriptAnalyzer(KXScriptParser *p_parser) :
 		parser(p_parser) {
 }
@@ -45,4 +47,50 @@ Error KXScriptAnalyzer::analyze() {
 }
 
 void KXScriptAnalyzer::check_member_name_against_parents(const ClassNode *p_class, const StringName &p_name, const Node *p_member) {
+	DataType base = p_class->base_type;
+	while (base.kind == DataType::CLASS && base.class_type != nullptr) {
+		const ClassNode *base_class = base.class_type;
+		if (base_class->has_member(p_name)) {
+			const ClassNode::Member &member = base_class->get_member(p_name);
+			const bool redefinable = member.type == ClassNode::Member::UNDEFINED || member.type == ClassNode::Member::GROUP || (member.type == ClassNode::Member::FUNCTION && p_member != nullptr && p_member->type == Node::FUNCTION);
+			if (!redefinable) {
+				const String base_name = base_class->identifier != nullptr ? String(base_class->identifier->name) : base_class->fqcn;
+				push_error(vformat(R"(The member "%s" already exists in parent class %s.)", p_name, base_name), p_member);
+				return;
+			}
+		}
+		base = base_class->base_type;
+	}
+	if (base.kind != DataType::NATIVE || base.native_type == StringName()) {
+		return;
+	}
+	const StringName &native = base.native_type;
+	bool has_constant = false;
+	ClassDB::get_integer_constant(native, p_name, &has_constant);
+	if (ClassDB::has_signal(native, p_name) || ClassDB::has_property(native, p_name) || has_constant || p_name == SNAME("script")) {
+		push_error(vformat("Member \"%s\" redefined (original in native class '%s')", p_name, native), p_member);
+	} else if (ClassDB::class_exists(p_name) && ClassDB::is_class_exposed(p_name)) {
+		push_error(vformat(R"(The member "%s" shadows a native class.)", p_name), p_member);
+	} else if (KXScriptParser::builtin_type_from_name(p_name) < Variant::VARIANT_MAX) {
+		push_error(vformat(R"(The member "%s" cannot have the same name as a builtin type.)", p_name), p_member);
+	}
+}
+
+KXScriptParser::DataType KXScriptAnalyzer::make_variant_type() {
+	DataType type;
+	type.kind = DataType::VARIANT;
+	type.type_source = DataType::UNDETECTED;
+	return type;
+}
+
+KXScriptParser::DataType KXScriptAnalyzer::make_builtin_type(Variant::Type p_type, DataType::TypeSource p_source) {
+	DataType type;
+	type.kind = DataType::BUILTIN;
+	type.type_source = p_source;
+	type.builtin_type = p_type;
+	return type;
+}
+
+bool KXScriptAnalyzer::is_shared_builtin_type(Variant::Type p_type) {
+	return p_type == Variant::OBJECT || p_type == Variant::DICTIONARY || p_type == Variant::ARRAY || (p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY);
 }

@@ -84,6 +84,15 @@ public:
 
 	// ===== Inheritance, types, operators, folding =====
 
+	// The type of an expression nothing is known about: kind VARIANT,
+	// source UNDETECTED.
+	static DataType make_variant_type();
+	// A built-in type with the given source (flags clear).
+	static DataType make_builtin_type(Variant::Type p_type, DataType::TypeSource p_source);
+	// OBJECT, ARRAY, DICTIONARY and the packed arrays: values shared by
+	// reference, which folding leaves alone.
+	static bool is_shared_builtin_type(Variant::Type p_type);
+
 	// Inheritance (kxscript_analyzer_inheritance.cpp).
 	Error resolve_class_inheritance(ClassNode *p_class, const Node *p_source = nullptr);
 	void get_class_node_current_scope_classes(ClassNode *p_node, List<ClassNode *> *p_list, const Node *p_source);

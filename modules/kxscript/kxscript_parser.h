@@ -17,6 +17,8 @@
 #include "core/variant/variant.h"
 #include "modules/kxscript/kxscript_tokenizer.h"
 
+class KXScriptParserRef;
+
 // A name made once and kept: for the fixed names the parser compares with.
 #ifndef SNAME
 #define SNAME(m_arg) ([]() -> const StringName & { static const StringName sname(m_arg, true); return sname; })()
@@ -918,7 +920,6 @@ private:
 	static const char *token_name(Token::Type p_type);
 	static StringName token_identifier(const Token &p_token);
 	static String token_describe(const Token &p_token);
-	static String canonical_script_path(const String &p_path);
 	// The language's constructor names.
 	static const StringName &constructor_name();
 	static const StringName &static_constructor_name();
@@ -1058,6 +1059,17 @@ public:
 	ClassNode *get_current_class() const { return current_class; }
 	const LocalVector<ParserError> &get_errors() const { return errors; }
 	HashMap<String, Ref<RefCounted>> &get_dependency_parsers() { return dependency_parsers; }
+
+	// A script path with a compiled ".kxc" extension given as its ".kx" source.
+	static String canonical_script_path(const String &p_path);
+
+	// Lookups across scripts and classes (kxscript_parser_lookups.cpp).
+	// The parser reference of a script this one depends on: the one already
+	// asked for, else a new one from the script cache (not raised), which
+	// records the dependency; null when the cache has none for the path.
+	Ref<KXScriptParserRef> get_dependency_parser(const String &p_path);
+	// The class of a "::"-separated qualified name in this tree, or null.
+	ClassNode *find_class(const String &p_qualified_name) const;
 
 	// The annotation registry, shared by all parsers, in registration order.
 	static const HashMap<StringName, AnnotationInfo> &get_valid_annotations() { return valid_annotations; }
