@@ -53,7 +53,7 @@ TEST_F(KXScriptAnalyzerReduce, TypesValuesAndMessages) {
 		{ "5 is int", "bool", "true", "" },
 		{ "\"a\" is int", "bool", "false", "1:9-1:12 Expression is of type \"String\" so it can't be of type \"int\".\n" },
 		{ "[1] is Array", "bool", nullptr, "" },
-		{ "1.5 as int", "int", nullptr, "" },
+		{ "1.5 as int", "int", "1", "" },
 		{ "1 as Variant", "Variant", "1", "" },
 		{ "[1] as int", "int", nullptr, "1:16-1:19 Invalid cast. Cannot convert from \"Array\" to \"int\".\n" },
 		{ "await 5", "int", "5", "" },
