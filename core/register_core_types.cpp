@@ -6,6 +6,14 @@
 #include "core/crypto/crypto_core.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
+#include "core/input/input_event_action.h"
+#include "core/input/input_event_gesture.h"
+#include "core/input/input_event_joypad.h"
+#include "core/input/input_event_key.h"
+#include "core/input/input_event_midi.h"
+#include "core/input/input_event_mouse.h"
+#include "core/input/input_event_touch.h"
+#include "core/input/input_map.h"
 #include "core/io/config_file.h"
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
@@ -89,21 +97,21 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(Image, CORE_CLASS), // 14
 	CORE_CLASS_ROW_OFF(Shortcut, CORE_CLASS), // 15
 	CORE_CLASS_ROW(InputEvent, CORE_ABSTRACT_CLASS), // 16
-	CORE_CLASS_ROW_OFF(InputEventFromWindow, CORE_ABSTRACT_CLASS), // 17
-	CORE_CLASS_ROW_OFF(InputEventWithModifiers, CORE_ABSTRACT_CLASS), // 18
-	CORE_CLASS_ROW_OFF(InputEventKey, CORE_CLASS), // 19
+	CORE_CLASS_ROW(InputEventFromWindow, CORE_ABSTRACT_CLASS), // 17
+	CORE_CLASS_ROW(InputEventWithModifiers, CORE_ABSTRACT_CLASS), // 18
+	CORE_CLASS_ROW(InputEventKey, CORE_CLASS), // 19
 	CORE_CLASS_ROW_OFF(InputEventShortcut, CORE_CLASS), // 20
-	CORE_CLASS_ROW_OFF(InputEventMouse, CORE_ABSTRACT_CLASS), // 21
-	CORE_CLASS_ROW_OFF(InputEventMouseButton, CORE_CLASS), // 22
-	CORE_CLASS_ROW_OFF(InputEventMouseMotion, CORE_CLASS), // 23
-	CORE_CLASS_ROW_OFF(InputEventJoypadButton, CORE_CLASS), // 24
-	CORE_CLASS_ROW_OFF(InputEventJoypadMotion, CORE_CLASS), // 25
-	CORE_CLASS_ROW_OFF(InputEventScreenDrag, CORE_CLASS), // 26
-	CORE_CLASS_ROW_OFF(InputEventScreenTouch, CORE_CLASS), // 27
-	CORE_CLASS_ROW_OFF(InputEventAction, CORE_CLASS), // 28
-	CORE_CLASS_ROW_OFF(InputEventGesture, CORE_ABSTRACT_CLASS), // 29
-	CORE_CLASS_ROW_OFF(InputEventMagnifyGesture, CORE_CLASS), // 30
-	CORE_CLASS_ROW_OFF(InputEventPanGesture, CORE_CLASS), // 31
+	CORE_CLASS_ROW(InputEventMouse, CORE_ABSTRACT_CLASS), // 21
+	CORE_CLASS_ROW(InputEventMouseButton, CORE_CLASS), // 22
+	CORE_CLASS_ROW(InputEventMouseMotion, CORE_CLASS), // 23
+	CORE_CLASS_ROW(InputEventJoypadButton, CORE_CLASS), // 24
+	CORE_CLASS_ROW(InputEventJoypadMotion, CORE_CLASS), // 25
+	CORE_CLASS_ROW(InputEventScreenDrag, CORE_CLASS), // 26
+	CORE_CLASS_ROW(InputEventScreenTouch, CORE_CLASS), // 27
+	CORE_CLASS_ROW(InputEventAction, CORE_CLASS), // 28
+	CORE_CLASS_ROW(InputEventGesture, CORE_ABSTRACT_CLASS), // 29
+	CORE_CLASS_ROW(InputEventMagnifyGesture, CORE_CLASS), // 30
+	CORE_CLASS_ROW(InputEventPanGesture, CORE_CLASS), // 31
 	CORE_CLASS_ROW(InputEventMIDI, CORE_CLASS), // 32
 	CORE_CLASS_ROW_OFF(StreamPeer, CORE_ABSTRACT_CLASS), // 33
 	CORE_CLASS_ROW_OFF(StreamPeerSocket, CORE_ABSTRACT_CLASS), // 34
@@ -179,7 +187,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW_OFF(EngineDebugger, CORE_CLASS), // 104
 	CORE_CLASS_ROW(TranslationServer, CORE_CLASS), // 105
 	CORE_CLASS_ROW(Input, CORE_ABSTRACT_CLASS), // 106
-	CORE_CLASS_ROW_OFF(InputMap, CORE_CLASS), // 107
+	CORE_CLASS_ROW(InputMap, CORE_CLASS), // 107
 	CORE_CLASS_ROW(Expression, CORE_CLASS), // 108
 	CORE_CLASS_ROW(ProjectSettings, CORE_CLASS), // 109
 };

@@ -7,6 +7,7 @@
 //
 //     ClassDB::bind_method(D_METHOD("set_speed", "speed"), &Mover::set_speed, DEFVAL(1.0));
 
+#include "core/math/transform_2d.h"
 #include "core/math/vector2.h"
 #include "core/math/vector2i.h"
 #include "core/math/vector3.h"
@@ -54,6 +55,7 @@ KX_TYPE_INFO(Callable, Variant::CALLABLE)
 KX_TYPE_INFO(Signal, Variant::SIGNAL)
 KX_TYPE_INFO(Vector2, Variant::VECTOR2)
 KX_TYPE_INFO(Vector2i, Variant::VECTOR2I)
+KX_TYPE_INFO(Transform2D, Variant::TRANSFORM2D)
 KX_TYPE_INFO(Vector3, Variant::VECTOR3)
 KX_TYPE_INFO(Vector3i, Variant::VECTOR3I)
 KX_TYPE_INFO(Vector4, Variant::VECTOR4)

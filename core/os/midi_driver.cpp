@@ -1,6 +1,7 @@
 #include "core/os/midi_driver.h"
 
 #include "core/input/input.h"
+#include "core/input/input_event_midi.h"
 #include "core/reporting/error_macros.h"
 
 MIDIDriver *MIDIDriver::singleton = nullptr;
@@ -111,7 +112,7 @@ void MIDIDriver::send_event(int32_t p_device_index, uint8_t p_status, const uint
 	event.instantiate();
 	event->set_device(p_device_index);
 	event->set_channel(p_status < 0xF0 ? (p_status & 0x0F) : 0);
-	event->set_message(msg);
+	event->set_message(MIDIMessage(msg));
 	switch (msg) {
 		case 0x8:
 		case 0x9:

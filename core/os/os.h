@@ -260,6 +260,8 @@ public:
 	virtual int get_default_thread_pool_size() const { return get_processor_count(); }
 	virtual String get_unique_id() const { return String(); }
 	virtual bool is_sandboxed() const { return false; }
+	// Asks a handheld device to vibrate; desktops have nothing to do.
+	virtual void vibrate_handheld(int p_duration_ms = 500, float p_amplitude = -1.0f) {}
 	virtual bool request_permission(const String &p_name) { return true; }
 	virtual bool request_permissions() { return true; }
 	virtual Vector<String> get_granted_permissions() const { return Vector<String>(); }

@@ -187,6 +187,13 @@ inline void print_index_error(const char *p_function, const char *p_file, int p_
 	} else                                                                                        \
 		((void)0)
 
+#define ERR_FAIL_REQUIRED_OBJECT_MSG(m_param, m_msg)                                                 \
+	if (_KV_UNLIKELY(m_param == nullptr)) {                                                          \
+		_KV_ERR("Required object \"" _KV_STR(m_param) "\" is null.", m_msg, false, ERROR_TYPE_ERROR); \
+		return;                                                                                      \
+	} else                                                                                           \
+		((void)0)
+
 // ---------------------------------------------------------------------------
 // Condition checks: report "Condition "<expr>" is true." when the condition holds.
 

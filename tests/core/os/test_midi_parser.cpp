@@ -1,6 +1,7 @@
 #include "core/os/midi_driver.h"
 
 #include "core/input/input.h"
+#include "core/input/input_event_midi.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 
@@ -27,7 +28,7 @@ public:
 	void parse_input_event(const Ref<InputEvent> &p_event) override {
 		const InputEventMIDI *m = Object::cast_to<InputEventMIDI>(p_event.ptr());
 		ASSERT_NE(m, nullptr);
-		events.push_back(midi_event_text(m->get_device(), m->get_channel(), m->get_message(), m->get_pitch(), m->get_velocity(),
+		events.push_back(midi_event_text(m->get_device(), m->get_channel(), int(m->get_message()), m->get_pitch(), m->get_velocity(),
 				m->get_instrument(), m->get_pressure(), m->get_controller_number(), m->get_controller_value()));
 	}
 };
