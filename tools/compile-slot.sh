@@ -8,18 +8,16 @@ dir=${TMPDIR:-/tmp}/kelvo-compile-slots
 mkdir -p "$dir" 2>/dev/null
 
 # Takes the first free slot (exit code 201 means the slot was taken). When
-# all are taken, tries them all again shortly after: waiting on one chosen
-# slot would leave this compile queued behind a long one while other slots
-# come free.
+# all are taken, waits on one slot: polling them all again would keep every
+# queued compile of every build on the machine spinning, which starves the
+# compilers that hold the slots.
 start=$(( $$ % slots ))
-while :; do
-	n=0
-	while [ "$n" -lt "$slots" ]; do
-		i=$(( (start + n) % slots ))
-		flock -n -E 201 "$dir/$i" "$@"
-		status=$?
-		[ "$status" -ne 201 ] && exit "$status"
-		n=$((n + 1))
-	done
-	sleep 0.2
+n=0
+while [ "$n" -lt "$slots" ]; do
+	i=$(( (start + n) % slots ))
+	flock -n -E 201 "$dir/$i" "$@"
+	status=$?
+	[ "$status" -ne 201 ] && exit "$status"
+	n=$((n + 1))
 done
+exec flock "$dir/$start" "$@"
