@@ -1,0 +1,85 @@
+// kxrun end to end: each script under tests/modules/kxscript/e2e runs through
+// the built program, and what it prints on both streams and its exit status
+// must match exactly.
+
+#include "tools/kxrun/kxrun_process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KXRunCase {
+	const char *name;
+	// The script file under the e2e folder and the function to call
+	// (nullptr: the default).
+	const char *script;
+	const char *function;
+	const char *out;
+	const char *err;
+	int status;
+};
+
+std::ostream &operator<<(std::ostream &p_stream, const KXRunCase &p_case) {
+	return p_stream << p_case.name;
+}
+
+const KXRunCase kxrun_cases[] = {
+	{ "Fib", "fib.kx", nullptr, "75025\n", "", 0 },
+	{ "NamedFunction", "fib.kx", "small", "0 1 1 2 3 5 8 13 21 34 \n", "", 0 },
+	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
+	{ "ParseError", "parse_error.kx", nullptr, "",
+			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
+			"          at: KXScript::reload (res://parse_error.kx:3)\n",
+			1 },
+	{ "AnalysisError", "compile_error.kx", nullptr, "",
+			"SCRIPT ERROR: Parse Error: Identifier \"missing_name\" not declared in the current scope.\n"
+			"          at: KXScript::reload (res://compile_error.kx:3)\n",
+			1 },
+	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
+			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
+			"          at: fail (res://runtime_error.kx:3)\n",
+			1 },
+};
+
+class KXRunTest : public ::testing::TestWithParam<KXRunCase> {};
+
+TEST_P(KXRunTest, PrintsAndExitsAsExpected) {
+	const KXRunCase &c = GetParam();
+	std::vector<std::string> arguments = { std::string(KELVO_E2E_DIR) + "/" + c.script };
+	if (c.function != nullptr) {
+		arguments.push_back(c.function);
+	}
+	const KXRunOutput output = run_kxrun(arguments);
+	EXPECT_EQ(output.out, c.out);
+	EXPECT_EQ(output.err, c.err);
+	EXPECT_EQ(output.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, KXRunTest, ::testing::ValuesIn(kxrun_cases), [](const ::testing::TestParamInfo<KXRunCase> &p_info) { return std::string(p_info.param.name); });
+
+TEST(KXRunUsage, WrongArgumentCountIsAUsageError) {
+	for (const std::vector<std::string> &arguments : { std::vector<std::string>{}, std::vector<std::string>{ "a.kx", "main", "extra" } }) {
+		const KXRunOutput output = run_kxrun(arguments);
+		EXPECT_EQ(output.out, "");
+		EXPECT_EQ(output.err, "Usage: kxrun FILE.kx [FUNCTION]\n");
+		EXPECT_EQ(output.status, 2);
+	}
+}
+
+TEST(KXRunUsage, ScriptPathsMayBeRelativeOrRoundabout) {
+	// The script's folder becomes "res://" whatever the path looks like.
+	for (const char *path : { "fib.kx", "./fib.kx", "../e2e/./fib.kx", KELVO_E2E_DIR "/../e2e/fib.kx" }) {
+		const KXRunOutput output = run_kxrun({ path }, KELVO_E2E_DIR);
+		EXPECT_EQ(output.out, "75025\n") << path;
+		EXPECT_EQ(output.status, 0) << path;
+	}
+}
+
+TEST(KXRunUsage, MissingFileFails) {
+	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/no_such_script.kx" });
+	EXPECT_EQ(output.out, "");
+	EXPECT_NE(output.err.find("res://no_such_script.kx"), std::string::npos);
+	EXPECT_EQ(output.status, 1);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "tools/kxrun/kxrun_session.h"
+
+#include "tools/kxrun/kxrun_script_error_count.h"
+
+#include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/object/message_queue.h"
+#include "core/object/script_language.h"
+#include "core/os/memory.h"
+#include "core/os/os.h"
+#include "core/register_core_types.h"
+#include "core/reporting/error_macros.h"
+#include "core/variant/variant.h"
+#include "modules/kxscript/kxscript.h"
+#include "modules/kxscript/kxscript_cache.h"
+#include "modules/kxscript/kxscript_function_state.h"
+#include "modules/kxscript/register_types.h"
+
+#include <cstdio>
+
+namespace {
+
+// Records that a suspended call finished: connected to the "completed"
+// signal of the function state the call returned.
+class KXRunCompletion : public CallableCustom {
+	bool *done;
+
+public:
+	explicit KXRunCompletion(bool *p_done) :
+			done(p_done) {}
+
+	uint32_t hash() const override { return uint32_t(uintptr_t(done)); }
+	String get_as_text() const override { return "kxrun completion"; }
+	CompareEqualFunc get_equal_function() const override {
+		return [](const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; };
+	}
+	CompareLessFunc get_less_function() const override {
+		return [](const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; };
+	}
+	ObjectID get_object() const override { return ObjectID(); }
+	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
+		*done = true;
+		r_return_value = Variant();
+		r_call_error.error = Callable::CallError::CALL_OK;
+	}
+};
+
+// Whether p_script or one of its bases has a static function p_function.
+bool has_static_function(const KXScript *p_script, const StringName &p_function) {
+	for (const KXScript *top = p_script; top != nullptr; top = top->base.ptr()) {
+		KXScriptFunction *const *function = top->member_functions.getptr(p_function);
+		if (function != nullptr) {
+			return (*function)->is_static;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+void KXRunSession::start(const String &p_project_root) {
+	OS::get_singleton()->initialize();
+	script_errors = memnew(KXRunScriptErrorCount);
+	OS::get_singleton()->add_logger(script_errors);
+	engine = memnew(Engine);
+	register_core_types();
+	settings = memnew(ProjectSettings);
+	settings->set_project_root(p_project_root);
+	message_queue = memnew(MessageQueue);
+	print_ready = true;
+
+	initialize_kxscript_module();
+	ScriptServer::init_languages();
+	started = true;
+}
+
+void KXRunSession::stop() {
+	if (!started) {
+		return;
+	}
+	started = false;
+	ScriptServer::finish_languages();
+	uninitialize_kxscript_module();
+	print_ready = false;
+	memdelete(message_queue);
+	message_queue = nullptr;
+	memdelete(settings);
+	settings = nullptr;
+	unregister_core_types();
+	memdelete(engine);
+	engine = nullptr;
+	OS::get_singleton()->finalize();
+}
+
+int KXRunSession::run(const String &p_file_name, const StringName &p_function) {
+	int status = 0;
+	{
+		const String path = "res://" + p_file_name;
+		Error err = OK;
+		Ref<KXScript> script = KXScriptCache::get_compiled_script(path, err, String(), true);
+		if (err != OK || script.is_null() || !script->is_valid()) {
+			return 1;
+		}
+		if (!has_static_function(script.ptr(), p_function)) {
+			fprintf(stderr, "kxrun: no static function \"%s\" in \"%s\".\n", String(p_function).utf8().get_data(), path.utf8().get_data());
+			return 1;
+		}
+
+		Callable::CallError call_error;
+		const Variant result = script->call_method(p_function, nullptr, 0, call_error);
+		if (call_error.error != Callable::CallError::CALL_OK) {
+			const String text = Variant::get_call_error_text(script.ptr(), p_function, nullptr, 0, call_error);
+			print_error_string("KXRunSession::run", path.utf8().get_data(), 0, text, false, ERROR_TYPE_SCRIPT);
+			status = 1;
+		}
+
+		// A call that stopped at an await hands back its function state; it
+		// has finished once that state's "completed" signal fired.
+		bool completed = true;
+		Ref<KXScriptFunctionState> state = result;
+		const Callable on_completed(memnew(KXRunCompletion(&completed)));
+		if (state.is_valid()) {
+			completed = false;
+			state->connect("completed", on_completed);
+		}
+		MessageQueue::get_singleton()->flush();
+		if (!completed) {
+			fprintf(stderr, "kxrun: function \"%s\" is still suspended at an await.\n", String(p_function).utf8().get_data());
+			status = 1;
+		}
+		if (state.is_valid()) {
+			if (state->is_connected("completed", on_completed)) {
+				state->disconnect("completed", on_completed);
+			}
+			state->clear();
+		}
+	}
+	if (script_errors->get_count() > 0) {
+		status = 1;
+	}
+	return status;
+}
+
+KXRunSession::~KXRunSession() {
+	stop();
+}
