@@ -4,6 +4,9 @@
 #include "core/core_name_table.h"
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/extension/kxextension.h"
+#include "core/extension/kxextension_manager.h"
+#include "core/extension/kxextension_resource_loader.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/input/input_event_action.h"
@@ -54,6 +57,8 @@ ResourceUID *core_resource_uid = nullptr;
 // Created without threads; the first start-up stage starts them.
 WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
+KXExtensionManager *core_extension_manager = nullptr;
+Ref<KXExtensionResourceLoader> extension_resource_loader;
 Ref<ResourceFormatImporter> resource_format_importer;
 Ref<ResourceFormatImporterSaver> resource_format_importer_saver;
 
@@ -168,9 +173,9 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
 	CORE_CLASS_ROW(ImageFormatLoaderExtension, CORE_CLASS), // 86
 	CORE_CLASS_ROW(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
-	CORE_CLASS_ROW_OFF(KXExtension, CORE_CLASS), // 88
+	CORE_CLASS_ROW(KXExtension, CORE_CLASS), // 88
 	CORE_CLASS_ROW_OFF(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
-	CORE_CLASS_ROW_OFF(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
+	CORE_CLASS_ROW(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
 	CORE_CLASS_ROW(ResourceUID, CORE_ABSTRACT_CLASS), // 91
 	CORE_CLASS_ROW_OFF(EngineProfiler, CORE_CLASS), // 92
 	CORE_CLASS_ROW(FuzzySearch, CORE_CLASS), // 93
@@ -240,7 +245,11 @@ void register_core_types() {
 	core_resource_uid = memnew(ResourceUID);
 	// The pack overlay, with the resource pack reader as its first source.
 	initialize_packed_data();
-	// The extension manager and the extension loader follow here.
+	// The extension manager (its constructor builds the compatibility-hash
+	// table) and the extension configuration loader, last among the loaders.
+	core_extension_manager = memnew(KXExtensionManager);
+	extension_resource_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(extension_resource_loader);
 	register_core_class_rows(95, 109);
 	// Then the IP object and the nine script-facing core objects.
 
@@ -266,6 +275,10 @@ void unregister_core_types() {
 	memdelete(core_translation_server);
 	core_translation_server = nullptr;
 	finalize_packed_data();
+	ResourceLoader::remove_resource_format_loader(extension_resource_loader);
+	extension_resource_loader.unref();
+	memdelete(core_extension_manager);
+	core_extension_manager = nullptr;
 	memdelete(core_resource_uid);
 	core_resource_uid = nullptr;
 
