@@ -37,6 +37,16 @@ KXScript::~KXScript() {
 
 	clear();
 
+	// Holders that outlive the script (a lambda bound to an object that is
+	// not reference-counted) must not reach back into it.
+	{
+		MutexLock lock(updatable_func_ptrs_mutex);
+		for (UpdatableFuncPtr *updatable : updatable_func_ptrs) {
+			updatable->list_element = nullptr;
+		}
+		updatable_func_ptrs.clear();
+	}
+
 	if (script_list.in_list()) {
 		KXScriptLanguage *language = KXScriptLanguage::get_singleton();
 		if (language != nullptr) {
@@ -492,6 +502,7 @@ Error KXScript::reload(bool p_keep_state) {
 		return OK;
 	}
 	reloading = true;
+	const String error_path = path.is_empty() ? String("built-in") : path;
 
 	bool has_instances;
 	{
@@ -501,6 +512,13 @@ Error KXScript::reload(bool p_keep_state) {
 	if (!p_keep_state && has_instances) {
 		reloading = false;
 		ERR_FAIL_V_MSG(ERR_ALREADY_IN_USE, "Cannot reload script while instances exist.");
+	}
+	// Compiling deletes the old functions: never while one of them runs (a
+	// script writing its own source, or another thread inside it).
+	if (has_running_function()) {
+		reloading = false;
+		print_error("KXScript::reload", error_path.utf8().get_data(), 0, "Cannot reload a script while one of its functions is running.", false, ERROR_TYPE_SCRIPT);
+		return ERR_ALREADY_IN_USE;
 	}
 
 	// The cached parse of this path is dropped when this script's input
@@ -521,7 +539,6 @@ Error KXScript::reload(bool p_keep_state) {
 	}
 
 	valid = false;
-	const String error_path = path.is_empty() ? String("built-in") : path;
 
 	KXScriptParser parser;
 	Error err = binary_tokens.is_empty() ? parser.parse(source, path) : parser.parse_binary(binary_tokens, path);
@@ -573,6 +590,25 @@ Error KXScript::reload(bool p_keep_state) {
 	err = run_static_init();
 	reloading = false;
 	return err;
+}
+
+bool KXScript::has_running_function() const {
+	for (const KeyValue<StringName, KXScriptFunction *> &E : member_functions) {
+		if (E.value->is_running()) {
+			return true;
+		}
+	}
+	for (const KXScriptFunction *generated : { implicit_initializer, implicit_ready, static_initializer }) {
+		if (generated != nullptr && generated->is_running()) {
+			return true;
+		}
+	}
+	for (const KeyValue<StringName, Ref<KXScript>> &E : subclasses) {
+		if (E.value.is_valid() && E.value->has_running_function()) {
+			return true;
+		}
+	}
+	return false;
 }
 
 Error KXScript::run_static_init() {

@@ -136,6 +136,9 @@ public:
 	Error reload(bool p_keep_state = false) override;
 	// Runs the static initializers of this class and its inner classes.
 	Error run_static_init();
+	// Whether a function of this class or of its inner classes is running on
+	// some thread (a recompile would delete it under its own feet).
+	bool has_running_function() const;
 	// Points every registered function pointer at its replacement (null when
 	// the table has none), then does the same for the inner classes.
 	void redirect_updatable_func_ptrs(const HashMap<KXScriptFunction *, KXScriptFunction *> &p_replacements);

@@ -185,9 +185,13 @@ struct StatementCompiler {
 				arguments.push_back(address);
 			}
 			switch (arguments.size()) {
-				case 1:
-					gen()->write_for_range_assignment(context.add_constant(int64_t(0)), arguments[0], context.add_constant(int64_t(1)));
-					break;
+				case 1: {
+					// Interned in argument order, so the constant pool does
+					// not depend on the C++ compiler's evaluation order.
+					const Address from = context.add_constant(int64_t(0));
+					const Address step = context.add_constant(int64_t(1));
+					gen()->write_for_range_assignment(from, arguments[0], step);
+				} break;
 				case 2:
 					gen()->write_for_range_assignment(arguments[0], arguments[1], context.add_constant(int64_t(1)));
 					break;

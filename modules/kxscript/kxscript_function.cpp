@@ -245,6 +245,18 @@ KXScriptFunction::~KXScriptFunction() {
 	return_type.script_type_ref = Ref<RefCounted>();
 }
 
+bool KXScriptFunction::is_running() const {
+	if (active_calls.load(std::memory_order_acquire) > 0) {
+		return true;
+	}
+	for (const KXScriptFunction *lambda : lambdas) {
+		if (lambda->is_running()) {
+			return true;
+		}
+	}
+	return false;
+}
+
 int32_t KXScriptFunction::get_line_for_position(int32_t p_position) const {
 	int32_t line = initial_line;
 	// The table is in position order: the last entry at or before p_position.

@@ -19,6 +19,8 @@
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
 
+#include <atomic>
+
 class KXScript;
 class KXScriptInstance;
 class MethodBind;
@@ -210,6 +212,11 @@ public:
 	MethodBind *const *method_binds_ptr = nullptr;
 	KXScriptFunction *const *lambdas_ptr = nullptr;
 
+	// Activations of this function now running on any thread (a suspended
+	// call counts only while it runs again): a recompile must not delete a
+	// function that is still executing.
+	std::atomic<int32_t> active_calls = 0;
+
 	// Settings of the language, written once when it starts.
 	static inline bool track_call_stacks = false;
 	static inline bool track_local_variables = false;
@@ -227,6 +234,8 @@ public:
 	KXScript *get_script() const { return script; }
 	int get_max_stack_size() const { return stack_size; }
 	bool is_valid_opcode_stream() const { return code_size > 0; }
+	// Whether this function or one of the lambdas it creates is running.
+	bool is_running() const;
 
 	// Per-thread interpreter state.
 	static int32_t get_interpreter_depth();

@@ -4,6 +4,7 @@
 #include "core/object/object_db.h"
 #include "core/reporting/error_macros.h"
 #include "core/templates/hashfuncs.h"
+#include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_function.h"
 #include "modules/kxscript/kxscript_vm_runtime.h"
 
@@ -79,6 +80,34 @@ void call_with_captures(KXScriptFunction *p_function, KXScriptInstance *p_instan
 
 } // namespace
 
+// --- The function of a lambda -----------------------------------------------------
+
+KXScriptLambdaFunction::KXScriptLambdaFunction(KXScriptFunction *p_function) {
+	if (p_function != nullptr && p_function->get_script() != nullptr) {
+		tracked = memnew(UpdatableFuncPtr(p_function));
+	} else {
+		untracked = p_function;
+	}
+}
+
+KXScriptLambdaFunction::~KXScriptLambdaFunction() {
+	if (tracked != nullptr) {
+		memdelete(tracked);
+	}
+}
+
+KXScriptFunction *KXScriptLambdaFunction::get() const {
+	return tracked != nullptr ? tracked->ptr : untracked;
+}
+
+void KXScriptLambdaFunction::set(KXScriptFunction *p_function) {
+	if (tracked != nullptr) {
+		tracked->ptr = p_function;
+	} else {
+		untracked = p_function;
+	}
+}
+
 // --- Lambdas without self -------------------------------------------------------
 
 bool KXScriptLambdaCallable::compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
@@ -90,15 +119,16 @@ bool KXScriptLambdaCallable::compare_less(const CallableCustom *p_a, const Calla
 }
 
 String KXScriptLambdaCallable::get_as_text() const {
-	return lambda_text(function, "<invalid lambda>", "(anonymous lambda)", "(lambda)");
+	return lambda_text(function.get(), "<invalid lambda>", "(anonymous lambda)", "(lambda)");
 }
 
 bool KXScriptLambdaCallable::is_valid() const {
-	return function != nullptr;
+	return function.get() != nullptr;
 }
 
 StringName KXScriptLambdaCallable::get_method() const {
-	return function ? function->get_name() : StringName();
+	const KXScriptFunction *current = function.get();
+	return current ? current->get_name() : StringName();
 }
 
 ObjectID KXScriptLambdaCallable::get_object() const {
@@ -106,29 +136,31 @@ ObjectID KXScriptLambdaCallable::get_object() const {
 }
 
 void KXScriptLambdaCallable::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
-	if (!function) {
+	KXScriptFunction *current = function.get();
+	if (!current) {
 		r_return_value = Variant();
 		r_call_error.error = Callable::CallError::CALL_ERROR_NULL_INSTANCE;
 		return;
 	}
-	call_with_captures(function, nullptr, captures, p_arguments, p_argcount, r_return_value, r_call_error);
+	call_with_captures(current, nullptr, captures, p_arguments, p_argcount, r_return_value, r_call_error);
 }
 
 int KXScriptLambdaCallable::get_argument_count(bool &r_is_valid) const {
-	if (!function) {
+	const KXScriptFunction *current = function.get();
+	if (!current) {
 		r_is_valid = false;
 		return 0;
 	}
 	r_is_valid = true;
-	return function->argument_count - captures.size();
+	return current->argument_count - captures.size();
 }
 
-KXScriptLambdaCallable::KXScriptLambdaCallable(const Ref<RefCounted> &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures) {
+KXScriptLambdaCallable::KXScriptLambdaCallable(const Ref<RefCounted> &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures) :
+		function(p_function) {
 	hash_value = address_hash(this);
 	ERR_FAIL_COND(p_script.is_null());
 	ERR_FAIL_NULL(p_function);
 	script = p_script;
-	function = p_function;
 	captures = p_captures;
 }
 
@@ -143,55 +175,58 @@ bool KXScriptLambdaSelfCallable::compare_less(const CallableCustom *p_a, const C
 }
 
 String KXScriptLambdaSelfCallable::get_as_text() const {
-	return lambda_text(function, "<invalid self lambda>", "(anonymous self lambda)", "(self lambda)");
+	return lambda_text(function.get(), "<invalid self lambda>", "(anonymous self lambda)", "(self lambda)");
 }
 
 bool KXScriptLambdaSelfCallable::is_valid() const {
-	return CallableCustom::is_valid() && function != nullptr;
+	return CallableCustom::is_valid() && function.get() != nullptr;
 }
 
 StringName KXScriptLambdaSelfCallable::get_method() const {
-	return function ? function->get_name() : StringName();
+	const KXScriptFunction *current = function.get();
+	return current ? current->get_name() : StringName();
 }
 
 void KXScriptLambdaSelfCallable::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
 	Object *self = ObjectDB::get_instance(object_id);
-	if (!function || !self) {
+	KXScriptFunction *current = function.get();
+	if (!current || !self) {
 		r_return_value = Variant();
 		r_call_error.error = Callable::CallError::CALL_ERROR_NULL_INSTANCE;
 		return;
 	}
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	KXScriptInstance *instance = runtime.object_instance ? runtime.object_instance(self) : nullptr;
-	call_with_captures(function, instance, captures, p_arguments, p_argcount, r_return_value, r_call_error);
+	call_with_captures(current, instance, captures, p_arguments, p_argcount, r_return_value, r_call_error);
 }
 
 int KXScriptLambdaSelfCallable::get_argument_count(bool &r_is_valid) const {
-	if (!function) {
+	const KXScriptFunction *current = function.get();
+	if (!current) {
 		r_is_valid = false;
 		return 0;
 	}
 	r_is_valid = true;
-	return function->argument_count - captures.size();
+	return current->argument_count - captures.size();
 }
 
-KXScriptLambdaSelfCallable::KXScriptLambdaSelfCallable(const Ref<RefCounted> &p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures) {
+KXScriptLambdaSelfCallable::KXScriptLambdaSelfCallable(const Ref<RefCounted> &p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures) :
+		function(p_function) {
 	hash_value = address_hash(this);
 	ERR_FAIL_COND(p_self.is_null());
 	ERR_FAIL_NULL(p_function);
 	reference = p_self;
 	object = p_self.ptr();
 	object_id = object->get_instance_id();
-	function = p_function;
 	captures = p_captures;
 }
 
-KXScriptLambdaSelfCallable::KXScriptLambdaSelfCallable(Object *p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures) {
+KXScriptLambdaSelfCallable::KXScriptLambdaSelfCallable(Object *p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures) :
+		function(p_function) {
 	hash_value = address_hash(this);
 	ERR_FAIL_NULL(p_self);
 	ERR_FAIL_NULL(p_function);
 	object = p_self;
 	object_id = p_self->get_instance_id();
-	function = p_function;
 	captures = p_captures;
 }

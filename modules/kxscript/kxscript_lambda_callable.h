@@ -12,11 +12,30 @@
 #include "core/variant/variant.h"
 
 class KXScriptFunction;
+struct UpdatableFuncPtr;
+
+// The compiled function a lambda callable runs. A function of a script is
+// registered with that script, so a recompile moves it to the new lambda or
+// clears it (a failed compile clears it too); a function without a script,
+// made by hand, is held as it is.
+class KXScriptLambdaFunction {
+	UpdatableFuncPtr *tracked = nullptr;
+	KXScriptFunction *untracked = nullptr;
+
+public:
+	KXScriptFunction *get() const;
+	void set(KXScriptFunction *p_function);
+
+	explicit KXScriptLambdaFunction(KXScriptFunction *p_function);
+	KXScriptLambdaFunction(const KXScriptLambdaFunction &) = delete;
+	KXScriptLambdaFunction &operator=(const KXScriptLambdaFunction &) = delete;
+	~KXScriptLambdaFunction();
+};
 
 class KXScriptLambdaCallable : public CallableCustom {
 	// The script the creating call ran, kept alive by the callable.
 	Ref<RefCounted> script;
-	KXScriptFunction *function = nullptr;
+	KXScriptLambdaFunction function;
 	uint32_t hash_value = 0;
 	Vector<Variant> captures;
 
@@ -34,16 +53,16 @@ public:
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override;
 	int get_argument_count(bool &r_is_valid) const override;
 
-	KXScriptFunction *get_function() const { return function; }
+	KXScriptFunction *get_function() const { return function.get(); }
 	// Points the callable at another compiled function (null to invalidate
 	// it), after its script was compiled again.
-	void set_function(KXScriptFunction *p_function) { function = p_function; }
+	void set_function(KXScriptFunction *p_function) { function.set(p_function); }
 
 	KXScriptLambdaCallable(const Ref<RefCounted> &p_script, KXScriptFunction *p_function, const Vector<Variant> &p_captures);
 };
 
 class KXScriptLambdaSelfCallable : public CallableCustom {
-	KXScriptFunction *function = nullptr;
+	KXScriptLambdaFunction function;
 	Ref<RefCounted> reference;
 	Object *object = nullptr;
 	ObjectID object_id;
@@ -64,8 +83,8 @@ public:
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override;
 	int get_argument_count(bool &r_is_valid) const override;
 
-	KXScriptFunction *get_function() const { return function; }
-	void set_function(KXScriptFunction *p_function) { function = p_function; }
+	KXScriptFunction *get_function() const { return function.get(); }
+	void set_function(KXScriptFunction *p_function) { function.set(p_function); }
 
 	KXScriptLambdaSelfCallable(const Ref<RefCounted> &p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures);
 	KXScriptLambdaSelfCallable(Object *p_self, KXScriptFunction *p_function, const Vector<Variant> &p_captures);

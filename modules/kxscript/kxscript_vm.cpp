@@ -276,6 +276,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 #endif
 
+	active_calls.fetch_add(1, std::memory_order_relaxed);
+
 	OPCODES_BEGIN
 
 	// --- Operators and type tests ---------------------------------------------
@@ -1705,6 +1707,7 @@ error_exit:
 	retvalue = _get_default_variant_for_data_type(return_type);
 
 exit_function:
+	active_calls.fetch_sub(1, std::memory_order_release);
 	if (p_state && !awaited) {
 		const Variant *argument = &retvalue;
 		p_state->completed.emit(&argument, 1);

@@ -1,0 +1,147 @@
+// Recompiling scripts that already ran: lambda callables follow their
+// counterparts or become invalid, a compile that fails after the old
+// functions were deleted leaves no callable pointing at them, and a reload
+// is refused while one of the script's functions is running.
+
+#include "kxscript_script_fixture.h"
+
+#include "modules/kxscript/kxscript_analyzer.h"
+#include "modules/kxscript/kxscript_compiler.h"
+#include "modules/kxscript/kxscript_parser.h"
+
+namespace {
+
+using KXScriptReloadTest = KXScriptScriptTest;
+
+Variant call_lambda(const Variant &p_callable, Callable::CallError &r_error, const std::vector<Variant> &p_args = {}) {
+	std::vector<const Variant *> pointers;
+	for (const Variant &arg : p_args) {
+		pointers.push_back(&arg);
+	}
+	Variant result;
+	Callable(p_callable).callp(pointers.data(), int(pointers.size()), result, r_error);
+	return result;
+}
+
+TEST_F(KXScriptReloadTest, RecompiledLambdasKeepWorkingOnlyWhenTheirShapeHolds) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func make():\n"
+			"\tvar a = 1\n"
+			"\treturn [func(): return 1, func(): return a, func(x, y): return x + y]\n"
+			"static func other():\n"
+			"\treturn func(): return 5\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	const Array lambdas = call(script, "make");
+	const Variant renamed = call(script, "other");
+	ASSERT_EQ(lambdas.size(), 3);
+
+	// Same lambdas by position; the second one gains a capture, the third a
+	// parameter with a default value; "other" is renamed.
+	script->set_source_code(
+			"static func make():\n"
+			"\tvar a = 1\n"
+			"\tvar b = 2\n"
+			"\treturn [func(): return 10, func(): return a + b, func(x, y, z = 100): return x * y + z]\n"
+			"static func renamed():\n"
+			"\treturn func(): return 6\n");
+	ASSERT_EQ(script->reload(true), OK) << take_err();
+
+	Callable::CallError call_error;
+	EXPECT_EQ(call_lambda(lambdas[0], call_error), Variant(10));
+	EXPECT_EQ(call_error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(call_lambda(lambdas[2], call_error, { 3, 4 }), Variant(112));
+	EXPECT_EQ(call_error.error, Callable::CallError::CALL_OK);
+
+	for (const Variant &invalid : { lambdas[1], renamed }) {
+		EXPECT_FALSE(Callable(invalid).is_valid());
+		call_lambda(invalid, call_error);
+		EXPECT_EQ(call_error.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+// A lambda made by the main class and one made by an inner class both
+// become invalid when the compile fails after the members were populated
+// (which deleted the functions they ran).
+TEST_F(KXScriptReloadTest, CompileFailureAfterPopulationInvalidatesEveryLambda) {
+	const char *source =
+			"static func make():\n"
+			"\tconst K = 1\n"
+			"\treturn func(): return K\n"
+			"class Inner:\n"
+			"\tstatic func make():\n"
+			"\t\treturn func(): return 2\n";
+	Error error = FAILED;
+	Ref<KXScript> script = compile(source, &error);
+	ASSERT_EQ(error, OK) << take_err();
+	ASSERT_TRUE(script->subclasses.has("Inner"));
+	const Variant outer_lambda = call(script, "make");
+	const Variant inner_lambda = call(script->subclasses["Inner"], "make");
+	Callable::CallError call_error;
+	ASSERT_EQ(call_lambda(outer_lambda, call_error), Variant(1));
+	ASSERT_EQ(call_lambda(inner_lambda, call_error), Variant(2));
+
+	// The same tree with the constant's initializer no longer marked
+	// constant: population succeeds, the function compiler then fails.
+	KXScriptParser parser;
+	ASSERT_EQ(parser.parse(String::from_utf8(source), script->path), OK);
+	KXScriptAnalyzer analyzer(&parser);
+	ASSERT_EQ(analyzer.analyze(), OK);
+	KXScriptParser::ConstantNode *constant = static_cast<KXScriptParser::ConstantNode *>(parser.get_tree()->get_member("make").function->body->statements[0]);
+	ASSERT_EQ(constant->type, KXScriptParser::Node::CONSTANT);
+	constant->initializer->is_constant = false;
+
+	KXScriptCompiler compiler;
+	EXPECT_EQ(compiler.compile(&parser, script.ptr(), true), ERR_PARSE_ERROR);
+	EXPECT_EQ(compiler.get_error(), "Local constant must have a constant value as initializer.");
+	EXPECT_EQ(compiler.get_error_line(), 2);
+	EXPECT_EQ(compiler.get_error_column(), constant->initializer->start_column);
+
+	for (const Variant &lambda : { outer_lambda, inner_lambda }) {
+		EXPECT_FALSE(Callable(lambda).is_valid());
+		EXPECT_EQ(call_lambda(lambda, call_error), Variant());
+		EXPECT_EQ(call_error.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
+	}
+}
+
+// Code that rewrites its own script's source while it runs (from a static
+// function, from a lambda, from an inner class): the reload is refused, the
+// running code finishes on the old functions, and a reload once nothing runs
+// compiles the new source.
+TEST_F(KXScriptReloadTest, ReloadIsRefusedWhileAFunctionOfTheScriptRuns) {
+	const char *const sources[] = {
+		"static func run(s):\n"
+		"\ts.set(\"script/source\", \"static func run(s):\\n\\treturn 2\\n\")\n"
+		"\treturn 1\n",
+		"static func run(s):\n"
+		"\tvar rewrite = func(): s.set(\"script/source\", \"static func run(s):\\n\\treturn 2\\n\")\n"
+		"\trewrite.call()\n"
+		"\treturn 1\n",
+		"static func run(s):\n"
+		"\treturn Inner.rewrite(s)\n"
+		"class Inner:\n"
+		"\tstatic func rewrite(s):\n"
+		"\t\ts.set(\"script/source\", \"static func run(s):\\n\\treturn 2\\n\")\n"
+		"\t\treturn 1\n",
+	};
+	for (const char *source : sources) {
+		Error error = FAILED;
+		Ref<KXScript> script = compile(source, &error);
+		ASSERT_EQ(error, OK) << source << take_err();
+
+		const Variant self = script;
+		const Variant *args[1] = { &self };
+		Callable::CallError call_error;
+		EXPECT_EQ(script->call_method("run", args, 1, call_error), Variant(1)) << source;
+		EXPECT_EQ(call_error.error, Callable::CallError::CALL_OK);
+		EXPECT_EQ(report_heads(take_err()), std::vector<std::string>({ "SCRIPT ERROR: Cannot reload a script while one of its functions is running." })) << source;
+		EXPECT_TRUE(script->is_valid());
+
+		EXPECT_EQ(script->reload(true), OK) << take_err();
+		EXPECT_EQ(script->call_method("run", args, 1, call_error), Variant(2)) << source;
+	}
+}
+
+} // namespace
