@@ -18,6 +18,8 @@ packages=(
   # comparison libraries, linked into benchmarks only
   libabsl-dev rapidjson-dev libsimdjson-dev libbox2d-dev libbullet-dev
   liblua5.4-dev libeigen3-dev
+  # script interpreters the KXScript programs are timed against (by hand)
+  lua5.4 luajit
 )
 
 if dpkg -s "${packages[@]}" >/dev/null 2>&1; then

@@ -1,0 +1,121 @@
+// Whole KXScript programs compiled from source against the same programs in
+// embedded Lua 5.4: recursive fib(25) (calls between script functions) and a
+// 1M-iteration for-loop sum (dispatch and int adds). Both sides are compiled
+// once; each iteration is one call of the program's entry function.
+//   build/release/bench/bench_kxscript_programs
+
+#include "core/object/class_db.h"
+#include "core/object/ref_counted.h"
+#include "core/string/string_name.h"
+#include "core/variant/variant_type_system.h"
+#include "modules/kxscript/kxscript.h"
+#include "modules/kxscript/kxscript_cache.h"
+#include "modules/kxscript/kxscript_language.h"
+#include "modules/kxscript/kxscript_runtime_hooks.h"
+#include "modules/kxscript/kxscript_utility_functions.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+namespace {
+
+const char *const KXSCRIPT_SOURCE =
+		"static func fib(n: int) -> int:\n"
+		"\tif n < 2:\n"
+		"\t\treturn n\n"
+		"\treturn fib(n - 1) + fib(n - 2)\n"
+		"static func fib25() -> int:\n"
+		"\treturn fib(25)\n"
+		"static func loop() -> int:\n"
+		"\tvar s := 0\n"
+		"\tfor i in range(1, 1000001):\n"
+		"\t\ts += i\n"
+		"\treturn s\n";
+
+const char *const LUA_SOURCE =
+		"local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+		"function fib25() return fib(25) end\n"
+		"function loop() local s = 0 for i = 1, 1000000 do s = s + i end return s end\n";
+
+// The language, its globals and one compiled script, made once per process
+// and kept to its end.
+Ref<KXScript> program() {
+	static Ref<KXScript> script = [] {
+		StringName::setup();
+		register_variant_type_system();
+		ClassDB::register_class<Object>();
+		ClassDB::register_class<RefCounted>();
+		ClassDB::register_class<KXScript>();
+		KXScriptUtilityFunctions::register_functions();
+		KXScriptLanguage *language = memnew(KXScriptLanguage);
+		language->init();
+		memnew(KXScriptCache);
+		kxscript_install_runtime_hooks();
+		Ref<KXScript> compiled;
+		compiled.instantiate();
+		compiled->set_source_code(KXSCRIPT_SOURCE);
+		if (compiled->reload() != OK) {
+			compiled = Ref<KXScript>();
+		}
+		return compiled;
+	}();
+	return script;
+}
+
+void run_kxscript(benchmark::State &state, const char *p_function, int64_t p_expected) {
+	Ref<KXScript> script = program();
+	if (script.is_null()) {
+		state.SkipWithError("the KXScript program did not compile");
+		return;
+	}
+	const StringName function = p_function;
+	Callable::CallError error;
+	for (auto _ : state) {
+		const Variant result = script->call_method(function, nullptr, 0, error);
+		if (int64_t(result) != p_expected) {
+			state.SkipWithError("wrong result");
+			return;
+		}
+	}
+}
+
+void run_lua(benchmark::State &state, const char *p_function, int64_t p_expected) {
+	lua_State *lua = luaL_newstate();
+	luaL_dostring(lua, LUA_SOURCE);
+	for (auto _ : state) {
+		lua_getglobal(lua, p_function);
+		lua_call(lua, 0, 1);
+		const int64_t result = lua_tointeger(lua, -1);
+		lua_pop(lua, 1);
+		if (result != p_expected) {
+			state.SkipWithError("wrong result");
+			break;
+		}
+	}
+	lua_close(lua);
+}
+
+constexpr int64_t FIB_25 = 75025;
+constexpr int64_t LOOP_SUM = 500000500000;
+
+void BM_KXScriptFib25(benchmark::State &state) {
+	run_kxscript(state, "fib25", FIB_25);
+}
+BENCHMARK(BM_KXScriptFib25)->Unit(benchmark::kMillisecond);
+
+void BM_LuaFib25(benchmark::State &state) {
+	run_lua(state, "fib25", FIB_25);
+}
+BENCHMARK(BM_LuaFib25)->Unit(benchmark::kMillisecond);
+
+void BM_KXScriptLoop1M(benchmark::State &state) {
+	run_kxscript(state, "loop", LOOP_SUM);
+}
+BENCHMARK(BM_KXScriptLoop1M)->Unit(benchmark::kMillisecond);
+
+void BM_LuaLoop1M(benchmark::State &state) {
+	run_lua(state, "loop", LOOP_SUM);
+}
+BENCHMARK(BM_LuaLoop1M)->Unit(benchmark::kMillisecond);
+
+} // namespace
