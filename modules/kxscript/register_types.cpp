@@ -6,6 +6,7 @@
 #include "modules/kxscript/kxscript_language.h"
 #include "modules/kxscript/kxscript_native_class.h"
 #include "modules/kxscript/kxscript_runtime_hooks.h"
+#include "modules/kxscript/kxscript_utility_functions.h"
 
 #include "core/object/class_db.h"
 
@@ -16,6 +17,7 @@ void initialize_kxscript_module() {
 	script_language_kx = memnew(KXScriptLanguage);
 	ScriptServer::register_language(script_language_kx);
 	kxscript_install_runtime_hooks();
+	KXScriptUtilityFunctions::register_functions();
 
 	// NOT YET CONNECTED: the loader and saver of script resources come with
 	// the resource loading work.
@@ -34,6 +36,7 @@ void uninitialize_kxscript_module() {
 		memdelete(script_cache);
 		script_cache = nullptr;
 	}
+	KXScriptUtilityFunctions::unregister_functions();
 	kxscript_remove_runtime_hooks();
 	memdelete(script_language_kx);
 	script_language_kx = nullptr;

@@ -37,6 +37,8 @@ public:
 	CompareLessFunc get_less_function() const override {
 		return [](const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; };
 	}
+	// Bound to no object, so valid for as long as it exists.
+	bool is_valid() const override { return true; }
 	ObjectID get_object() const override { return ObjectID(); }
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
 		*done = true;

@@ -26,6 +26,93 @@ std::ostream &operator<<(std::ostream &p_stream, const KXRunCase &p_case) {
 const KXRunCase kxrun_cases[] = {
 	{ "Fib", "fib.kx", nullptr, "75025\n", "", 0 },
 	{ "NamedFunction", "fib.kx", "small", "0 1 1 2 3 5 8 13 21 34 \n", "", 0 },
+	{ "Inheritance", "inheritance.kx", nullptr,
+			R"(Generic says ...
+Rex says Woof and knows 2 tricks
+Bit says Woof (tiny) and knows 0 tricks
+true false true
+2
+<null>
+)",
+			"",
+			0 },
+	{ "Properties", "properties.kx", nullptr,
+			R"(77.0
+100.0
+-273.1 C -273.1 C 2
+[[0.0, 25.0], [25.0, 100.0], [100.0, -273.15]]
+position set to (5.0, 2.0)
+position set to (6.0, 3.0)
+(6.0, 3.0)
+)",
+			"",
+			0 },
+	{ "Statics", "statics.kx", nullptr,
+			R"(true ["first"] { "made": 10 }
+11 16 16
+2 yes
+hi [1, 2, 3] 3
+0 4 5 ["IDLE", "RUNNING", "DONE"] [0, 4, 5]
+3
+done
+)",
+			"",
+			0 },
+	{ "Lambdas", "lambdas.kx", nullptr,
+			R"(42
+15
+3
+[1, 2, 3]
+[8, 5, 3, 1]
+[64, 25]
+17
+true false
+3628800
+[1, 2] button pressed 2 times
+[2, 4, 6]
+1
+)",
+			"",
+			0 },
+	{ "AwaitSignals", "await_signals.kx", nullptr,
+			R"(waiting
+after call
+got 7
+w.got=7
+worker resumed with 1
+pair ["a", "b"]
+worker done
+worker returned 99
+5
+main resumed 7
+chained 4
+)",
+			"",
+			0 },
+	{ "AwaitForever", "await_forever.kx", nullptr,
+			R"(before
+)",
+			R"(kxrun: function "main" is still suspended at an await.
+)",
+			1 },
+	{ "TypedCollections", "typed_collections.kx", nullptr,
+			R"([1, 2, 3, 10] 16 true true
+[1.0, 2.5]
+[Item(a), Item(item), Item(c)]
+a;item;c;
+ann is 31
+bob is 27
+cid is 40
+["ann", "bob", "cid"] [31, 27, 40] truetrue
+3
+["x", "y", "z"] x,y,z
+[1, 2, 255] 3
+[(1.0, 2.0)]
+[1]
+[7, 8]
+)",
+			"",
+			0 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
 			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
