@@ -6,7 +6,7 @@
 #include "core/object/class_db.h"
 #include "core/os/memory.h"
 #include "core/register_core_types.h"
-#include "core/string/fuzzy_search.h"
+#include "core/input/input_event_key.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -106,7 +106,7 @@ BENCHMARK(BM_GlobalConstantLookupAbslPeer);
 static void BM_CreateByClassName(benchmark::State &state) {
 	ensure_core_types();
 	{
-		const StringName name = "FuzzySearch";
+		const StringName name = "InputEventKey";
 		for (auto _ : state) {
 			Ref<RefCounted> object(Object::cast_to<RefCounted>(ClassDB::instantiate(name)));
 			benchmark::DoNotOptimize(object.ptr());
@@ -118,7 +118,7 @@ BENCHMARK(BM_CreateByClassName);
 static void BM_CreateDirectly(benchmark::State &state) {
 	ensure_core_types();
 	for (auto _ : state) {
-		Ref<RefCounted> object(memnew(FuzzySearch));
+		Ref<RefCounted> object(memnew(InputEventKey));
 		benchmark::DoNotOptimize(object.ptr());
 	}
 }

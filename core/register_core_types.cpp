@@ -18,6 +18,7 @@
 #include "core/input/input_event_touch.h"
 #include "core/input/input_map.h"
 #include "core/io/config_file.h"
+#include "core/io/dir_access.h"
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
 #include "core/io/file_access.h"
@@ -152,7 +153,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(UndoRedo, CORE_CLASS), // 64
 	CORE_CLASS_ROW_OFF(TriangleMesh, CORE_CLASS), // 65
 	CORE_CLASS_ROW(FileAccess, CORE_ABSTRACT_CLASS), // 66
-	CORE_CLASS_ROW_OFF(DirAccess, CORE_ABSTRACT_CLASS), // 67
+	CORE_CLASS_ROW(DirAccess, CORE_ABSTRACT_CLASS), // 67
 	CORE_CLASS_ROW_OFF(Thread, CORE_CLASS), // 68
 	CORE_CLASS_ROW_OFF(Mutex, CORE_CLASS), // 69
 	CORE_CLASS_ROW_OFF(Semaphore, CORE_CLASS), // 70
@@ -292,6 +293,8 @@ void unregister_core_types() {
 	CryptoCore::deinitialize();
 	unregister_variant_type_system();
 	unregister_global_constants();
+	// Resources still cached now outlived everything that could release them.
+	ResourcePathCache::clear();
 	ClassDB::cleanup();
 	CoreNameTable::free_table();
 	// Last: every name the core held has been released by now, so whatever the

@@ -225,6 +225,7 @@ public:
 	void set_legacy_just_pressed_behavior(bool p_enable) { legacy_just_pressed_behavior = p_enable; }
 	bool is_legacy_just_pressed_behavior() const { return legacy_just_pressed_behavior; }
 	void set_dispatch_callback(EventDispatchFunc p_callback) { dispatch_callback = p_callback; }
+	EventDispatchFunc get_dispatch_callback() const { return dispatch_callback; }
 
 	Input();
 	~Input() override;

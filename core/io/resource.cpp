@@ -7,6 +7,7 @@
 #include "core/object/method_bind_t.h"
 #include "core/object/script_instance.h"
 #include "core/os/os.h"
+#include "core/string/print_string.h"
 #include "core/templates/hashfuncs.h"
 
 HashMap<String, Resource *> ResourcePathCache::resources;
@@ -53,6 +54,22 @@ Ref<Resource> ResourcePathCache::take_reference(const String &p_path) {
 int ResourcePathCache::count() {
 	MutexLock guard(lock);
 	return resources.size();
+}
+
+void ResourcePathCache::clear() {
+	MutexLock guard(lock);
+	if (resources.is_empty()) {
+		return;
+	}
+	if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
+		ERR_PRINT(vformat("%d resources still in use at exit.", resources.size()));
+		for (const KeyValue<String, Resource *> &entry : resources) {
+			print_line(vformat("Resource still in use: %s (%s)", entry.key, entry.value->get_class()));
+		}
+	} else {
+		ERR_PRINT(vformat("%d resources still in use at exit (run with --verbose for details).", resources.size()));
+	}
+	resources.clear();
 }
 
 // ---------------------------------------------------------------------------

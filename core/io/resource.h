@@ -157,4 +157,7 @@ public:
 	// A new reference to the resource registered under the path, or null.
 	static Ref<Resource> take_reference(const String &p_path);
 	static int count();
+	// At exit: reports the resources still cached (one line each with
+	// verbose output), then empties the table.
+	static void clear();
 };

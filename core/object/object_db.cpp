@@ -131,8 +131,16 @@ void ObjectDB::cleanup() {
 						Callable::CallError error;
 						extra = " - Node path: " + String(get_path->call(object, nullptr, 0, error));
 					}
-				} else if (object->is_ref_counted()) {
-					extra = " - Reference count: " + String::num_int64(static_cast<RefCounted *>(object)->get_reference_count());
+				}
+				if (object->is_class("Resource")) {
+					MethodBind *get_path = ClassDB::get_method(StringName("Resource"), StringName("get_path"));
+					if (get_path) {
+						Callable::CallError error;
+						extra += " - Resource path: " + String(get_path->call(object, nullptr, 0, error));
+					}
+				}
+				if (object->is_ref_counted()) {
+					extra += " - Reference count: " + String::num_int64(static_cast<RefCounted *>(object)->get_reference_count());
 				}
 				print_line("Leaked instance: " + String(object->get_class_name()) + ":" + String::num_uint64(uint64_t(object->get_instance_id())) + extra);
 			}

@@ -1452,6 +1452,7 @@ void DisplayServer::accessibility_update_set_foreground_color(const RID &p_id, c
 
 DisplayServer::DisplayServer() {
 	singleton = this;
+	input_route_pointer_requests();
 }
 
 DisplayServer::~DisplayServer() {

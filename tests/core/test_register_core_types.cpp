@@ -1,6 +1,11 @@
 #include "core/register_core_types.h"
 #include "core/core_constants.h"
 #include "core/core_name_table.h"
+#include "core/input/input_event_action.h"
+#include "core/input/input_event_gesture.h"
+#include "core/input/input_event_mouse.h"
+#include "core/input/input_map.h"
+#include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/object/undo_redo.h"
 #include "core/object/worker_thread_pool.h"
@@ -175,6 +180,37 @@ TEST_F(RegisterCoreTypesDeathTest, CreatorsByNameStartFromTheDefaults) {
 		domain.unref();
 		translation.unref();
 
+		// Input events: the keyboard and the mouse as their devices, every
+		// other event device 0.
+		const struct {
+			const char *name;
+			int device;
+		} devices[] = { { "InputEventKey", 16 }, { "InputEventMouseButton", 32 }, { "InputEventMouseMotion", 32 }, { "InputEventJoypadButton", 0 }, { "InputEventScreenTouch", 0 }, { "InputEventMIDI", 0 } };
+		for (const auto &entry : devices) {
+			Ref<InputEvent> event = Object::cast_to<InputEvent>(ClassDB::instantiate(entry.name));
+			check.expect(event.is_valid() && event->get_device() == entry.device, std::string("device of ") + entry.name);
+		}
+		Ref<InputEventMouseButton> button = Object::cast_to<InputEventMouseButton>(ClassDB::instantiate("InputEventMouseButton"));
+		check.expect(button.is_valid() && button->get_factor() == 1.0f, "mouse button factor");
+		Ref<InputEventAction> action = Object::cast_to<InputEventAction>(ClassDB::instantiate("InputEventAction"));
+		check.expect(action.is_valid() && action->get_strength() == 1.0f && action->get_event_index() == -1, "action defaults");
+		Ref<InputEventMagnifyGesture> magnify = Object::cast_to<InputEventMagnifyGesture>(ClassDB::instantiate("InputEventMagnifyGesture"));
+		check.expect(magnify.is_valid() && magnify->get_factor() == 1.0f, "magnify factor");
+		button.unref();
+		action.unref();
+		magnify.unref();
+
+		// A second input map is made but does not take over the singleton.
+		Object *map = ClassDB::instantiate("InputMap");
+		check.expect(map != nullptr && InputMap::get_singleton() == map, "input map singleton");
+		check.expect(take_err().empty(), "first input map reported");
+		Object *second_map = ClassDB::instantiate("InputMap");
+		const std::string map_report = single_report(take_err(), "InputMap", "core/input/input_map.cpp");
+		check.expect(second_map != nullptr && InputMap::get_singleton() == map, "second input map took over");
+		check.expect(map_report == "ERROR: Singleton in InputMap already exists.", "input map report: " + map_report);
+		memdelete(second_map);
+		memdelete(map);
+
 		check.expect(take_err().empty(), "unexpected reports");
 		unregister_core_types();
 		check.finish();
@@ -194,6 +230,59 @@ TEST_F(RegisterCoreTypesDeathTest, ReleaseReportsOneLeakedObject) {
 		unregister_core_types();
 		const std::vector<std::string> lines = report_lines(take_err());
 		check.expect(!lines.empty() && lines[0] == "WARNING: 1 ObjectDB instance was leaked at exit (run with `--verbose` for details).", "leak report: " + (lines.empty() ? std::string() : lines[0]));
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RegisterCoreTypesDeathTest, VerboseReleaseNamesLeakedObjectsAndCachedResources) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+		take_out();
+		// Never released: the process ends after the checks.
+		Ref<Resource> *kept = new Ref<Resource>();
+		kept->instantiate();
+		(*kept)->set_path("res://kept.tres");
+		const std::string id = std::to_string(uint64_t((*kept)->get_instance_id()));
+		os->set_verbose_stdout(true);
+		unregister_core_types();
+		const std::vector<std::string> errors = report_lines(take_err());
+		const std::string out = take_out();
+		check.expect(errors.size() >= 2 && errors[0] == "WARNING: 1 ObjectDB instance was leaked at exit (run with `--verbose` for details).", "leak report");
+		bool cache_report = false;
+		for (const std::string &line : errors) {
+			cache_report = cache_report || line == "ERROR: 1 resources still in use at exit.";
+		}
+		check.expect(cache_report, "cache report");
+		const std::string expected_out = "Leaked instance: Resource:" + id + " - Resource path: res://kept.tres - Reference count: 1\n"
+										 "Hint: Leaked instances typically happen when nodes are removed from the scene tree (with `remove_child()`) but not freed (with `free()` or `queue_free()`).\n"
+										 "Resource still in use: res://kept.tres (Resource)\n";
+		check.expect(out.find(expected_out) == 0, "verbose lines:\n" + out);
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RegisterCoreTypesDeathTest, CachedResourcesAtExitAreCountedWithoutVerbose) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+		for (const char *path : { "res://a.tres", "res://b.tres" }) {
+			Ref<Resource> *kept = new Ref<Resource>();
+			kept->instantiate();
+			(*kept)->set_path(path);
+		}
+		unregister_core_types();
+		const std::string err = take_err();
+		check.expect(err.find("ERROR: 2 resources still in use at exit (run with --verbose for details).") != std::string::npos, "cache report:\n" + err);
+		check.expect(take_out().empty(), "verbose lines printed");
 		check.finish();
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");

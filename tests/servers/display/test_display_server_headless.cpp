@@ -1,7 +1,8 @@
 // The headless display server: no screens or windows, a minimised focused
 // main window, nothing drawn, dialogs refused, one input callback.
 
-#include "core/input/input_event.h"
+#include "core/input/input.h"
+#include "core/input/input_event_key.h"
 #include "display_test_support.h"
 #include "scene/resources/texture.h"
 #include "servers/display/display_server_headless.h"
@@ -14,10 +15,14 @@ namespace {
 
 class DisplayServerHeadlessTest : public ReportTest {
 protected:
+	// Made before the server, as at start-up, so the server can install its
+	// input hook.
+	Input *input = nullptr;
 	DisplayServer *server = nullptr;
 
 	void SetUp() override {
 		ReportTest::SetUp();
+		input = memnew(Input);
 		Error err = ERR_BUG;
 		server = DisplayServerHeadless::create_func("dummy", DisplayServerEnums::WINDOW_MODE_WINDOWED, DisplayServerEnums::VSYNC_ENABLED, 0, nullptr, Vector2i(), -1, 2, 0, err);
 		EXPECT_EQ(err, OK);
@@ -26,6 +31,7 @@ protected:
 		if (server) {
 			memdelete(server);
 		}
+		memdelete(input);
 		ReportTest::TearDown();
 	}
 };
@@ -115,27 +121,50 @@ TEST_F(DisplayServerHeadlessTest, BaseBehaviourRemainsWhereNotOverridden) {
 	EXPECT_EQ(DisplayServer::get_singleton(), nullptr);
 }
 
-TEST_F(DisplayServerHeadlessTest, OneInputCallbackForEveryWindow) {
+TEST_F(DisplayServerHeadlessTest, ProcessEventsDeliversBufferedEventsToOneCallbackForEveryWindow) {
+	EXPECT_EQ(input->get_dispatch_callback(), &DisplayServerHeadless::dispatch_input_event);
 	EXPECT_EQ(input_get_event_dispatch_hook(), &DisplayServerHeadless::dispatch_input_event);
-	Ref<InputEvent> event;
-	event.instantiate();
+	Ref<InputEventKey> first_key = InputEventKey::create_reference(KEY_A);
+	Ref<InputEventKey> second_key = InputEventKey::create_reference(KEY_B);
+	second_key->set_pressed(true);
 	// Without a callback, events are dropped silently.
-	DisplayServerHeadless::dispatch_input_event(event);
+	input->parse_input_event(first_key);
+	server->process_events();
 
 	std::vector<Array> first, second;
 	server->window_set_input_event_callback(recording(&first), 5);
 	server->window_set_input_event_callback(recording(&second), 0);
-	DisplayServerHeadless::dispatch_input_event(event);
+	input->parse_input_event(first_key);
+	input->parse_input_event(second_key);
+	EXPECT_TRUE(second.empty()) << "buffered until the frame's events are processed";
+	server->process_events();
 	EXPECT_TRUE(first.empty());
-	ASSERT_EQ(second.size(), 1u);
+	ASSERT_EQ(second.size(), 2u);
 	ASSERT_EQ(second[0].size(), 1);
-	EXPECT_EQ(Object::cast_to<InputEvent>(second[0][0].operator Object *()), event.ptr());
+	EXPECT_EQ(Object::cast_to<InputEvent>(second[0][0].operator Object *()), first_key.ptr());
+	EXPECT_EQ(Object::cast_to<InputEvent>(second[1][0].operator Object *()), second_key.ptr());
+	EXPECT_TRUE(input->is_key_pressed(KEY_B));
+
+	// Touch is reported available exactly while Input turns mouse into touch.
+	EXPECT_FALSE(server->is_touchscreen_available());
+	input->set_emulate_touch_from_mouse(true);
+	EXPECT_TRUE(server->is_touchscreen_available());
 
 	// The server removes its hook, and a late event finds no server.
 	memdelete(server);
 	server = nullptr;
-	EXPECT_EQ(input_get_event_dispatch_hook(), nullptr);
-	DisplayServerHeadless::dispatch_input_event(event);
-	EXPECT_EQ(second.size(), 1u);
+	EXPECT_EQ(input->get_dispatch_callback(), nullptr);
+	input->parse_input_event(first_key);
+	input->flush_buffered_events();
+	DisplayServerHeadless::dispatch_input_event(first_key);
+	EXPECT_EQ(second.size(), 2u);
 	EXPECT_TRUE(take_reports().empty());
+}
+
+TEST_F(DisplayServerHeadlessTest, ARemovedHookOfAnotherServerIsKept) {
+	auto other_hook = [](const Ref<InputEvent> &) {};
+	input->set_dispatch_callback(other_hook);
+	memdelete(server);
+	server = nullptr;
+	EXPECT_EQ(input->get_dispatch_callback(), +other_hook);
 }
