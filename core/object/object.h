@@ -195,6 +195,24 @@ public:
 	};
 
 private:
+	// The connections of one signal as its emissions see them: built on the
+	// first emission after a change and shared, reference-counted, by every
+	// emission until the next change, so an emission copies no connection.
+	struct SignalSnapshot;
+	class SignalSnapshotRef {
+		SignalSnapshot *snapshot = nullptr;
+
+	public:
+		SignalSnapshot *get() const { return snapshot; }
+		// Takes a new snapshot (reference count already 1).
+		void adopt(SignalSnapshot *p_snapshot);
+		void reset();
+		SignalSnapshotRef() = default;
+		SignalSnapshotRef(const SignalSnapshotRef &p_other);
+		SignalSnapshotRef &operator=(const SignalSnapshotRef &p_other);
+		~SignalSnapshotRef() { reset(); }
+	};
+
 	// The signals of this object that have connections or were added as user
 	// signals. A class signal has an entry only while it has connections.
 	struct SignalData {
@@ -207,6 +225,8 @@ private:
 		MethodInfo user_info; // Empty name for class and script signals.
 		// Keyed by the callable's base comparator, in connection order.
 		HashMap<Callable, Slot> slot_map;
+		// Dropped whenever slot_map changes.
+		SignalSnapshotRef snapshot;
 		bool removable = false;
 	};
 	// Locks the signal mutexes of one or two objects, lower address first.

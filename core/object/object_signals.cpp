@@ -2,9 +2,10 @@
 //
 // Every access to `signal_map`, the slot maps and `incoming_connections`
 // happens under ObjectPairLock over the object (and the callable's target
-// when one is involved). Emission copies the callables under the lock and
-// calls them after releasing it, so a handler may connect, disconnect or emit
-// on the same object.
+// when one is involved). Emission takes a shared snapshot of the connections
+// under the lock and calls them after releasing it, so a handler may connect,
+// disconnect or emit on the same object; the snapshot is rebuilt only after
+// the connections change.
 
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
@@ -12,6 +13,7 @@
 #include "core/object/script_instance.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/templates/local_vector.h"
 
 #include <alloca.h>
 #include <atomic>
@@ -94,43 +96,44 @@ struct EmittedConnection {
 	uint32_t flags = 0;
 };
 
-// The connections of one emission, copied under the lock: on the stack for a
-// few, allocated for more.
-class EmissionList {
-	static constexpr uint32_t STACK_COUNT = 5;
-	alignas(EmittedConnection) uint8_t stack_storage[sizeof(EmittedConnection) * STACK_COUNT];
-	EmittedConnection *items = reinterpret_cast<EmittedConnection *>(stack_storage);
-	uint32_t count = 0;
+} // namespace object_signals
 
-public:
-	void reserve(uint32_t p_count) {
-		if (p_count > STACK_COUNT) {
-			items = static_cast<EmittedConnection *>(Memory::alloc_static(sizeof(EmittedConnection) * p_count, false));
-		}
-	}
-	void push_back(const Callable &p_callable, uint32_t p_flags) {
-		EmittedConnection *item = memnew_placement(&items[count], EmittedConnection);
-		item->callable = p_callable;
-		item->flags = p_flags;
-		count++;
-	}
-	uint32_t size() const { return count; }
-	const EmittedConnection &operator[](uint32_t p_index) const { return items[p_index]; }
-
-	EmissionList() {}
-	EmissionList(const EmissionList &) = delete;
-	EmissionList &operator=(const EmissionList &) = delete;
-	~EmissionList() {
-		for (uint32_t i = 0; i < count; i++) {
-			items[i].~EmittedConnection();
-		}
-		if (items != reinterpret_cast<EmittedConnection *>(stack_storage)) {
-			Memory::free_static(items, false);
-		}
-	}
+struct Object::SignalSnapshot {
+	std::atomic<uint32_t> refcount{ 1 };
+	bool appends_source = false;
+	bool has_one_shot = false;
+	LocalVector<object_signals::EmittedConnection> connections;
 };
 
-} // namespace object_signals
+void Object::SignalSnapshotRef::adopt(SignalSnapshot *p_snapshot) {
+	reset();
+	snapshot = p_snapshot;
+}
+
+void Object::SignalSnapshotRef::reset() {
+	if (snapshot && snapshot->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		memdelete(snapshot);
+	}
+	snapshot = nullptr;
+}
+
+Object::SignalSnapshotRef::SignalSnapshotRef(const SignalSnapshotRef &p_other) :
+		snapshot(p_other.snapshot) {
+	if (snapshot) {
+		snapshot->refcount.fetch_add(1, std::memory_order_relaxed);
+	}
+}
+
+Object::SignalSnapshotRef &Object::SignalSnapshotRef::operator=(const SignalSnapshotRef &p_other) {
+	if (p_other.snapshot != snapshot) {
+		if (p_other.snapshot) {
+			p_other.snapshot->refcount.fetch_add(1, std::memory_order_relaxed);
+		}
+		reset();
+		snapshot = p_other.snapshot;
+	}
+	return *this;
+}
 
 // ---------------------------------------------------------------------------
 // Connections as values
@@ -209,6 +212,7 @@ Error Object::connect(const StringName &p_signal, const Callable &p_callable, ui
 	}
 	slot.connect_count = (p_flags & CONNECT_REFERENCE_COUNTED) ? 1 : 0;
 	signal->slot_map.insert(key, slot);
+	signal->snapshot.reset();
 	return OK;
 }
 
@@ -241,6 +245,7 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 		target->incoming_connections.erase(slot->incoming_element);
 	}
 	signal->slot_map.erase(key);
+	signal->snapshot.reset();
 	if (signal->slot_map.is_empty() && _is_class_signal(p_signal)) {
 		// A class signal keeps an entry only while it has connections.
 		signal_map.erase(p_signal);
@@ -310,28 +315,38 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
-	object_signals::EmissionList emitted;
-	bool appends_source = false;
+	SignalSnapshotRef held;
 	{
 		ObjectPairLock lock(this);
-		const SignalData *signal = signal_map.getptr(p_name);
+		SignalData *signal = signal_map.getptr(p_name);
 		if (signal == nullptr) {
 			return ERR_UNAVAILABLE;
 		}
-		emitted.reserve(signal->slot_map.size());
-		for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
-			emitted.push_back(kv.value.connection.callable, kv.value.connection.flags);
-			appends_source = appends_source || (kv.value.connection.flags & CONNECT_APPEND_SOURCE_OBJECT);
+		if (signal->snapshot.get() == nullptr) {
+			SignalSnapshot *built = memnew(SignalSnapshot);
+			built->connections.reserve(signal->slot_map.size());
+			for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
+				const uint32_t flags = kv.value.connection.flags;
+				built->connections.push_back({ kv.value.connection.callable, flags });
+				built->appends_source = built->appends_source || (flags & CONNECT_APPEND_SOURCE_OBJECT);
+				built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
+			}
+			signal->snapshot.adopt(built);
 		}
+		held = signal->snapshot;
 	}
-	if (emitted.size() == 0) {
+	const SignalSnapshot &emitted = *held.get();
+	if (emitted.connections.is_empty()) {
 		return OK;
 	}
+	const bool appends_source = emitted.appends_source;
 
 	// All one-shot connections go before the first call.
-	for (uint32_t i = 0; i < emitted.size(); i++) {
-		if (emitted[i].flags & CONNECT_ONE_SHOT) {
-			_disconnect(p_name, emitted[i].callable, false);
+	if (emitted.has_one_shot) {
+		for (const object_signals::EmittedConnection &connection : emitted.connections) {
+			if (connection.flags & CONNECT_ONE_SHOT) {
+				_disconnect(p_name, connection.callable, false);
+			}
 		}
 	}
 
@@ -358,12 +373,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			appended = (const Variant **)alloca(sizeof(Variant *) * (p_argcount + 1));
 		}
 
-		for (uint32_t i = 0; i < emitted.size(); i++) {
-			const Callable &callable = emitted[i].callable;
-			const uint32_t flags = emitted[i].flags;
-			if (!callable.is_valid()) {
-				continue;
-			}
+		for (const object_signals::EmittedConnection &connection : emitted.connections) {
+			const Callable &callable = connection.callable;
+			const uint32_t flags = connection.flags;
 
 			const Variant **args = p_args;
 			int argcount = p_argcount;
@@ -385,6 +397,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			}
 
 			if (flags & CONNECT_DEFERRED) {
+				if (!callable.is_valid()) {
+					continue;
+				}
 				CallQueue *queue = object_signals::deferred_queue();
 				if (queue) {
 					queue->push_callablep(callable, args, argcount, true);
@@ -397,6 +412,12 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			callable.callp(args, argcount, ret, ce);
 
 			if (ce.error != Callable::CallError::CALL_OK) {
+				// A callable whose target went away or lacks the method is
+				// skipped quietly; checking this only after a failed call
+				// keeps the common path to one lookup.
+				if ((ce.error == Callable::CallError::CALL_ERROR_NULL_INSTANCE || ce.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND) && !callable.is_valid()) {
+					continue;
+				}
 				Object *target = callable.get_object();
 				if (ce.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name())) {
 					// A target whose class the registry does not know answers for
