@@ -1,0 +1,44 @@
+#include "servers/rendering/renderer_scene_cull.h"
+
+#include "servers/rendering/renderer_scene_render.h"
+
+RendererSceneCull::RendererSceneCull() {
+	singleton = this;
+}
+
+RendererSceneCull::~RendererSceneCull() {
+	if (singleton == this) {
+		singleton = nullptr;
+	}
+}
+
+void RendererSceneCull::set_scene_render(RendererSceneRender *p_scene_render) {
+	scene_render = p_scene_render;
+	geometry_instance_pair_mask = scene_render ? scene_render->geometry_instance_get_pair_mask() : 0;
+}
+
+void RendererSceneCull::update() {
+	if (scene_render) {
+		scene_render->update();
+	}
+}
+
+void RendererSceneCull::set_scene_debug_draw(int p_debug_draw) {
+	if (scene_render) {
+		scene_render->set_scene_debug_draw(p_debug_draw);
+	}
+}
+
+bool RendererSceneCull::free(RID p_rid) {
+	return false;
+}
+
+uint64_t RendererSceneCull::get_pipeline_compilations(int p_source) {
+	return scene_render ? scene_render->get_pipeline_compilations(p_source) : 0;
+}
+
+void RendererSceneCull::gi_set_use_half_resolution(bool p_enable) {
+	if (scene_render) {
+		scene_render->gi_set_use_half_resolution(p_enable);
+	}
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// RendererUtilities: the renderer's general services: freeing any storage
+// object, GPU timestamps, memory and adapter information, limits. The base
+// answers neutrally (nothing owned, no timestamps, zero sizes); a renderer
+// overrides what it provides.
+
+#include "core/math/vector2i.h"
+#include "core/string/ustring.h"
+#include "core/templates/rid.h"
+
+#include <cstdint>
+
+class RendererUtilities {
+public:
+	// Switch of timestamp capture (frame profiling).
+	bool capturing_timestamps = false;
+
+	// Frees the RID in whichever storage owns it; false when none does.
+	virtual bool free(RID p_rid) { return false; }
+
+	virtual void capture_timestamps_begin() {}
+	virtual void capture_timestamp(const String &p_name) {}
+	virtual uint32_t get_captured_timestamps_count() const { return 0; }
+	virtual uint64_t get_captured_timestamps_frame() const { return 0; }
+	virtual uint64_t get_captured_timestamp_gpu_time(uint32_t p_index) const { return 0; }
+	virtual uint64_t get_captured_timestamp_cpu_time(uint32_t p_index) const { return 0; }
+	virtual String get_captured_timestamp_name(uint32_t p_index) const { return String(); }
+
+	virtual void update_memory_info() {}
+	virtual uint64_t get_rendering_info(int p_info) { return 0; }
+	virtual String get_video_adapter_name() const { return String(); }
+	virtual String get_video_adapter_vendor() const { return String(); }
+	virtual String get_video_adapter_api_version() const { return String(); }
+	virtual bool has_os_feature(const String &p_feature) const { return false; }
+	virtual void set_debug_generate_wireframes(bool p_generate) {}
+	virtual Vector2i get_maximum_viewport_size() const { return Vector2i(); }
+
+	virtual ~RendererUtilities() = default;
+};
