@@ -21,11 +21,13 @@
 #include "core/io/dir_access.h"
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
+#include "core/io/image_loader_resource.h"
 #include "core/io/file_access.h"
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
 #include "core/io/packed_data.h"
 #include "core/io/resource.h"
+#include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
@@ -60,8 +62,10 @@ WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
 KXExtensionManager *core_extension_manager = nullptr;
 Ref<KXExtensionResourceLoader> extension_resource_loader;
+Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 Ref<ResourceFormatImporter> resource_format_importer;
 Ref<ResourceFormatImporterSaver> resource_format_importer_saver;
+Ref<ResourceFormatLoaderImage> resource_loader_image;
 
 // Registers one class by its kind, then runs its extra step: resource classes
 // register their file extension ("res", or "translation" for translations).
@@ -233,12 +237,17 @@ void register_core_types() {
 
 	register_core_class_rows(6, 7);
 	// The core resource formats in their fixed order: the PO translation
-	// loader and the binary resource saver and loader take their places
-	// first once they exist, then the import description loader and saver.
+	// loader and the binary resource saver take their places first once they
+	// exist, then the binary resource loader, the import description loader
+	// and saver, and the image resource loader.
+	resource_loader_binary.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_binary);
 	resource_format_importer.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_format_importer);
 	resource_format_importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(resource_format_importer_saver);
+	resource_loader_image.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_image);
 	register_core_class_rows(8, 59);
 	// Then the crypto and JSON formats.
 	register_core_class_rows(60, 94);
@@ -266,10 +275,14 @@ void register_core_types() {
 void unregister_core_types() {
 	// Image format loaders go before the modules that made them.
 	ImageLoader::cleanup();
+	ResourceLoader::remove_resource_format_loader(resource_loader_image);
+	resource_loader_image.unref();
 	ResourceSaver::remove_resource_format_saver(resource_format_importer_saver);
 	resource_format_importer_saver.unref();
 	ResourceLoader::remove_resource_format_loader(resource_format_importer);
 	resource_format_importer.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_binary);
+	resource_loader_binary.unref();
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;

@@ -617,6 +617,16 @@ static Error _decode_object(Variant &r_variant, const uint8_t *&buf, int &len, i
 		ERR_FAIL_COND_V((size_t)len < sizeof(float) * m_count, ERR_INVALID_DATA);  \
 	}
 
+// The overflow and length checks of a packed vector array.
+#define KX_DECODE_CHECK_VECTORS(m_components)                                                        \
+	if (element_wide) {                                                                              \
+		KX_DECODE_FAIL_MUL_OF(count, sizeof(double) * m_components);                                \
+		ERR_FAIL_COND_V(count < 0 || count * sizeof(double) * m_components > (size_t)len, ERR_INVALID_DATA); \
+	} else {                                                                                         \
+		KX_DECODE_FAIL_MUL_OF(count, sizeof(float) * m_components);                                 \
+		ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * m_components > (size_t)len, ERR_INVALID_DATA);  \
+	}
+
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
 	using namespace marshalls;
 	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
@@ -973,8 +983,22 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			// Colours are always single precision.
 			const bool element_wide = wide && type != Variant::PACKED_COLOR_ARRAY;
 			const int element_size = components * (element_wide ? 8 : 4);
-			ERR_FAIL_COND_V(count < 0 || count > 2147483647 / element_size, ERR_INVALID_DATA);
-			ERR_FAIL_COND_V(count < 0 || count * element_size > len, ERR_INVALID_DATA);
+			// Written out per element shape, so each check reports its own sizes.
+			switch (type) {
+				case Variant::PACKED_COLOR_ARRAY:
+					KX_DECODE_FAIL_MUL_OF(count, 4 * 4);
+					ERR_FAIL_COND_V(count < 0 || count * 4 * 4 > len, ERR_INVALID_DATA);
+					break;
+				case Variant::PACKED_VECTOR2_ARRAY:
+					KX_DECODE_CHECK_VECTORS(2);
+					break;
+				case Variant::PACKED_VECTOR3_ARRAY:
+					KX_DECODE_CHECK_VECTORS(3);
+					break;
+				default:
+					KX_DECODE_CHECK_VECTORS(4);
+					break;
+			}
 			auto component = [&](int32_t p_element, int p_component) -> float {
 				const uint8_t *at = buf + p_element * element_size;
 				return element_wide ? (float)decode_f64(at + p_component * 8) : decode_f32(at + p_component * 4);
@@ -1026,4 +1050,5 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 }
 
 #undef KX_DECODE_NEED_REALS
+#undef KX_DECODE_CHECK_VECTORS
 #undef KX_DECODE_FAIL_MUL_OF

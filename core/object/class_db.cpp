@@ -259,6 +259,12 @@ StringName ClassDB::get_resource_base_extension_class(const StringName &p_extens
 	return found ? *found : StringName();
 }
 
+void ClassDB::get_resource_base_extensions(List<String> *p_extensions) {
+	for (const KeyValue<StringName, StringName> &entry : resource_base_extensions) {
+		p_extensions->push_back(entry.key);
+	}
+}
+
 uint64_t ClassDB::get_native_struct_size(const StringName &p_name) {
 	const NativeStruct *entry = native_structs.getptr(p_name);
 	ERR_FAIL_NULL_V_MSG(entry, 0, vformat("Unknown native struct '%s'.", String(p_name)));

@@ -130,6 +130,8 @@ public:
 	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
 	// The class a resource file extension was first registered for; empty for none.
 	static StringName get_resource_base_extension_class(const StringName &p_extension);
+	// Every registered resource file extension, in no particular order.
+	static void get_resource_base_extensions(List<String> *p_extensions);
 	static void register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size);
 	// 0 for a structure never registered.
 	static uint64_t get_native_struct_size(const StringName &p_name);

@@ -145,6 +145,62 @@ TEST_F(MarshallsTest, DepthLimit) {
 	int len = 0;
 	EXPECT_EQ(encode_variant(outer, nullptr, len), ERR_OUT_OF_MEMORY);
 	EXPECT_NE(take_err().find("Potential infinite recursion detected. Bailing."), std::string::npos);
+
+	// Arrays nested 1025 deep: the innermost (empty) one stands at depth 1024
+	// and still decodes; one level more is refused.
+	std::vector<uint8_t> nested;
+	for (int i = 0; i < 1025; i++) {
+		nested.insert(nested.end(), { 0x1C, 0, 0, 0, 1, 0, 0, 0 });
+	}
+	nested.insert(nested.end(), { 0x1C, 0, 0, 0, 0, 0, 0, 0 });
+	std::vector<uint8_t> fits(nested.begin() + 8, nested.end());
+	marshalls_decode(fits);
+	EXPECT_EQ(marshalls_decode(nested, ERR_OUT_OF_MEMORY), Variant("unchanged"));
+	EXPECT_NE(take_err().find("Variant is too deep. Bailing."), std::string::npos);
+}
+
+TEST_F(MarshallsTest, EveryLengthCheckReportsItsCondition) {
+	const struct {
+		std::vector<uint8_t> bytes;
+		const char *condition;
+		Error error;
+	} cases[] = {
+		{ { 1, 0 }, "len < 4", ERR_INVALID_DATA },
+		{ { 1, 0, 0, 0 }, "len < 4", ERR_INVALID_DATA },
+		{ { 2, 0, 1, 0, 0, 0, 0, 0 }, "len < 8", ERR_INVALID_DATA },
+		{ { 3, 0, 0, 0 }, "(size_t)len < sizeof(float)", ERR_INVALID_DATA },
+		{ { 3, 0, 1, 0, 0, 0, 0, 0 }, "(size_t)len < sizeof(double)", ERR_INVALID_DATA },
+		{ { 5, 0, 0, 0, 0, 0, 0, 0 }, "(size_t)len < sizeof(float) * 2", ERR_INVALID_DATA },
+		{ { 5, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, "(size_t)len < sizeof(double) * 2", ERR_INVALID_DATA },
+		{ { 9, 0, 0, 0 }, "(size_t)len < sizeof(float) * 3", ERR_INVALID_DATA },
+		{ { 7, 0, 0, 0 }, "(size_t)len < sizeof(float) * 4", ERR_INVALID_DATA },
+		{ { 11, 0, 0, 0 }, "(size_t)len < sizeof(float) * 6", ERR_INVALID_DATA },
+		{ { 17, 0, 0, 0 }, "(size_t)len < sizeof(float) * 9", ERR_INVALID_DATA },
+		{ { 18, 0, 0, 0 }, "(size_t)len < sizeof(float) * 12", ERR_INVALID_DATA },
+		{ { 19, 0, 1, 0 }, "(size_t)len < sizeof(double) * 16", ERR_INVALID_DATA },
+		{ { 6, 0, 0, 0 }, "len < 4 * 2", ERR_INVALID_DATA },
+		{ { 10, 0, 0, 0 }, "len < 4 * 3", ERR_INVALID_DATA },
+		{ { 20, 0, 1, 0 }, "len < 4 * 4", ERR_INVALID_DATA },
+		{ { 22, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0, 0 }, "len < 12", ERR_INVALID_DATA },
+		{ { 23, 0, 0, 0, 1, 0, 0, 0 }, "len < 8", ERR_INVALID_DATA },
+		{ { 28, 0, 0, 0 }, "len < 4", ERR_INVALID_DATA },
+		{ { 29, 0, 0, 0, 9, 0, 0, 0 }, "count < 0 || count > len", ERR_INVALID_DATA },
+		{ { 30, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0 }, "count < 0 || count * 4 > len", ERR_INVALID_DATA },
+		{ { 31, 0, 0, 0, 1, 0, 0, 0 }, "count < 0 || count * 8 > len", ERR_INVALID_DATA },
+		{ { 37, 0, 0, 0, 1, 0, 0, 0 }, "count < 0 || count * 4 * 4 > len", ERR_INVALID_DATA },
+		{ { 35, 0, 0, 0, 1, 0, 0, 0 }, "count < 0 || count * sizeof(float) * 2 > (size_t)len", ERR_INVALID_DATA },
+		{ { 36, 0, 1, 0, 1, 0, 0, 0 }, "count < 0 || count * sizeof(double) * 3 > (size_t)len", ERR_INVALID_DATA },
+		{ { 30, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F }, "((int32_t)(count)) < 0 || ((int32_t)(4)) <= 0 || ((int32_t)(count)) > 2147483647 / ((int32_t)(4))", ERR_INVALID_DATA },
+		{ { 37, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F }, "((int32_t)(count)) < 0 || ((int32_t)(4 * 4)) <= 0 || ((int32_t)(count)) > 2147483647 / ((int32_t)(4 * 4))", ERR_INVALID_DATA },
+		{ { 38, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F }, "((int32_t)(count)) < 0 || ((int32_t)(sizeof(float) * 4)) <= 0 || ((int32_t)(count)) > 2147483647 / ((int32_t)(sizeof(float) * 4))", ERR_INVALID_DATA },
+		{ { 4, 0, 0, 0, 9, 0, 0, 0, 0x61 }, "strlen < 0 || strlen + pad > r_left", ERR_FILE_EOF },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.condition);
+		EXPECT_EQ(marshalls_decode(c.bytes, c.error), Variant("unchanged"));
+		const std::string err = take_err();
+		EXPECT_NE(err.find(std::string("Condition \"") + c.condition + "\" is true."), std::string::npos) << err;
+	}
 }
 
 } // namespace
