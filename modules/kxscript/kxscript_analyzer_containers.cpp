@@ -70,13 +70,14 @@ Dictionary KXScriptAnalyzer::typed_dictionary_from_element_types(const DataType 
 
 Ref<KXScript> KXScriptAnalyzer::get_shallow_script_for_path(const String &p_path, Error &r_error) {
 	const String path = ResourceUID::ensure_path(p_path);
-	// NOT YET CONNECTED: the script cache does not make shallow scripts yet;
-	// a script it already holds is used, and a missing file is an error.
-	Ref<KXScript> script = KXScriptCache::get_cached_script(path);
-	if (script.is_null() && !FileAccess::exists(path)) {
-		r_error = ERR_FILE_NOT_FOUND;
+	if (path == parser->script_path) {
+		// The script being analysed: its reload has cached it when it has a
+		// path; a script made in memory has no entry and no file to read.
+		return KXScriptCache::get_cached_script(path);
 	}
-	return script;
+	// Asking for the parser records the script as a dependency of this one.
+	parser->get_dependency_parser(path);
+	return KXScriptCache::get_shallow_script(path, r_error, parser->script_path);
 }
 
 Variant KXScriptAnalyzer::get_constant_call_value(CallNode *p_call, bool &r_is_reduced) {

@@ -168,15 +168,17 @@ Address KXScriptCompiler::_compile_identifier(CodeGenContext &p_context, Error &
 				}
 				return p_context.add_constant(language->get_global_value(*global_index));
 			}
+			// The script's own class name names the script being compiled,
+			// also when no global class registry lists it (the analyser
+			// accepts it either way).
+			const Parser::ClassNode *outermost = p_context.class_node;
+			while (outermost && outermost->outer) {
+				outermost = outermost->outer;
+			}
+			if (outermost && outermost->identifier && outermost->identifier->name == name) {
+				return p_context.add_constant(Variant(main_script));
+			}
 			if (ScriptServer::is_global_class(name)) {
-				const Parser::ClassNode *outermost = p_context.class_node;
-				while (outermost && outermost->outer) {
-					outermost = outermost->outer;
-				}
-				if (outermost && outermost->identifier && outermost->identifier->name == name) {
-					return p_context.add_constant(Variant(main_script));
-				}
-
 				const String path = ScriptServer::get_global_class_path(name);
 				Ref<Resource> resource;
 				if (global_class_resource_type(path) == "KXScript") {

@@ -334,6 +334,9 @@ void KXScriptInstance::get_property_list(List<PropertyInfo> *p_properties) const
 			count = count > E.value.index + 1 ? count : E.value.index + 1;
 		}
 		by_index.resize(count);
+		// Inherited members hold indices of their own but are listed by
+		// their own class.
+		by_index.fill(nullptr);
 		for (const KeyValue<StringName, KXScript::MemberInfo> &E : sptr->member_indices) {
 			if (sptr->members.has(E.key) && E.value.index >= 0) {
 				by_index.write[E.value.index] = &E.value.property_info;

@@ -113,6 +113,27 @@ cid is 40
 )",
 			"",
 			0 },
+	{ "Reflection", "reflection.kx", nullptr,
+			R"(["extra", "hits", "tag"]
+true false base 1
+3
+derived(base hello 2) derived(base hello 3) derived(base hello 4) derived(base hello 5)
+hello true true
+)",
+			"",
+			0 },
+	{ "PreloadAndOwnClassName", "preload_and_class_name.kx", nullptr,
+			R"(ann(7)
+bo(7)
+RefCounted true
+true 1
+42
+3
+1
+true
+)",
+			"",
+			0 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
 			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
