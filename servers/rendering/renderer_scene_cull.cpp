@@ -2,7 +2,8 @@
 
 #include "servers/rendering/renderer_scene_render.h"
 
-RendererSceneCull::RendererSceneCull() {
+RendererSceneCull::RendererSceneCull() :
+		pair_allocator(4096) {
 	singleton = this;
 }
 
@@ -30,6 +31,24 @@ void RendererSceneCull::set_scene_debug_draw(int p_debug_draw) {
 }
 
 bool RendererSceneCull::free(RID p_rid) {
+	if (p_rid.is_null()) {
+		return true;
+	}
+	if (scene_render && scene_render->free(p_rid)) {
+		return true;
+	}
+	if (camera_owner.owns(p_rid)) {
+		camera_owner.free(p_rid);
+		return true;
+	}
+	if (scenario_owner.owns(p_rid)) {
+		_free_scenario(p_rid);
+		return true;
+	}
+	if (instance_owner.owns(p_rid)) {
+		_free_instance(p_rid);
+		return true;
+	}
 	return false;
 }
 

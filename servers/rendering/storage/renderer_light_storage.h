@@ -1,9 +1,34 @@
 #pragma once
 
-// RendererLightStorage: lights, shadow atlases, reflection probes and lightmaps. The base owns nothing; the renderer's
-// storage overrides the operations it provides.
+// RendererLightStorage: lights, shadow atlases, reflection probes and
+// lightmaps, with the per-instance objects the scene culler makes for them.
+// The base owns nothing: creations answer the empty RID.
+
+#include "core/templates/rid.h"
+
+#include <cstdint>
 
 class RendererLightStorage {
 public:
+	// 0 directional, 1 omni, 2 spot, 3 area.
+	virtual uint32_t light_get_type(RID p_light) const { return 1; }
+	virtual RID light_instance_create(RID p_light) { return RID(); }
+	virtual void light_instance_free(RID p_light_instance) {}
+
+	virtual RID reflection_probe_instance_create(RID p_probe) { return RID(); }
+	virtual void reflection_probe_instance_free(RID p_instance) {}
+	virtual void reflection_probe_release_atlas_index(RID p_instance) {}
+
+	virtual RID lightmap_instance_create(RID p_lightmap) { return RID(); }
+	virtual void lightmap_instance_free(RID p_lightmap_instance) {}
+
+	virtual RID shadow_atlas_create() { return RID(); }
+	virtual void shadow_atlas_set_size(RID p_atlas, int p_size, bool p_16_bits) {}
+	virtual void shadow_atlas_set_quadrant_subdivision(RID p_atlas, int p_quadrant, int p_subdivision) {}
+	virtual void shadow_atlas_free(RID p_atlas) {}
+	virtual RID reflection_atlas_create() { return RID(); }
+	virtual void reflection_atlas_set_size(RID p_atlas, int p_reflection_size, int p_reflection_count) {}
+	virtual void reflection_atlas_free(RID p_atlas) {}
+
 	virtual ~RendererLightStorage() = default;
 };

@@ -1,9 +1,14 @@
 #pragma once
 
-// RendererMeshStorage: meshes, multimeshes and skeletons. The base owns nothing; the renderer's
-// storage overrides the operations it provides.
+// RendererMeshStorage: meshes, multimeshes and skeletons. The base owns no
+// mesh: every mesh has no surfaces.
+
+#include "core/templates/rid.h"
 
 class RendererMeshStorage {
 public:
+	virtual int mesh_get_surface_count(RID p_mesh) const { return 0; }
+	virtual void mesh_instance_free(RID p_mesh_instance) {}
+
 	virtual ~RendererMeshStorage() = default;
 };

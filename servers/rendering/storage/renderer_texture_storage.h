@@ -23,5 +23,9 @@ public:
 	virtual bool render_target_was_used(RID p_render_target) const { return false; }
 	virtual void render_target_clear_used(RID p_render_target) {}
 
+	virtual RID decal_instance_create(RID p_decal) { return RID(); }
+	virtual void decal_instance_free(RID p_decal_instance) {}
+	virtual void decal_instance_set_sorting_offset(RID p_decal_instance, float p_sorting_offset) {}
+
 	virtual ~RendererTextureStorage() = default;
 };

@@ -18,6 +18,8 @@ public:
 
 	// Frees the RID in whichever storage owns it; false when none does.
 	virtual bool free(RID p_rid) { return false; }
+	// The instance kind of a base resource (0 when no storage has it).
+	virtual uint32_t get_base_type(RID p_rid) const { return 0; }
 
 	virtual void capture_timestamps_begin() {}
 	virtual void capture_timestamp(const String &p_name) {}

@@ -1,0 +1,40 @@
+#pragma once
+
+// RenderGeometryInstance: the renderer's per-instance object for drawn
+// geometry (meshes, multimeshes, particles). The scene culler hands it the
+// instance's state and the lights, probes and decals it is paired with.
+
+#include "core/math/aabb.h"
+#include "core/math/color.h"
+#include "core/math/rect2.h"
+#include "core/math/transform_3d.h"
+#include "core/templates/rid.h"
+#include "core/templates/vector.h"
+
+#include <cstdint>
+
+class RenderGeometryInstance {
+public:
+	virtual ~RenderGeometryInstance() = default;
+
+	virtual void set_skeleton(RID p_skeleton) = 0;
+	virtual void set_material_override(RID p_override) = 0;
+	virtual void set_material_overlay(RID p_overlay) = 0;
+	virtual void set_surface_materials(const Vector<RID> &p_materials) = 0;
+	virtual void set_transform(const Transform3D &p_transform, const AABB &p_aabb, const AABB &p_transformed_aabb) = 0;
+	virtual void set_layer_mask(uint32_t p_layer_mask) = 0;
+	virtual void set_pivot_data(float p_sorting_offset, bool p_use_aabb_center) = 0;
+	virtual void set_lod_bias(float p_lod_bias) = 0;
+	virtual void set_transparency(float p_transparency) = 0;
+	virtual void set_use_baked_light(bool p_enable) = 0;
+	virtual void set_use_dynamic_gi(bool p_enable) = 0;
+	virtual void set_use_lightmap(RID p_lightmap_instance, const Rect2 &p_lightmap_uv_scale, int p_lightmap_slice_index) = 0;
+	virtual void set_lightmap_capture(const Color *p_sh9) = 0;
+	virtual void set_instance_shader_uniforms_offset(int32_t p_offset) = 0;
+	virtual void set_cast_double_sided_shadows(bool p_enable) = 0;
+
+	virtual void clear_light_instances() = 0;
+	virtual void pair_reflection_probe_instances(const RID *p_reflection_probe_instances, uint32_t p_reflection_probe_instance_count) = 0;
+	virtual void pair_decal_instances(const RID *p_decal_instances, uint32_t p_decal_instance_count) = 0;
+	virtual void pair_voxel_gi_instances(const RID *p_voxel_gi_instances, uint32_t p_voxel_gi_instance_count) = 0;
+};
