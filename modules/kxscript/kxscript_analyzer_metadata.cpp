@@ -128,7 +128,7 @@ DataType KXScriptAnalyzer::make_global_class_meta_type(const StringName &p_class
 		return meta_type_from_script(script);
 	}
 
-	Ref<KXScriptParserRef> ref = dependency_parser_ref(path);
+	Ref<KXScriptParserRef> ref = parser->get_dependency_parser(path);
 	if (ref.is_null()) {
 		parser->push_error(vformat(R"(Could not find script for class "%s".)", p_class_name), p_source);
 		result.kind = DataType::VARIANT;

@@ -84,6 +84,9 @@ public:
 
 	void reload_tool_script(const Ref<Script> &p_script, bool p_soft_reload) override;
 	bool handles_global_class_type(const String &p_type) const override { return p_type == "KXScript"; }
+	// The class name a script file declares, read from its header only; the
+	// out values (each optional) are written only when found.
+	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const override;
 
 	KXScriptLanguage();
 	~KXScriptLanguage() override;

@@ -4,6 +4,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/io/dir_access.h"
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
 #include "core/os/memory.h"
@@ -14,6 +15,7 @@
 #include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_cache.h"
 #include "modules/kxscript/kxscript_function_state.h"
+#include "modules/kxscript/kxscript_language.h"
 #include "modules/kxscript/register_types.h"
 
 #include <cstdio>
@@ -58,6 +60,40 @@ bool has_static_function(const KXScript *p_script, const StringName &p_function)
 	return false;
 }
 
+// Makes the script classes of the files under p_dir known by name, as a
+// project's class list does, so `class_name` declarations work across the
+// folder's files and within their own. Hidden entries are skipped, and the
+// walk stops a few levels down so a script run from a large folder does not
+// scan it all.
+void register_script_classes(const String &p_dir, int p_depth) {
+	constexpr int MAX_DEPTH = 4;
+	ScriptLanguage *language = KXScriptLanguage::get_singleton();
+	if (language == nullptr) {
+		return;
+	}
+	for (const String &file : DirAccess::get_files_at(p_dir)) {
+		if (file.begins_with(".") || file.get_extension() != "kx") {
+			continue;
+		}
+		const String path = p_dir.path_join(file);
+		String base;
+		bool is_abstract = false;
+		bool is_tool = false;
+		const String name = language->get_global_class_name(path, &base, nullptr, &is_abstract, &is_tool);
+		if (!name.is_empty()) {
+			ScriptServer::add_global_class(name, base, language->get_name(), path, is_abstract, is_tool);
+		}
+	}
+	if (p_depth >= MAX_DEPTH) {
+		return;
+	}
+	for (const String &dir : DirAccess::get_directories_at(p_dir)) {
+		if (!dir.begins_with(".")) {
+			register_script_classes(p_dir.path_join(dir), p_depth + 1);
+		}
+	}
+}
+
 } // namespace
 
 void KXRunSession::start(const String &p_project_root) {
@@ -73,6 +109,7 @@ void KXRunSession::start(const String &p_project_root) {
 
 	initialize_kxscript_module();
 	ScriptServer::init_languages();
+	register_script_classes("res://", 0);
 	started = true;
 }
 
