@@ -14,6 +14,14 @@ KXScriptAnalyzer::~KXScriptAnalyzer() {
 }
 
 void KXScriptAnalyzer::push_error(const String &p_message, const Node *p_origin) {
+	// Two steps may find the same fault at the same node (a member lookup
+	// and the access around it); the script gets one message for it.
+	if (p_origin != nullptr && !parser->errors.is_empty()) {
+		const KXScriptParser::ParserError &last = parser->errors[parser->errors.size() - 1];
+		if (last.message == p_message && last.line == p_origin->start_line && last.column == p_origin->start_column && last.end_line == p_origin->end_line && last.end_column == p_origin->end_column) {
+			return;
+		}
+	}
 	parser->push_error(p_message, p_origin);
 }
 

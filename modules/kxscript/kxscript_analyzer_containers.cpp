@@ -6,7 +6,6 @@
 
 #include "modules/kxscript/kxscript_analyzer.h"
 
-#include "core/io/file_access.h"
 #include "core/io/resource_uid.h"
 #include "core/variant/container_type_validate.h"
 #include "modules/kxscript/kxscript.h"
@@ -69,6 +68,10 @@ Dictionary KXScriptAnalyzer::typed_dictionary_from_element_types(const DataType 
 }
 
 Ref<KXScript> KXScriptAnalyzer::get_shallow_script_for_path(const String &p_path, Error &r_error) {
+	if (KXScriptCache::get_singleton() == nullptr) {
+		r_error = ERR_UNAVAILABLE;
+		return Ref<KXScript>();
+	}
 	const String path = ResourceUID::ensure_path(p_path);
 	if (path == parser->script_path) {
 		// The script being analysed: its reload has cached it when it has a

@@ -6,7 +6,12 @@
 #include "kxscript_parser_test_util.h"
 #include "kxscript_vm_test_util.h"
 
+#include "core/core_constants.h"
+#include "core/object/class_db.h"
+#include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_analyzer.h"
+#include "modules/kxscript/kxscript_cache.h"
+#include "modules/kxscript/kxscript_language.h"
 
 struct KXScriptAnalyzed {
 	KXScriptParser parser;
@@ -15,6 +20,14 @@ struct KXScriptAnalyzed {
 	Error error = OK;
 
 	explicit KXScriptAnalyzed(const String &p_source, const String &p_path = "res://test.kx") {
+		// As a reload does, the script being analysed is the cache's shallow
+		// script of its path.
+		if (KXScriptCache::get_singleton() != nullptr) {
+			Ref<KXScript> script;
+			script.instantiate();
+			script->set_path_cache(p_path);
+			KXScriptCache::add_shallow_script(p_path, script);
+		}
 		parse_error = parser.parse(p_source, p_path);
 		if (parse_error == OK) {
 			error = analyzer.analyze();
@@ -29,12 +42,31 @@ struct KXScriptAnalyzed {
 	KXScriptParser::Node *statement(const char *p_function, int p_index = 0) const { return function(p_function)->body->statements[p_index]; }
 };
 
-// Fixture: captured engine output, the core classes and the built-in functions.
+// Fixture: captured engine output, the core classes, the built-in functions,
+// and the language and script cache alive as while the engine runs.
 class KXScriptAnalyzerTest : public CaptureTest {
 protected:
+	KXScriptLanguage *language = nullptr;
+	KXScriptCache *cache = nullptr;
+
 	void SetUp() override {
 		CaptureTest::SetUp();
 		kxvm_test::ensure_registered();
+		if (!ClassDB::class_exists("KXScript")) {
+			ClassDB::register_class<KXScript>();
+		}
+		register_global_constants();
+		language = memnew(KXScriptLanguage);
+		language->init();
+		cache = memnew(KXScriptCache);
+	}
+	void TearDown() override {
+		KXScriptCache::clear();
+		memdelete(cache);
+		language->finish();
+		memdelete(language);
+		unregister_global_constants();
+		CaptureTest::TearDown();
 	}
 };
 
