@@ -252,7 +252,13 @@ void KXScriptAnalyzer::reduce_subscript(SubscriptNode *p_subscript, bool p_can_b
 			} else {
 				push_error(vformat(R"(Cannot find member "%s" in base "%s".)", attribute->name, base_text), attribute);
 			}
-			result_type.kind = DataType::VARIANT;
+			// Variant, with the source of the step that refused the access;
+			// nothing of the refused member's type is kept, so a call on the
+			// result is not looked up in it (one message for the fault).
+			DataType refused;
+			refused.kind = DataType::VARIANT;
+			refused.type_source = result_type.type_source;
+			result_type = refused;
 		}
 	} else {
 		if (p_subscript->index == nullptr) {

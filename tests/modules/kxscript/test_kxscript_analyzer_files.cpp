@@ -1,0 +1,44 @@
+// Classes of other scripts: bases by path, members of other scripts through
+// their own analyzers, the one summary message for errors over there, and
+// cycles across files that end with errors.
+
+#include "kxscript_analyzer_files.h"
+#include "kxscript_analyzer_test_util.h"
+
+namespace {
+
+class KXScriptAnalyzerFiles : public KXScriptAnalyzerTest {
+protected:
+	void SetUp() override {
+		KXScriptAnalyzerTest::SetUp();
+		KXScriptTestFiles::install();
+		KXScriptTestFiles::files()["res://base.kx"] = "var base_value := 1\nfunc base_f() -> int:\n\treturn base_value\nclass Inner:\n\tconst K = 2\n";
+		KXScriptTestFiles::files()["res://broken.kx"] = "var x: int = \"s\"\n";
+		KXScriptTestFiles::files()["res://a.kx"] = "extends \"res://b.kx\"\n";
+		KXScriptTestFiles::files()["res://b.kx"] = "extends \"res://a.kx\"\n";
+	}
+	void TearDown() override {
+		KXScriptTestFiles::uninstall();
+		KXScriptAnalyzerTest::TearDown();
+	}
+};
+
+TEST_F(KXScriptAnalyzerFiles, BaseByPath) {
+	KXScriptAnalyzed a("extends \"base.kx\"\nfunc f() -> int:\n\treturn base_f() + base_value + Inner.K\n");
+	EXPECT_EQ(a.errors(), "");
+	// The written path is made absolute in the script's directory.
+	EXPECT_EQ(a.tree()->extends_path, String("res://base.kx"));
+	ASSERT_EQ(a.tree()->base_type.kind, KXScriptParser::DataType::CLASS);
+	EXPECT_EQ(a.tree()->base_type.script_path, String("res://base.kx"));
+}
+
+TEST_F(KXScriptAnalyzerFiles, Messages) {
+	const KXScriptAnalysisCase cases[] = {
+		{ "extends \"res://missing.kx\"\n", "1:1-3:1 Could not resolve super class path \"res://missing.kx\".\n" },
+		{ "extends \"res://broken.kx\"\nfunc f():\n\treturn x\n", "1:1-5:1 Could not resolve class \"res://broken.kx\".\n" },
+		{ "extends \"res://a.kx\"\n", "1:1-3:1 Could not resolve super class inheritance from \"res://a.kx\".\n" },
+	};
+	kxscript_expect_analysis_errors(cases, std::size(cases));
+}
+
+} // namespace
