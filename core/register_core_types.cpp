@@ -61,6 +61,7 @@ ResourceUID *core_resource_uid = nullptr;
 WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
 KXExtensionManager *core_extension_manager = nullptr;
+bool core_extensions_registered = false;
 Ref<KXExtensionResourceLoader> extension_resource_loader;
 Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 Ref<ResourceFormatImporter> resource_format_importer;
@@ -270,6 +271,17 @@ void register_core_types() {
 	// exists.
 	core_translation_server = memnew(TranslationServer);
 	core_worker_thread_pool = memnew(WorkerThreadPool);
+}
+
+void set_core_extensions_registered(bool p_registered) {
+	core_extensions_registered = p_registered;
+}
+
+void unregister_core_extensions() {
+	if (core_extensions_registered && core_extension_manager) {
+		core_extension_manager->deinitialize_extensions(KXExtension::INITIALIZATION_LEVEL_CORE);
+	}
+	KXExtension::finalize_kxextensions();
 }
 
 void unregister_core_types() {

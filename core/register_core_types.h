@@ -12,6 +12,14 @@
 void register_core_types();
 void unregister_core_types();
 
+// Start-up marks that it raised the loaded native extensions to the core
+// level; unregister_core_extensions then lowers them again.
+void set_core_extensions_registered(bool p_registered);
+// At exit, before unregister_core_types: lowers the native extensions from the
+// core level when they reached it, and always empties the table of
+// interface functions that extensions look up.
+void unregister_core_extensions();
+
 // How a core class is registered: creatable by name, creatable and flagged
 // virtual, exposed but not creatable, or created through a factory that a
 // back end installs.

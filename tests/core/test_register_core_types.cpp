@@ -1,6 +1,8 @@
 #include "core/register_core_types.h"
 #include "core/core_constants.h"
 #include "core/core_name_table.h"
+#include "core/extension/kxextension.h"
+#include "core/extension/kxextension_manager.h"
 #include "core/input/input_event_action.h"
 #include "core/input/input_event_gesture.h"
 #include "core/input/input_event_mouse.h"
@@ -283,6 +285,42 @@ TEST_F(RegisterCoreTypesDeathTest, CachedResourcesAtExitAreCountedWithoutVerbose
 		const std::string err = take_err();
 		check.expect(err.find("ERROR: 2 resources still in use at exit (run with --verbose for details).") != std::string::npos, "cache report:\n" + err);
 		check.expect(take_out().empty(), "verbose lines printed");
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+static void interface_marker() {}
+
+TEST_F(RegisterCoreTypesDeathTest, CoreExtensionsAreLoweredOnlyWhenRaised) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+		KXExtensionManager *manager = KXExtensionManager::get_singleton();
+		check.expect(manager != nullptr, "manager");
+		if (manager) {
+			manager->initialize_extensions(KXExtension::INITIALIZATION_LEVEL_CORE);
+			const KXExtensionInterfaceFunctionPtr function = &interface_marker;
+			// Not marked as raised by start-up: the level stays, the table empties.
+			KXExtension::register_interface_function("test_marker", function);
+			unregister_core_extensions();
+			check.expect(manager->get_level() == 0, "lowered without being marked");
+			check.expect(KXExtension::get_interface_function("test_marker") == nullptr, "table kept");
+			// Marked: lowered below the core level, and the table empties again.
+			KXExtension::register_interface_function("test_marker", function);
+			check.expect(KXExtension::get_interface_function("test_marker") == function, "table refilled");
+			set_core_extensions_registered(true);
+			unregister_core_extensions();
+			check.expect(manager->get_level() == -1, "not lowered");
+			check.expect(KXExtension::get_interface_function("test_marker") == nullptr, "table kept after lowering");
+		}
+		// The two lookups of the emptied table.
+		const std::vector<std::string> heads = report_heads(take_err());
+		check.expect(heads.size() == 2 && heads[0] == "ERROR: Attempt to get non-existent interface function: 'test_marker'." && heads[1] == heads[0], "lookup reports");
+		unregister_core_types();
 		check.finish();
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
