@@ -4,6 +4,9 @@
 #include "core/input/input.h"
 #include "display_test_support.h"
 
+#include <utility>
+#include <vector>
+
 using namespace display_test;
 
 namespace {
