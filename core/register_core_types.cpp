@@ -4,6 +4,7 @@
 #include "core/core_name_table.h"
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/extension/kelvo_instance.h"
 #include "core/extension/kxextension.h"
 #include "core/extension/kxextension_manager.h"
 #include "core/extension/kxextension_resource_loader.h"
@@ -102,7 +103,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(Script, CORE_ABSTRACT_CLASS), // 8
 	CORE_CLASS_ROW(ScriptLanguage, CORE_ABSTRACT_CLASS), // 9
 	CORE_CLASS_ROW(ScriptBacktrace, CORE_CLASS), // 10
-	CORE_CLASS_ROW_OFF(ScriptExtension, CORE_VIRTUAL_CLASS), // 11
+	CORE_CLASS_ROW(ScriptExtension, CORE_VIRTUAL_CLASS), // 11
 	CORE_CLASS_ROW(ScriptLanguageExtension, CORE_VIRTUAL_CLASS), // 12
 	CORE_CLASS_ROW(MissingResource, CORE_CLASS), // 13
 	CORE_CLASS_ROW(Image, CORE_CLASS), // 14
@@ -180,7 +181,7 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(ImageFormatLoaderExtension, CORE_CLASS), // 86
 	CORE_CLASS_ROW(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
 	CORE_CLASS_ROW(KXExtension, CORE_CLASS), // 88
-	CORE_CLASS_ROW_OFF(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
+	CORE_CLASS_ROW(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
 	CORE_CLASS_ROW(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
 	CORE_CLASS_ROW(ResourceUID, CORE_ABSTRACT_CLASS), // 91
 	CORE_CLASS_ROW_OFF(EngineProfiler, CORE_CLASS), // 92

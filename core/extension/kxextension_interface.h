@@ -53,6 +53,20 @@ typedef void (*KXExtensionInterfaceGetLibraryPath)(KXExtensionClassLibraryPtr p_
 /* "editor_register_get_classes_used_callback" */
 typedef void (*KXExtensionInterfaceEditorRegisterGetClassesUsedCallback)(KXExtensionClassLibraryPtr p_library, void *p_callback);
 
+/* Overridable methods of extension classes. An implementation is either a
+ * function called with the instance, the argument pointers and the result
+ * pointer, or opaque call data for the class's call_virtual_with_data. */
+typedef void *KXExtensionClassInstancePtr;
+typedef const void *KXExtensionConstStringNamePtr;
+typedef const void *KXExtensionConstTypePtr;
+typedef void *KXExtensionTypePtr;
+typedef void (*KXExtensionClassCallVirtual)(KXExtensionClassInstancePtr p_instance, const KXExtensionConstTypePtr *p_args, KXExtensionTypePtr r_ret);
+typedef KXExtensionClassCallVirtual (*KXExtensionClassGetVirtual)(void *p_class_userdata, KXExtensionConstStringNamePtr p_name);
+typedef KXExtensionClassCallVirtual (*KXExtensionClassGetVirtual2)(void *p_class_userdata, KXExtensionConstStringNamePtr p_name, uint32_t p_hash);
+typedef void *(*KXExtensionClassGetVirtualCallData)(void *p_class_userdata, KXExtensionConstStringNamePtr p_name);
+typedef void *(*KXExtensionClassGetVirtualCallData2)(void *p_class_userdata, KXExtensionConstStringNamePtr p_name, uint32_t p_hash);
+typedef void (*KXExtensionClassCallVirtualWithData)(KXExtensionClassInstancePtr p_instance, KXExtensionConstStringNamePtr p_name, void *p_virtual_call_userdata, const KXExtensionConstTypePtr *p_args, KXExtensionTypePtr r_ret);
+
 #ifdef __cplusplus
 }
 #endif

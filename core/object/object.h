@@ -19,10 +19,12 @@
 #include "core/templates/list.h"
 #include "core/variant/variant.h"
 
+#include <atomic>
 #include <type_traits>
 
 class KXType;
 class ScriptInstance;
+struct ObjectKXExtension;
 
 // Whether m_class declares its own handler m_method (of type m_signature,
 // written as a pointer to a member of m_class) rather than inheriting one.
@@ -240,6 +242,10 @@ private:
 	uint32_t object_flags = 0;
 	// Owned; destroyed when the script changes or the object is pre-deleted.
 	ScriptInstance *script_instance = nullptr;
+	// The native extension class of the object and the extension's data for
+	// it; null for engine classes.
+	ObjectKXExtension *_extension = nullptr;
+	void *_extension_instance = nullptr;
 	HashMap<StringName, Variant> metadata;
 	const KXType *type_cache = nullptr;
 	StringName translation_domain;
@@ -466,6 +472,16 @@ public:
 	// Takes ownership; the previous instance, if another, is destroyed.
 	void set_script_instance(ScriptInstance *p_instance);
 	_FORCE_INLINE_ ScriptInstance *get_script_instance() const { return script_instance; }
+
+	// Native extension classes.
+	_FORCE_INLINE_ ObjectKXExtension *get_extension() const { return _extension; }
+	_FORCE_INLINE_ void *get_extension_instance() const { return _extension_instance; }
+	void set_extension(ObjectKXExtension *p_extension, void *p_instance);
+	// Looks up the extension class's implementation of an overridable method
+	// by name and signature hash and stores it in *r_word, or all bits set
+	// when there is none. Extensions that offer no hash-aware lookup are
+	// asked by name.
+	void get_extension_virtual_ptr(uint32_t p_hash, std::atomic<void *> *r_word, const StringName &p_name, bool p_no_compatibility) const;
 
 	String to_string();
 	void cancel_free() { object_flags &= ~FLAG_DELETION_ALLOWED; }

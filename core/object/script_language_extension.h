@@ -7,6 +7,7 @@
 // the script lacks the method (or the call fails) reports a missing required
 // hook once per process and answers a neutral value.
 
+#include "core/object/kxvirtual_method.h"
 #include "core/object/script_language.h"
 
 #include <initializer_list>
@@ -178,4 +179,91 @@ public:
 	void frame() override;
 	bool handles_global_class_type(const String &p_type) const override;
 	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const override;
+};
+
+// ScriptExtension: a script whose every operation is supplied from outside
+// the engine, by a native extension class derived from it or by a script
+// attached to the script object. Each operation calls its overridable method
+// (KXVIRTUAL0/1 below) and turns the answer into the engine's value; when
+// nobody implements it the operation gives its neutral answer.
+class ScriptExtension : public Script {
+	KXCLASS(ScriptExtension, Script);
+
+	KXVIRTUAL0(_editor_can_reload_from_file, true, false, bool)
+	KXVIRTUAL1(_placeholder_erased, false, false, void, void *)
+	KXVIRTUAL0(_can_instantiate, true, true, bool)
+	KXVIRTUAL0(_get_base_script, true, true, Ref<Script>)
+	KXVIRTUAL0(_get_global_name, true, true, StringName)
+	KXVIRTUAL1(_inherits_script, true, true, bool, Ref<Script>)
+	KXVIRTUAL0(_get_instance_base_type, true, true, StringName)
+	KXVIRTUAL1(_instance_create, true, true, void *, Object *)
+	KXVIRTUAL1(_placeholder_instance_create, true, true, void *, Object *)
+	KXVIRTUAL0(_has_source_code, true, true, bool)
+	KXVIRTUAL0(_get_source_code, true, true, String)
+	KXVIRTUAL1(_set_source_code, true, false, void, String)
+	KXVIRTUAL1(_reload, true, false, Error, bool)
+	KXVIRTUAL1(_has_method, true, true, bool, StringName)
+	KXVIRTUAL1(_has_static_method, true, true, bool, StringName)
+	KXVIRTUAL1(_get_script_method_argument_count, false, true, Variant, StringName)
+	KXVIRTUAL1(_get_method_info, true, true, Dictionary, StringName)
+	KXVIRTUAL0(_is_tool, true, true, bool)
+	KXVIRTUAL0(_is_valid, true, true, bool)
+	KXVIRTUAL0(_is_abstract, false, true, bool)
+	KXVIRTUAL0(_get_language, true, true, ScriptLanguage *)
+	KXVIRTUAL1(_has_script_signal, true, true, bool, StringName)
+	KXVIRTUAL0(_get_script_signal_list, true, true, KXTypedArray<Variant::DICTIONARY>)
+	KXVIRTUAL1(_has_property_default_value, true, true, bool, StringName)
+	KXVIRTUAL1(_get_property_default_value, true, true, Variant, StringName)
+	KXVIRTUAL0(_update_exports, true, false, void)
+	KXVIRTUAL0(_get_script_method_list, true, true, KXTypedArray<Variant::DICTIONARY>)
+	KXVIRTUAL0(_get_script_property_list, true, true, KXTypedArray<Variant::DICTIONARY>)
+	KXVIRTUAL1(_get_member_line, true, true, int32_t, StringName)
+	KXVIRTUAL0(_get_constants, true, true, Dictionary)
+	KXVIRTUAL0(_get_members, true, true, KXTypedArray<Variant::STRING_NAME>)
+	KXVIRTUAL0(_is_placeholder_fallback_enabled, true, true, bool)
+	KXVIRTUAL0(_get_rpc_config, true, true, Variant)
+
+	// An instance address a script answered: accepted only when the native
+	// interface handed it out and it is still alive.
+	static void *_checked_script_address(void *p_address, const char *p_method);
+
+public:
+	// The script instances and placeholders the native interface made for
+	// extensions; a script may hand back only these addresses.
+	static void register_native_instance(void *p_instance);
+	static void unregister_native_instance(void *p_instance);
+	static bool is_native_instance(void *p_instance);
+
+	bool editor_can_reload_from_file() override;
+	void placeholder_erased(PlaceHolderScriptInstance *p_placeholder) override;
+	bool can_instantiate() const override;
+	Ref<Script> get_base_script() const override;
+	StringName get_global_name() const override;
+	bool inherits_script(const Ref<Script> &p_script) const override;
+	StringName get_instance_base_type() const override;
+	ScriptInstance *instance_create(Object *p_owner) override;
+	PlaceHolderScriptInstance *placeholder_instance_create(Object *p_owner) override;
+	bool has_source_code() const override;
+	String get_source_code() const override;
+	void set_source_code(const String &p_code) override;
+	Error reload(bool p_keep_state = false) override;
+	bool has_method(const StringName &p_method) const override;
+	bool has_static_method(const StringName &p_method) const override;
+	int get_script_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const override;
+	MethodInfo get_method_info(const StringName &p_method) const override;
+	bool is_tool() const override;
+	bool is_valid() const override;
+	bool is_abstract() const override;
+	ScriptLanguage *get_language() const override;
+	bool has_script_signal(const StringName &p_signal) const override;
+	void get_script_signal_list(List<MethodInfo> *r_signals) const override;
+	bool get_property_default_value(const StringName &p_property, Variant &r_value) const override;
+	void update_exports() override;
+	void get_script_method_list(List<MethodInfo> *p_list) const override;
+	void get_script_property_list(List<PropertyInfo> *p_list) const override;
+	int get_member_line(const StringName &p_member) const override;
+	void get_constants(HashMap<StringName, Variant> *p_constants) override;
+	void get_members(HashSet<StringName> *p_members) override;
+	bool is_placeholder_fallback_enabled() const override;
+	Variant get_rpc_config() const override;
 };
