@@ -18,12 +18,6 @@ void RendererSceneCull::set_scene_render(RendererSceneRender *p_scene_render) {
 	geometry_instance_pair_mask = scene_render ? scene_render->geometry_instance_get_pair_mask() : 0;
 }
 
-void RendererSceneCull::update() {
-	if (scene_render) {
-		scene_render->update();
-	}
-}
-
 void RendererSceneCull::set_scene_debug_draw(int p_debug_draw) {
 	if (scene_render) {
 		scene_render->set_scene_debug_draw(p_debug_draw);

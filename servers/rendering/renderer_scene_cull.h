@@ -37,6 +37,23 @@ public:
 
 	// Cull-record flag bits above the kind (bits 0-7).
 	enum CullFlags : uint32_t {
+		CULL_CASTS_SHADOWS = 1 << 8,
+		CULL_SHADOWS_ONLY = 1 << 9,
+		CULL_REDRAW_IF_VISIBLE = 1 << 10,
+		CULL_LIGHTING_DIRTY = 1 << 11,
+		CULL_REFLECTION_DIRTY = 1 << 12,
+		CULL_DECAL_DIRTY = 1 << 13,
+		CULL_VOXEL_GI_DIRTY = 1 << 14,
+		CULL_LIGHTMAP_CAPTURE = 1 << 15,
+		CULL_USES_BAKED_LIGHT = 1 << 16,
+		CULL_USES_MESH_INSTANCE = 1 << 17,
+		CULL_PROBE_DIRTY = 1 << 18,
+		CULL_IGNORE_OCCLUSION = 1 << 19,
+		CULL_VIS_HIDDEN_CLOSE = 1 << 20,
+		CULL_VIS_HIDDEN = 2 << 20,
+		CULL_VIS_NEEDS_CHECK = 3 << 20,
+		CULL_VIS_FADE_CHILDREN = 1 << 22,
+		CULL_PROJECTOR_SOFTSHADOW_DIRTY = 1 << 23,
 		CULL_IGNORE_ALL = 1 << 24,
 	};
 
@@ -57,13 +74,25 @@ private:
 	uint32_t thread_cull_threshold = 200;
 	uint32_t geometry_instance_pair_mask = 0;
 	std::atomic<bool> unhandled_base_reported{ false };
+	LocalVector<Scenario *> scenarios;
+	uint64_t pair_pass = 1;
 
 	void _instance_queue_update(Instance *p_instance, bool p_update_aabb, bool p_update_dependencies);
 	void _detach_base(Instance *p_instance);
 	// Builds the per-kind record and renderer object; false (reported) when
 	// the renderer cannot make the geometry instance.
 	bool _attach_base(Instance *p_instance, RID p_base);
-	void _erase_pair_member(Instance *p_from, Instance *p_member);
+	void _update_dirty_instance(Instance *p_instance);
+	void _update_instance_aabb(Instance *p_instance);
+	void _update_instance(Instance *p_instance);
+	uint64_t _kind_handle(const Instance *p_instance) const;
+	void _update_instance_visibility_dependencies(Instance *p_instance);
+	void _pair_instance(Instance *p_instance);
+	void _instance_pair(Instance *p_x, Instance *p_y);
+	void _instance_unpair(Instance *p_x, Instance *p_y);
+	// The range test of one visibility record for a viewport: 0 (shown,
+	// the viewport's bit set) or a hidden state (the bit cleared).
+	static int _visibility_range_check(InstanceVisibilityData &r_data, const Vector3 &p_camera_position, uint64_t p_viewport_mask);
 	void _free_scenario(RID p_rid);
 	void _free_instance(RID p_rid);
 
@@ -138,6 +167,26 @@ public:
 	// Takes an indexed instance out of its index, its pairs and the cull
 	// arrays.
 	void _unpair_instance(Instance *p_instance);
+
+	// One camera view's visibility-range pass over a range of a scenario's
+	// visibility records.
+	struct VisibilityCullData {
+		uint64_t viewport_bit = 0;
+		Scenario *scenario = nullptr;
+		Vector3 view_position;
+		uint64_t range_start = 0;
+		uint64_t range_count = 0;
+	};
+	void _visibility_cull(const VisibilityCullData &p_data, uint64_t p_from, uint64_t p_to);
+
+	// Drains the dirty-instance list, most recently queued first.
+	void update_dirty_instances();
+	// World bounds of a local box: per world axis, the origin plus the sum
+	// of the smaller (min) or larger (max) of the basis products.
+	static AABB transform_aabb(const Transform3D &p_transform, const AABB &p_box);
+	// The index box of a moving instance, snapped to a power-of-two grid so
+	// that small motions leave the tree unchanged.
+	static AABB quantized_index_box(const AABB &p_box, const AABB &p_previous);
 
 	void update() override;
 	void render_probes() override {}

@@ -568,62 +568,13 @@ void RendererSceneCull::instance_set_visibility_parent(RID p_instance, RID p_par
 	}
 }
 
-void RendererSceneCull::_erase_pair_member(Instance *p_from, Instance *p_member) {
-	if (!p_from->base_data) {
-		return;
-	}
-	switch (p_from->base_type) {
-		case INSTANCE_MESH:
-		case INSTANCE_MULTIMESH:
-		case INSTANCE_PARTICLES: {
-			InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(p_from->base_data);
-			if (p_member->base_type == INSTANCE_LIGHT && geom->lights.erase(p_member)) {
-				// Counts change only for a light that was paired.
-				const InstanceLightData *light = static_cast<const InstanceLightData *>(p_member->base_data);
-				if (light->uses_projector) {
-					geom->projector_count--;
-				}
-				if (light->uses_softshadow) {
-					geom->softshadow_count--;
-				}
-			}
-			geom->decals.erase(p_member);
-			geom->reflection_probes.erase(p_member);
-			geom->voxel_gi_instances.erase(p_member);
-			geom->lightmap_captures.erase(p_member);
-		} break;
-		case INSTANCE_LIGHT:
-			static_cast<InstanceLightData *>(p_from->base_data)->geometries.erase(p_member);
-			break;
-		case INSTANCE_REFLECTION_PROBE:
-			static_cast<InstanceReflectionProbeData *>(p_from->base_data)->geometries.erase(p_member);
-			break;
-		case INSTANCE_DECAL:
-			static_cast<InstanceDecalData *>(p_from->base_data)->geometries.erase(p_member);
-			break;
-		case INSTANCE_VOXEL_GI: {
-			InstanceVoxelGIData *voxel_gi = static_cast<InstanceVoxelGIData *>(p_from->base_data);
-			voxel_gi->geometries.erase(p_member);
-			voxel_gi->dynamic_geometries.erase(p_member);
-			voxel_gi->lights.erase(p_member);
-		} break;
-		case INSTANCE_LIGHTMAP:
-			static_cast<InstanceLightmapData *>(p_from->base_data)->geometries.erase(p_member);
-			break;
-		default:
-			break;
-	}
-}
-
 void RendererSceneCull::_unpair_instance(Instance *p_instance) {
 	if (!p_instance->index_id.is_valid()) {
 		return;
 	}
-	// Break every pair: set members go whatever the masks are now.
 	while (SelfList<InstancePairRecord> *item = p_instance->pairs.first()) {
 		InstancePairRecord *pair = item->self();
-		_erase_pair_member(pair->a, pair->b);
-		_erase_pair_member(pair->b, pair->a);
+		_instance_unpair(pair->a, pair->b);
 		pair->a->pairs.remove(&pair->list_a);
 		pair->b->pairs.remove(&pair->list_b);
 		pair_allocator.free(pair);

@@ -39,6 +39,7 @@ void RendererSceneCull::scenario_initialize(RID p_rid) {
 	scenario->instance_aabbs.set_page_pool(&instance_aabb_page_pool);
 	scenario->instance_data.set_page_pool(&instance_data_page_pool);
 	scenario->instance_visibility.set_page_pool(&instance_visibility_data_page_pool);
+	scenarios.push_back(scenario);
 }
 
 void RendererSceneCull::scenario_set_environment(RID p_scenario, RID p_environment) {
@@ -123,5 +124,11 @@ void RendererSceneCull::_free_scenario(RID p_rid) {
 	}
 	RSG::light_storage->shadow_atlas_free(scenario->reflection_probe_shadow_atlas);
 	RSG::light_storage->reflection_atlas_free(scenario->reflection_atlas);
+	for (uint32_t i = 0; i < scenarios.size(); i++) {
+		if (scenarios[i] == scenario) {
+			scenarios.remove_at_unordered(i);
+			break;
+		}
+	}
 	scenario_owner.free(p_rid);
 }

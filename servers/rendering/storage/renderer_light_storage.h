@@ -4,6 +4,8 @@
 // lightmaps, with the per-instance objects the scene culler makes for them.
 // The base owns nothing: creations answer the empty RID.
 
+#include "core/math/aabb.h"
+#include "core/math/transform_3d.h"
 #include "core/templates/rid.h"
 
 #include <cstdint>
@@ -14,13 +16,23 @@ public:
 	virtual uint32_t light_get_type(RID p_light) const { return 1; }
 	virtual RID light_instance_create(RID p_light) { return RID(); }
 	virtual void light_instance_free(RID p_light_instance) {}
+	virtual void light_instance_set_transform(RID p_light_instance, const Transform3D &p_transform) {}
+	virtual AABB light_get_aabb(RID p_light) const { return AABB(); }
+	// 0 disabled, 1 static, 2 dynamic.
+	virtual uint32_t light_get_bake_mode(RID p_light) const { return 0; }
+	virtual uint32_t light_get_cull_mask(RID p_light) const { return 0xFFFFFFFF; }
+	virtual bool light_has_projector(RID p_light) const { return false; }
+	virtual float light_get_param(RID p_light, uint32_t p_param) const { return 0.0f; }
 
 	virtual RID reflection_probe_instance_create(RID p_probe) { return RID(); }
 	virtual void reflection_probe_instance_free(RID p_instance) {}
 	virtual void reflection_probe_release_atlas_index(RID p_instance) {}
+	virtual AABB reflection_probe_get_aabb(RID p_probe) const { return AABB(); }
+	virtual uint32_t reflection_probe_get_reflection_mask(RID p_probe) const { return 0xFFFFFFFF; }
 
 	virtual RID lightmap_instance_create(RID p_lightmap) { return RID(); }
 	virtual void lightmap_instance_free(RID p_lightmap_instance) {}
+	virtual AABB lightmap_get_aabb(RID p_lightmap) const { return AABB(); }
 
 	virtual RID shadow_atlas_create() { return RID(); }
 	virtual void shadow_atlas_set_size(RID p_atlas, int p_size, bool p_16_bits) {}

@@ -3,6 +3,7 @@
 // RendererParticlesStorage: particle systems and their colliders; the frame
 // drawing runs their per-frame update. The base has none.
 
+#include "core/math/aabb.h"
 #include "core/templates/rid.h"
 
 class RendererParticlesStorage {
@@ -10,5 +11,11 @@ public:
 	virtual void process_particles() {}
 	virtual RID particles_collision_instance_create(RID p_collision) { return RID(); }
 	virtual void particles_collision_instance_set_active(RID p_collision_instance, bool p_active) {}
+	virtual AABB particles_get_aabb(RID p_particles) { return AABB(); }
+	virtual AABB particles_collision_get_aabb(RID p_collision) const { return AABB(); }
+	virtual bool particles_collision_is_heightfield(RID p_collision) const { return false; }
+	virtual uint32_t particles_collision_get_cull_mask(RID p_collision) const { return 0xFFFFFFFF; }
+	virtual void particles_add_collision(RID p_particles, RID p_collision_instance) {}
+	virtual void particles_remove_collision(RID p_particles, RID p_collision_instance) {}
 	virtual ~RendererParticlesStorage() = default;
 };

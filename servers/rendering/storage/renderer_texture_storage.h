@@ -4,6 +4,7 @@
 // server's frame drawing and viewports use them. The base answers neutrally:
 // render targets are plain handles that are never marked used.
 
+#include "core/math/aabb.h"
 #include "core/math/color.h"
 #include "core/math/vector2i.h"
 #include "core/templates/rid.h"
@@ -26,6 +27,8 @@ public:
 	virtual RID decal_instance_create(RID p_decal) { return RID(); }
 	virtual void decal_instance_free(RID p_decal_instance) {}
 	virtual void decal_instance_set_sorting_offset(RID p_decal_instance, float p_sorting_offset) {}
+	virtual AABB decal_get_aabb(RID p_decal) const { return AABB(); }
+	virtual uint32_t decal_get_cull_mask(RID p_decal) const { return 0xFFFFFFFF; }
 
 	virtual ~RendererTextureStorage() = default;
 };

@@ -5,6 +5,7 @@
 // answers neutrally (nothing owned, no timestamps, zero sizes); a renderer
 // overrides what it provides.
 
+#include "core/math/aabb.h"
 #include "core/math/vector2i.h"
 #include "core/string/ustring.h"
 #include "core/templates/rid.h"
@@ -20,6 +21,7 @@ public:
 	virtual bool free(RID p_rid) { return false; }
 	// The instance kind of a base resource (0 when no storage has it).
 	virtual uint32_t get_base_type(RID p_rid) const { return 0; }
+	virtual AABB visibility_notifier_get_aabb(RID p_notifier) const { return AABB(); }
 
 	virtual void capture_timestamps_begin() {}
 	virtual void capture_timestamp(const String &p_name) {}

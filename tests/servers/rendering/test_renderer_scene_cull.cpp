@@ -14,7 +14,9 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,13 @@ public:
 class ScriptedLightStorage : public RendererLightStorage {
 public:
 	std::map<uint64_t, uint32_t> light_types;
+	std::map<uint64_t, uint32_t> cull_masks;
+	std::set<uint64_t> projectors;
 	uint64_t next = 1000;
+
+	AABB light_get_aabb(RID p_light) const override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
+	uint32_t light_get_cull_mask(RID p_light) const override { return cull_masks.count(p_light.get_id()) ? cull_masks.at(p_light.get_id()) : 0xFFFFFFFF; }
+	bool light_has_projector(RID p_light) const override { return projectors.count(p_light.get_id()) > 0; }
 
 	uint32_t light_get_type(RID p_light) const override { return light_types.count(p_light.get_id()) ? light_types.at(p_light.get_id()) : 1; }
 	RID light_instance_create(RID p_light) override {
@@ -104,6 +112,7 @@ public:
 class ScriptedMeshStorage : public RendererMeshStorage {
 public:
 	int mesh_get_surface_count(RID p_mesh) const override { return 2; }
+	AABB mesh_get_aabb(RID p_mesh, RID p_skeleton) override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
 };
 
 class SceneCullTest : public CaptureTest {
@@ -391,6 +400,181 @@ TEST_F(SceneCullTest, VisibilityParentsKeepDepthsAndRefuseCycles) {
 	cull->free(a);
 	cull->free(b);
 	cull->free(c);
+	EXPECT_EQ(take_err(), "");
+}
+
+// The update step and pairing.
+class SceneCullUpdateTest : public SceneCullTest {
+protected:
+	RID scenario;
+
+	void SetUp() override {
+		SceneCullTest::SetUp();
+		scenario = new_scenario();
+	}
+	void TearDown() override {
+		cull->free(scenario);
+		SceneCullTest::TearDown();
+	}
+	RID placed(uint64_t p_base, const Vector3 &p_origin) {
+		RID rid = new_instance();
+		cull->instance_set_base(rid, RID::from_uint64(p_base));
+		cull->instance_set_scenario(rid, scenario);
+		cull->instance_set_transform(rid, Transform3D(Basis(), p_origin));
+		return rid;
+	}
+	RendererSceneCull::Scenario *s() { return cull->scenario_owner.get_or_null(scenario); }
+	scene_cull::InstanceGeometryData *geom(RID p_rid) { return static_cast<scene_cull::InstanceGeometryData *>(instance_of(p_rid)->base_data); }
+	uint32_t flags(RID p_rid) { return s()->instance_data[instance_of(p_rid)->array_index].flags; }
+};
+
+TEST_F(SceneCullUpdateTest, TheUpdateIndexesInstancesWithExactRecords) {
+	RID mesh = new_instance();
+	cull->instance_set_base(mesh, RID::from_uint64(MESH));
+	cull->instance_set_scenario(mesh, scenario);
+	// A scaled, rotated placement: the world box follows the basis products.
+	const Transform3D transform(Basis(Vector3(0, 2, 0), Vector3(-1, 0, 0), Vector3(0, 0, 3)), Vector3(10, 20, 30));
+	cull->instance_set_transform(mesh, transform);
+	cull->update();
+	EXPECT_EQ(cull->get_instance_update_list().first(), nullptr);
+	Instance *i = instance_of(mesh);
+	EXPECT_EQ(i->version, 2u);
+	EXPECT_FALSE(i->update_aabb || i->update_dependencies);
+	ASSERT_EQ(i->array_index, 0);
+	// Local box (-1,-1,-1)..(1,1,1); the basis rows give x' = 2y, y' = -x,
+	// z' = 3z.
+	const AABB world(Vector3(8, 19, 27), Vector3(4, 2, 6));
+	EXPECT_EQ(i->transformed_aabb, world);
+	const RendererSceneCull::InstanceCullRecord &record = s()->instance_data[0];
+	EXPECT_EQ(record.flags, 1u | RendererSceneCull::CULL_CASTS_SHADOWS | RendererSceneCull::CULL_USES_BAKED_LIGHT);
+	EXPECT_EQ(record.layer_mask, 1u);
+	EXPECT_EQ(record.base, RID::from_uint64(MESH));
+	EXPECT_EQ(record.kind_handle, uint64_t(uintptr_t(geom(mesh)->geometry_instance)));
+	EXPECT_EQ(record.instance, i);
+	EXPECT_EQ(record.parent_array_index, -1);
+	EXPECT_EQ(record.visibility_index, -1);
+	const RendererSceneCull::InstanceCullBounds &bounds = s()->instance_aabbs[0];
+	EXPECT_EQ(std::vector<float>(bounds.min, bounds.min + 3), (std::vector<float>{ 8, 19, 27 }));
+	EXPECT_EQ(std::vector<float>(bounds.max, bounds.max + 3), (std::vector<float>{ 12, 21, 33 }));
+
+	// A jump far beyond the box is indexed as it is; a small move snaps the
+	// index box to a grid of the motion's size, the bounds stay exact.
+	cull->instance_set_transform(mesh, Transform3D(Basis(), Vector3(0.25f, 0, 0)));
+	cull->update();
+	EXPECT_EQ(s()->indexers[0].get_box(i->index_id), AABB(Vector3(-0.75f, -1, -1), Vector3(2, 2, 2)));
+	cull->instance_set_transform(mesh, Transform3D(Basis(), Vector3(0.5f, 0, 0)));
+	cull->update();
+	EXPECT_EQ(s()->indexers[0].get_box(i->index_id), AABB(Vector3(-2, -2, -2), Vector3(4, 4, 4)));
+	EXPECT_EQ(s()->instance_aabbs[0].min[0], -0.5f);
+	EXPECT_EQ(s()->instance_aabbs[0].max[0], 1.5f);
+
+	cull->instance_set_ignore_culling(mesh, true);
+	EXPECT_TRUE(flags(mesh) & RendererSceneCull::CULL_IGNORE_ALL);
+
+	// Invisible: out of the index and the arrays; visible again: back in.
+	cull->instance_set_visible(mesh, false);
+	EXPECT_EQ(i->array_index, -1);
+	EXPECT_EQ(s()->instance_data.size(), 0u);
+	cull->instance_set_visible(mesh, true);
+	cull->update();
+	EXPECT_EQ(i->array_index, 0);
+
+	// Non-finite placements are taken without harm and the list drains.
+	cull->instance_set_transform(mesh, Transform3D(Basis(), Vector3(NAN, INFINITY, 0)));
+	cull->update();
+	EXPECT_EQ(cull->get_instance_update_list().first(), nullptr);
+	cull->free(mesh);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneCullUpdateTest, GeometryPairsWithOverlappingLightsByMask) {
+	RID mesh = placed(MESH, Vector3());
+	RID light = placed(OMNI, Vector3(1.5f, 0, 0)); // Overlaps (0.5 .. 1).
+	RID touching = placed(OMNI, Vector3(2, 0, 0)); // Shares the face x = 1 only.
+	cull->update();
+	EXPECT_TRUE(geom(mesh)->lights.has(instance_of(light)));
+	EXPECT_FALSE(geom(mesh)->lights.has(instance_of(touching)));
+	EXPECT_TRUE(flags(mesh) & RendererSceneCull::CULL_LIGHTING_DIRTY);
+	auto *light_data = static_cast<scene_cull::InstanceLightData *>(instance_of(light)->base_data);
+	EXPECT_TRUE(light_data->geometries.has(instance_of(mesh)));
+
+	// The light's mask changes to share no layer, then it moves away: the
+	// pair members go although the masks no longer match.
+	light_storage.cull_masks[OMNI] = 0;
+	cull->instance_set_transform(light, Transform3D(Basis(), Vector3(1.6f, 0, 0)));
+	cull->update();
+	cull->instance_set_transform(light, Transform3D(Basis(), Vector3(50, 0, 0)));
+	cull->update();
+	EXPECT_FALSE(geom(mesh)->lights.has(instance_of(light)));
+	cull->free(light);
+	cull->instance_set_transform(mesh, Transform3D(Basis(), Vector3(0, 0.1f, 0)));
+	cull->update();
+	EXPECT_TRUE(geom(mesh)->lights.is_empty());
+	cull->free(mesh);
+	cull->free(touching);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneCullUpdateTest, ProjectorFlagsChangeOnlyWhenTheCountCrossesZero) {
+	light_storage.projectors.insert(OMNI);
+	RID mesh = placed(MESH, Vector3());
+	cull->update();
+	const uint32_t dirty = RendererSceneCull::CULL_PROJECTOR_SOFTSHADOW_DIRTY;
+	auto clear = [&]() { s()->instance_data[instance_of(mesh)->array_index].flags &= ~dirty; };
+	RID first = placed(OMNI, Vector3(0.5f, 0, 0));
+	cull->update();
+	EXPECT_TRUE(flags(mesh) & dirty);
+	clear();
+	RID second = placed(OMNI, Vector3(-0.5f, 0, 0));
+	cull->update();
+	EXPECT_FALSE(flags(mesh) & dirty);
+	EXPECT_EQ(geom(mesh)->projector_count, 2u);
+	cull->instance_set_visible(first, false);
+	EXPECT_FALSE(flags(mesh) & dirty);
+	cull->instance_set_visible(second, false);
+	EXPECT_TRUE(flags(mesh) & dirty);
+	EXPECT_EQ(geom(mesh)->projector_count, 0u);
+	cull->free(first);
+	cull->free(second);
+	cull->free(mesh);
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneCullUpdateTest, VisibilityRangesHideWithStickyMarginsAndFade) {
+	RID mesh = new_instance();
+	cull->instance_set_base(mesh, RID::from_uint64(MESH));
+	cull->instance_set_scenario(mesh, scenario);
+	Instance *i = instance_of(mesh);
+	i->visibility_range_end = 10;
+	i->visibility_range_end_margin = 2;
+	cull->instance_set_transform(mesh, Transform3D(Basis(), Vector3(0, 0, 1)));
+	cull->update();
+	ASSERT_EQ(i->visibility_index, 0);
+	EXPECT_EQ(flags(mesh) & RendererSceneCull::CULL_VIS_NEEDS_CHECK, RendererSceneCull::CULL_VIS_NEEDS_CHECK);
+
+	RendererSceneCull::VisibilityCullData data;
+	data.viewport_bit = 1;
+	data.scenario = s();
+	auto state_at = [&](float p_distance) {
+		data.view_position = Vector3(0, 0, 1 + p_distance);
+		cull->_visibility_cull(data, 0, 1);
+		return flags(mesh) & (RendererSceneCull::CULL_VIS_NEEDS_CHECK | RendererSceneCull::CULL_VIS_FADE_CHILDREN);
+	};
+	// Not yet shown in this viewport: shown only inside end - margin.
+	EXPECT_EQ(state_at(9), uint32_t(RendererSceneCull::CULL_VIS_HIDDEN));
+	EXPECT_EQ(state_at(7), 0u);
+	EXPECT_EQ(s()->instance_visibility[0].viewport_state, 1u);
+	// Shown: hidden only past end + margin.
+	EXPECT_EQ(state_at(11), 0u);
+	EXPECT_EQ(state_at(12.5f), uint32_t(RendererSceneCull::CULL_VIS_HIDDEN));
+	EXPECT_EQ(s()->instance_visibility[0].viewport_state, 0u);
+
+	// Fading dependants: the band end - margin .. end + margin fades.
+	s()->instance_visibility[0].fade_mode = 2;
+	EXPECT_EQ(state_at(5), 0u);
+	EXPECT_EQ(state_at(10), uint32_t(RendererSceneCull::CULL_VIS_FADE_CHILDREN));
+	EXPECT_FLOAT_EQ(s()->instance_visibility[0].children_fade_alpha, 0.5f);
+	cull->free(mesh);
 	EXPECT_EQ(take_err(), "");
 }
 
