@@ -5,6 +5,7 @@
 #include "modules/kxscript/kxscript_function_state.h"
 #include "modules/kxscript/kxscript_language.h"
 #include "modules/kxscript/kxscript_native_class.h"
+#include "modules/kxscript/kxscript_resource_format.h"
 #include "modules/kxscript/kxscript_runtime_hooks.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 
@@ -12,6 +13,8 @@
 
 static KXScriptLanguage *script_language_kx = nullptr;
 static KXScriptCache *script_cache = nullptr;
+static Ref<ResourceFormatLoaderKXScript> resource_loader_kx;
+static Ref<ResourceFormatSaverKXScript> resource_saver_kx;
 
 void initialize_kxscript_module() {
 	script_language_kx = memnew(KXScriptLanguage);
@@ -19,8 +22,11 @@ void initialize_kxscript_module() {
 	kxscript_install_runtime_hooks();
 	KXScriptUtilityFunctions::register_functions();
 
-	// NOT YET CONNECTED: the loader and saver of script resources come with
-	// the resource loading work.
+	// Appended: loaders registered earlier keep their precedence.
+	resource_loader_kx.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_kx);
+	resource_saver_kx.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_kx);
 	script_cache = memnew(KXScriptCache);
 
 	ClassDB::register_class<KXScript>();
@@ -36,6 +42,10 @@ void uninitialize_kxscript_module() {
 		memdelete(script_cache);
 		script_cache = nullptr;
 	}
+	ResourceLoader::remove_resource_format_loader(resource_loader_kx);
+	resource_loader_kx.unref();
+	ResourceSaver::remove_resource_format_saver(resource_saver_kx);
+	resource_saver_kx.unref();
 	KXScriptUtilityFunctions::unregister_functions();
 	kxscript_remove_runtime_hooks();
 	memdelete(script_language_kx);

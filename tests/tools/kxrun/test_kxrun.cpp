@@ -134,6 +134,101 @@ true
 )",
 			"",
 			0 },
+	{ "LoadScripts", "load_scripts.kx", nullptr,
+			R"(true true true
+cid(6)
+true false
+)",
+			R"(SCRIPT ERROR: Parse Error: Expected parameter name.
+          at: KXScript::reload (res://broken.kx:1)
+ERROR: Failed to load script "res://broken.kx" with error "Parse error".
+   at: load (modules/kxscript/kxscript_resource_format.cpp:17)
+)",
+			1 },
+	{ "MatchAndLoops", "match_and_loops.kx", nullptr,
+			R"(zero
+small
+greeting
+pair 1 2
+pair 3 4
+starts with 1
+circle r=2
+shape sq
+big 500
+other
+other
+small
+i=1
+i=3
+i=4
+10,7,4,1,
+a-b-c-
+ab
+12
+mid 120
+)",
+			"",
+			0 },
+	{ "RuntimeErrors", "runtime_errors.kx", nullptr,
+			R"(main finished
+)",
+			R"(SCRIPT ERROR: Cannot read the element at key 'missing' of a value of type 'Dictionary'.
+          at: read_missing_key (res://runtime_errors.kx:10)
+SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::nope': Method not found.
+          at: call_missing_method (res://runtime_errors.kx:16)
+SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::take': Cannot convert argument 1 from String to int.
+          at: pass_wrong_type (res://runtime_errors.kx:22)
+SCRIPT ERROR: Operator '/' failed: Division by zero error
+          at: divide_by_zero (res://runtime_errors.kx:27)
+SCRIPT ERROR: Invalid operands 'String' and 'int' for operator '-'.
+          at: subtract_from_string (res://runtime_errors.kx:32)
+SCRIPT ERROR: Invalid call on a value of type 'Nil': 'call_me': Method not found.
+          at: call_on_null (res://runtime_errors.kx:37)
+SCRIPT ERROR: Cannot set the element at key '5' of a value of type 'Array' to a value of type 'int'.
+          at: index_past_end (res://runtime_errors.kx:42)
+SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
+          at: recurse (res://runtime_errors.kx:46)
+)",
+			1 },
+	{ "GameOfLife", "game_of_life.kx", nullptr,
+			R"(........
+........
+..#.....
+...##...
+..##....
+........
+)",
+			"",
+			0 },
+	{ "Signals", "signals.kx", nullptr,
+			R"(["hello:1", "world:[2]"] ["hello:1"]
+true false
+2 3
+message 0
+["B-x"]
+["B-x", "B-y", "Uy"]
+)",
+			"",
+			0 },
+	{ "OuterAndInner", "outer_and_inner.kx", nullptr,
+			R"(total set 5
+total set 7
+7
+[1, 2, 3] 3
+square 9.0 1 1
+0.0
+["shape made"]
+)",
+			"",
+			0 },
+	{ "AwaitMethods", "await_methods.kx", nullptr,
+			R"({ "name": "level1" } [25, 50, 100]
+true
+lambda got { "a": 1, "b": 2 }
+end
+)",
+			"",
+			0 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
 			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
