@@ -229,6 +229,18 @@ end
 )",
 			"",
 			0 },
+	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
+			R"(0
+6 plain one
+0
+501 plain two true
+0
+false plain three 7
+)",
+			R"(SCRIPT ERROR: Invalid call on a value of type 'Callable': 'call': Instance is null.
+          at: main (res://recompile_lambdas.kx:45)
+)",
+			1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
 			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
