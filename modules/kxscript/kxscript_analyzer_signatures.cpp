@@ -17,6 +17,11 @@ static const StringName &constructor_name() {
 	return name;
 }
 
+static const StringName &free_name() {
+	static const StringName name("free");
+	return name;
+}
+
 // The first method of a built-in type's default value with that name.
 static bool find_builtin_method(Variant::Type p_type, const StringName &p_name, MethodInfo &r_info) {
 	Variant base;
@@ -165,6 +170,12 @@ bool KXScriptAnalyzer::get_function_signature(const Node *p_source, bool p_is_co
 		if (Engine::get_singleton() != nullptr && Engine::get_singleton()->has_singleton(base_native)) {
 			r_method_flags |= METHOD_FLAG_STATIC;
 		}
+		return true;
+	}
+	if (base_native != StringName() && function_name == free_name()) {
+		// Every object has "free", a method without a binding in the registry:
+		// no arguments, nothing returned.
+		function_signature_from_info(MethodInfo(function_name), r_return_type, r_parameter_types, r_default_arg_count, r_method_flags, p_source);
 		return true;
 	}
 	return false;

@@ -33,6 +33,7 @@ TEST_F(KXScriptAnalyzerCalls, Messages) {
 		{ "func g(a, b = 1):\n\tpass\nfunc f():\n\tg()\n\tg(1, 2, 3)\n\tg(1, 2)\n", "4:2-4:5 Too few arguments for \"g()\" call. Expected at least 1 but received 0.\n5:10-5:11 Too many arguments for \"g()\" call. Expected at most 2 but received 3.\n" },
 		{ "func g(a: int):\n\tpass\nfunc f():\n\tg(\"x\")\n", "4:4-4:7 Cannot pass a value of type \"String\" as \"int\".\n4:4-4:7 Invalid argument for \"g()\" function: argument 1 should be \"int\" but is \"String\".\n" },
 		{ "func v() -> void:\n\tpass\nfunc f():\n\tvar x = v()\n\tv()\n", "4:10-4:13 Cannot get return value of call to \"v()\" because it returns \"void\".\n" },
+		{ "extends Object\nfunc f(o: Object):\n\tfree()\n\to.free()\n\tself.free()\n\tvar x = o.free()\n", "5:2-5:13 Calling \"self.free()\" can lead to bugs and crashes. Consider using \"queue_free()\" instead.\n6:10-6:18 Cannot get return value of call to \"free()\" because it returns \"void\".\n" },
 	};
 	kxscript_expect_analysis_errors(cases, std::size(cases));
 }

@@ -5,6 +5,8 @@
 #include "kxscript_analyzer_files.h"
 #include "kxscript_analyzer_test_util.h"
 
+#include "core/object/script_language.h"
+
 namespace {
 
 class KXScriptAnalyzerFiles : public KXScriptAnalyzerTest {
@@ -16,6 +18,9 @@ protected:
 		KXScriptTestFiles::files()["res://broken.kx"] = "var x: int = \"s\"\n";
 		KXScriptTestFiles::files()["res://a.kx"] = "extends \"res://b.kx\"\n";
 		KXScriptTestFiles::files()["res://b.kx"] = "extends \"res://a.kx\"\n";
+		// A global class, as a project's class list declares it.
+		KXScriptTestFiles::files()["res://global_base.kx"] = "class_name KXAnalyzerGlobalBase\nvar g := 1\nstatic func make() -> KXAnalyzerGlobalBase:\n\treturn KXAnalyzerGlobalBase.new()\n";
+		ScriptServer::add_global_class("KXAnalyzerGlobalBase", "RefCounted", "KXScript", "res://global_base.kx", false, false);
 	}
 	void TearDown() override {
 		KXScriptTestFiles::uninstall();
@@ -30,6 +35,12 @@ TEST_F(KXScriptAnalyzerFiles, BaseByPath) {
 	EXPECT_EQ(a.tree()->extends_path, String("res://base.kx"));
 	ASSERT_EQ(a.tree()->base_type.kind, KXScriptParser::DataType::CLASS);
 	EXPECT_EQ(a.tree()->base_type.script_path, String("res://base.kx"));
+}
+
+TEST_F(KXScriptAnalyzerFiles, GlobalClasses) {
+	KXScriptAnalyzed a("extends KXAnalyzerGlobalBase\nfunc f() -> int:\n\tvar o: KXAnalyzerGlobalBase = KXAnalyzerGlobalBase.make()\n\treturn g + o.g\n");
+	EXPECT_EQ(a.errors(), "");
+	EXPECT_EQ(a.tree()->base_type.script_path, String("res://global_base.kx"));
 }
 
 TEST_F(KXScriptAnalyzerFiles, Messages) {

@@ -39,6 +39,14 @@ TEST_F(KXScriptAnalyzerIdentifiers, EnumValuesAndGlobalsFold) {
 	EXPECT_EQ(a.member("P").constant->initializer->reduced_value, Variant(Math_PI));
 }
 
+TEST_F(KXScriptAnalyzerIdentifiers, MembersComeBeforeGlobalsAndLocalsBeforeMembers) {
+	KXScriptAnalyzed a("const TYPE_INT = 99\nconst X = TYPE_INT\nvar v := \"member\"\nfunc f(v: int) -> int:\n\treturn v\n");
+	EXPECT_EQ(a.errors(), "");
+	EXPECT_EQ(a.member("X").constant->initializer->reduced_value, Variant(99));
+	const P::ReturnNode *r = static_cast<P::ReturnNode *>(a.statement("f"));
+	EXPECT_EQ(r->return_value->datatype.builtin_type, Variant::INT);
+}
+
 TEST_F(KXScriptAnalyzerIdentifiers, LambdasCaptureInnermostFirst) {
 	KXScriptAnalyzed a("func f(p):\n\tvar v = 1\n\tvar outer = func():\n\t\tvar own = 2\n\t\tvar inner = func(): return v + p + own\n\t\treturn inner\n");
 	EXPECT_EQ(a.errors(), "");

@@ -1071,6 +1071,189 @@ func wait_for_hit() -> Array:
 	var result = await hit
 	return result
 )KX" },
+	{ "forward", R"KX(extends RefCounted
+
+const MAX := 10
+const LIMITS := {"low": 1, "high": MAX}
+enum Kind { SMALL, LARGE = MAX }
+const FIRST_KIND := Kind.SMALL + 1
+
+var head: Item
+var registry: Dictionary[String, Item] = {}
+var pairs: Array[Pair] = []
+
+class Item:
+	var next: Item
+	var owner_pair: Pair
+	var value := 0
+	func make_pair() -> Pair:
+		var p := Pair.new()
+		p.first = self
+		return p
+	static func chain(n: int) -> Item:
+		var first := Item.new()
+		var cur := first
+		for i in range(n - 1, -1, -1):
+			cur.next = Item.new()
+			cur = cur.next
+			cur.value = i
+		return first
+
+class Pair:
+	var first: Item
+	var second: Item
+	func swap() -> Pair:
+		var p := Pair.new()
+		p.first = second
+		p.second = first
+		return p
+
+func build(count := MAX, kind: Kind = Kind.LARGE) -> Item:
+	head = Item.chain(count)
+	registry["head"] = head
+	pairs.append(head.make_pair().swap())
+	var total := 0
+	var it := head
+	while it != null:
+		total += it.value
+		it = it.next
+	if kind == Kind.LARGE and total > LIMITS.high:
+		return head.next
+	return head
+
+func numbers() -> Array:
+	var a := 0xFF + 0b1010 + 1_000
+	var b := 2 ** 10
+	var c := 7 / 2
+	var d := 7.0 / 2
+	var e := -7 % 3
+	var f: float = 5
+	var g := int("12") + int(3.9)
+	var h := 1e3 + .5
+	return [a, b, c, d, e, f, g, h, FIRST_KIND]
+
+func conditions(x, arr: Array) -> bool:
+	var r: bool = x not in arr
+	r = r or not x in arr
+	r = r && !(x == null) || false
+	return r
+
+func static_builtins() -> Array:
+	var v := Vector2.from_angle(0.5)
+	var s := String.num_int64(5)
+	var c := Color.from_hsv(0.5, 0.5, 0.5)
+	var i := is_instance_of(v, TYPE_VECTOR2)
+	var t := type_convert("5", TYPE_INT)
+	var d := {"a": 1}
+	var text := "%(a)s" % d if false else "{a}".format(d)
+	return [v, s, c, i, t, text]
+)KX" },
+	{ "object", R"KX(extends Object
+
+var data := {}
+
+func _get(property: StringName):
+	return data.get(property)
+
+func _set(property: StringName, value) -> bool:
+	data[property] = value
+	return true
+
+func _to_string() -> String:
+	return "Obj"
+
+func _notification(what: int) -> void:
+	if what == NOTIFICATION_PREDELETE:
+		data.clear()
+
+func cleanup(other: Object) -> void:
+	other.free()
+	var c := Callable(self, "cleanup")
+	c.call(null)
+	call_deferred("cleanup", null)
+	set_meta("x", 1)
+	free()
+)KX" },
+	{ "static_class", R"KX(class_name MathUtil
+extends RefCounted
+
+static var cache: Dictionary = {}
+static var hits := 0
+
+class Memo:
+	static var calls := 0
+	static func bump() -> int:
+		calls += 1
+		return calls
+
+static func fact(n: int) -> int:
+	if cache.has(n):
+		hits += 1
+		return cache[n]
+	var r := 1 if n <= 1 else n * fact(n - 1)
+	cache[n] = r
+	Memo.bump()
+	return r
+
+static func make() -> MathUtil:
+	return MathUtil.new()
+
+static func stats() -> String:
+	return "%d hits, %d calls" % [hits, Memo.calls]
+
+func instance_side() -> int:
+	return fact(5) + MathUtil.hits + Memo.calls
+)KX" },
+	{ "conversions", R"KX(extends RefCounted
+
+class Shape:
+	func area() -> float:
+		return 0.0
+
+class Square extends Shape:
+	var side := 1.0
+	func area() -> float:
+		return side * side
+
+var shapes: Array[Shape] = []
+var lookup: Dictionary[String, Shape] = {}
+
+func take_float(f: float) -> float:
+	return f * 2
+
+func take_shape(s: Shape) -> float:
+	return 0.0 if s == null else s.area()
+
+func maybe_shape(ok: bool) -> Shape:
+	if not ok:
+		return null
+	return Square.new()
+
+func run(d: Dictionary) -> float:
+	var total := take_float(3) + take_float(2.5)
+	total += take_shape(null) + take_shape(Square.new())
+	shapes.append(Square.new())
+	shapes.push_back(maybe_shape(true))
+	lookup["sq"] = Square.new()
+	for key: String in lookup:
+		total += lookup[key].area()
+	for s: Shape in shapes:
+		total += s.area()
+	for k in d.keys():
+		total += float(str(k).length())
+	var sq: Square = shapes[0] as Square
+	if sq:
+		total += sq.side
+	var any: Variant = 5
+	var as_int: int = any
+	var i: int = 7.0
+	var arr: Array = shapes
+	var back: Array[Shape] = []
+	back.assign(arr)
+	var sn: StringName = "text"
+	var st: String = &"name"
+	return total + as_int + i + back.size() + sn.length() + st.length()
+)KX" },
 };
 
 TEST_F(KXScriptAnalyzerScripts, CorrectScriptsAnalyseClean) {
