@@ -1,7 +1,9 @@
 // Whole KXScript programs compiled from source against the same programs in
 // embedded Lua 5.4: recursive fib(25) (calls between script functions) and a
 // 1M-iteration for-loop sum (dispatch and int adds). Both sides are compiled
-// once; each iteration is one call of the program's entry function.
+// once; each iteration is one call of the program's entry function. Then the
+// instance side: a member read and write by name against the instance's
+// member array, and creating an instance against a bare RefCounted.
 //   build/release/bench/bench_kxscript_programs
 
 #include "core/object/class_db.h"
@@ -30,7 +32,10 @@ const char *const KXSCRIPT_SOURCE =
 		"\tvar s := 0\n"
 		"\tfor i in range(1, 1000001):\n"
 		"\t\ts += i\n"
-		"\treturn s\n";
+		"\treturn s\n"
+		"class Point:\n"
+		"\tvar x := 1\n"
+		"\tvar y := 2\n";
 
 const char *const LUA_SOURCE =
 		"local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
@@ -117,5 +122,80 @@ void BM_LuaLoop1M(benchmark::State &state) {
 	run_lua(state, "loop", LOOP_SUM);
 }
 BENCHMARK(BM_LuaLoop1M)->Unit(benchmark::kMillisecond);
+
+// A new object of the inner class Point (the caller holds it).
+Variant new_point() {
+	Ref<KXScript> point = program()->subclasses["Point"];
+	Callable::CallError error;
+	return point->_new(nullptr, 0, error);
+}
+
+void BM_KXScriptMemberGetByName(benchmark::State &state) {
+	if (program().is_null()) {
+		state.SkipWithError("the KXScript program did not compile");
+		return;
+	}
+	const Variant point = new_point();
+	Object *object = point;
+	const StringName x = "x";
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(object->get(x));
+	}
+}
+BENCHMARK(BM_KXScriptMemberGetByName);
+
+void BM_KXScriptMemberSetByName(benchmark::State &state) {
+	if (program().is_null()) {
+		state.SkipWithError("the KXScript program did not compile");
+		return;
+	}
+	const Variant point = new_point();
+	Object *object = point;
+	const StringName x = "x";
+	const Variant value = 5;
+	for (auto _ : state) {
+		object->set(x, value);
+	}
+}
+BENCHMARK(BM_KXScriptMemberSetByName);
+
+void BM_KXScriptMemberArrayAccess(benchmark::State &state) {
+	if (program().is_null()) {
+		state.SkipWithError("the KXScript program did not compile");
+		return;
+	}
+	const Variant point = new_point();
+	Object *object = point;
+	Vector<Variant> &members = static_cast<KXScriptInstance *>(object->get_script_instance())->get_members();
+	const Variant value = 5;
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(members[0]);
+		members.write[0] = value;
+	}
+}
+BENCHMARK(BM_KXScriptMemberArrayAccess);
+
+void BM_KXScriptNew(benchmark::State &state) {
+	if (program().is_null()) {
+		state.SkipWithError("the KXScript program did not compile");
+		return;
+	}
+	Ref<KXScript> point = program()->subclasses["Point"];
+	Callable::CallError error;
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(point->_new(nullptr, 0, error));
+	}
+}
+BENCHMARK(BM_KXScriptNew);
+
+void BM_RefCountedNew(benchmark::State &state) {
+	program();
+	for (auto _ : state) {
+		Ref<RefCounted> object;
+		object.instantiate();
+		benchmark::DoNotOptimize(object.ptr());
+	}
+}
+BENCHMARK(BM_RefCountedNew);
 
 } // namespace

@@ -25,12 +25,19 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 PROGRAMS = ["fib", "loop", "binarytrees", "nbody", "spectralnorm"]
 
 
+def python3():
+    """The interpreter itself: a version manager's shim adds its own start-up."""
+    if sys.version_info[0] == 3:
+        return sys.executable
+    return "python3"
+
+
 def runtimes(kxrun):
     return [
         ("kxscript", [kxrun], ".kx"),
         ("lua5.4", ["lua5.4"], ".lua"),
         ("luajit -joff", ["luajit", "-joff"], ".lua"),
-        ("python3", ["python3"], ".py"),
+        ("python3", [python3()], ".py"),
     ]
 
 
@@ -79,6 +86,9 @@ def main():
     parser.add_argument("--kxrun", default=os.path.join(ROOT, "build", "release", "tools", "kxrun"))
     parser.add_argument("programs", nargs="*", default=PROGRAMS)
     args = parser.parse_args()
+    # The tool's build folder has its own name; the program sits inside it.
+    if os.path.isdir(args.kxrun):
+        args.kxrun = os.path.join(args.kxrun, "kxrun")
 
     available = []
     for name, command, suffix in runtimes(args.kxrun):

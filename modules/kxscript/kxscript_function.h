@@ -213,8 +213,9 @@ public:
 	KXScriptFunction *const *lambdas_ptr = nullptr;
 
 	// Activations of this function now running on any thread (a suspended
-	// call counts only while it runs again): a recompile must not delete a
-	// function that is still executing.
+	// call counts only while it runs again), except those nested in a running
+	// activation of the same script on the same thread: a recompile must not
+	// delete a function of a script that is still executing.
 	std::atomic<int32_t> active_calls = 0;
 
 	// Settings of the language, written once when it starts.

@@ -26,6 +26,7 @@
 
 #include <alloca.h>
 #include <algorithm>
+#include <cstring>
 #include <pthread.h>
 
 #if defined(__GNUC__) && !defined(KXSCRIPT_VM_SWITCH_DISPATCH)
@@ -70,6 +71,49 @@ Mutex &operator_cache_lock() {
 }
 
 const Variant nil_value;
+
+// Copies a value into a slot. A slot already holding the value's own plain
+// scalar kind takes the payload without the general assignment.
+_FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
+	const Variant::Type type = p_src->get_type();
+	if (p_dst->get_type() == type) {
+		switch (type) {
+			case Variant::BOOL:
+				VariantInternal::get_inline<bool>(*p_dst) = VariantInternal::get_inline<bool>(*p_src);
+				return;
+			case Variant::INT:
+				VariantInternal::get_inline<int64_t>(*p_dst) = VariantInternal::get_inline<int64_t>(*p_src);
+				return;
+			case Variant::FLOAT:
+				VariantInternal::get_inline<double>(*p_dst) = VariantInternal::get_inline<double>(*p_src);
+				return;
+			default:
+				break;
+		}
+	}
+	*p_dst = *p_src;
+}
+
+// The truth of a jump's condition: bools and ints without a call, any other
+// value by its own zero test.
+_FORCE_INLINE_ bool condition_is_false(const Variant &p_value) {
+	switch (p_value.get_type()) {
+		case Variant::BOOL:
+			return !VariantInternal::get_inline<bool>(p_value);
+		case Variant::INT:
+			return VariantInternal::get_inline<int64_t>(p_value) == 0;
+		default:
+			return p_value.is_zero();
+	}
+}
+
+// The innermost activation running on this thread: its script and its class
+// slot. A nested activation of the same script needs neither its own count
+// of running activations (the outer one keeps the script counted as
+// running) nor its own reference to the class (the outer slot holds one
+// until the nested activation has returned).
+thread_local KXScript *running_script = nullptr;
+thread_local const Variant *running_class_slot = nullptr;
 
 } // namespace
 
@@ -166,7 +210,23 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			slots[rest_parameter_slot] = rest;
 		}
 		for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
-			VariantInternal::initialize(&slots[typed.first], Variant::Type(typed.second));
+			// The slots are Nil here: the common scalar kinds are written in
+			// place, the others made by the general initializer.
+			Variant *slot = &slots[typed.first];
+			switch (Variant::Type(typed.second)) {
+				case Variant::BOOL:
+					memnew_placement(slot, Variant(false));
+					break;
+				case Variant::INT:
+					memnew_placement(slot, Variant(int64_t(0)));
+					break;
+				case Variant::FLOAT:
+					memnew_placement(slot, Variant(0.0));
+					break;
+				default:
+					VariantInternal::initialize(slot, Variant::Type(typed.second));
+					break;
+			}
 		}
 	}
 
@@ -181,12 +241,27 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			members = runtime.instance_members(instance);
 		}
 	}
+	bool class_borrowed = false;
 	{
 		KXScript *class_script = (instance && runtime.instance_script) ? runtime.instance_script(instance) : script;
 		if (class_script && runtime.script_object) {
-			stack[ADDR_STACK_CLASS] = Variant(runtime.script_object(class_script));
+			Object *class_object = runtime.script_object(class_script);
+			const Variant *outer = running_class_slot;
+			if (outer != nullptr && outer->get_type() == Variant::OBJECT && VariantInternal::get_object_data(*outer).obj == class_object) {
+				// A bitwise copy without a reference of its own; dropped
+				// without a release at the exit.
+				memcpy((void *)&stack[ADDR_STACK_CLASS], (const void *)outer, sizeof(Variant));
+				class_borrowed = true;
+			} else {
+				stack[ADDR_STACK_CLASS] = Variant(class_object);
+			}
 		}
 	}
+	const Variant *const outer_class_slot = running_class_slot;
+	running_class_slot = &stack[ADDR_STACK_CLASS];
+	// The frame's size, read from the record before it may be gone: code run
+	// at the exit (a completion signal, a destructor) may recompile it.
+	const int32_t frame_slots = stack_size;
 
 	Variant retvalue;
 	bool awaited = false;
@@ -276,7 +351,12 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 #endif
 
-	active_calls.fetch_add(1, std::memory_order_relaxed);
+	KXScript *const outer_script = running_script;
+	const bool counted = outer_script != script;
+	if (counted) {
+		active_calls.fetch_add(1, std::memory_order_relaxed);
+	}
+	running_script = script;
 
 	OPCODES_BEGIN
 
@@ -580,7 +660,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	OPCODE(OPC_ASSIGN) do {
 		GET_VARIANT_PTR(dst, 1);
 		GET_VARIANT_PTR(src, 2);
-		*dst = *src;
+		assign_value(dst, src);
 		ip += 3;
 	} while (0);
 	DISPATCH();
@@ -616,7 +696,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		Variant *src = is_cast ? first : second;
 		const Variant::Type type = Variant::Type(code[ip + 3]);
 		if (!is_cast && src->get_type() == type) {
-			*dst = *src;
+			assign_value(dst, src);
 		} else {
 			Callable::CallError ce;
 			Variant converted;
@@ -1111,13 +1191,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	OPCODE(OPC_JUMP_IF) do {
 		GET_VARIANT_PTR(condition, 1);
-		ip = condition->is_zero() ? ip + 3 : code[ip + 2];
+		ip = condition_is_false(*condition) ? ip + 3 : code[ip + 2];
 	} while (0);
 	DISPATCH();
 
 	OPCODE(OPC_JUMP_IF_NOT) do {
 		GET_VARIANT_PTR(condition, 1);
-		ip = condition->is_zero() ? code[ip + 2] : ip + 3;
+		ip = condition_is_false(*condition) ? code[ip + 2] : ip + 3;
 	} while (0);
 	DISPATCH();
 
@@ -1707,7 +1787,6 @@ error_exit:
 	retvalue = _get_default_variant_for_data_type(return_type);
 
 exit_function:
-	active_calls.fetch_sub(1, std::memory_order_release);
 	if (p_state && !awaited) {
 		const Variant *argument = &retvalue;
 		p_state->completed.emit(&argument, 1);
@@ -1720,11 +1799,19 @@ exit_function:
 			kxscript_vm_call_stack_size()--;
 		}
 	}
-	for (int32_t i = 0; i < stack_size; i++) {
+	if (class_borrowed) {
+		memset((void *)&stack[ADDR_STACK_CLASS], 0, sizeof(Variant));
+	}
+	for (int32_t i = 0; i < frame_slots; i++) {
 		stack[i].clear();
 	}
 	if (heap_frame) {
 		Memory::free_static(block);
+	}
+	running_class_slot = outer_class_slot;
+	running_script = outer_script;
+	if (counted) {
+		active_calls.fetch_sub(1, std::memory_order_release);
 	}
 	depth--;
 	return retvalue;

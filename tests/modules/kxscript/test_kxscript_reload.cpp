@@ -107,7 +107,7 @@ TEST_F(KXScriptReloadTest, CompileFailureAfterPopulationInvalidatesEveryLambda) 
 }
 
 // Code that rewrites its own script's source while it runs (from a static
-// function, from a lambda, from an inner class): the reload is refused, the
+// function, from a lambda, from a function it called, from an inner class): the reload is refused, the
 // running code finishes on the old functions, and a reload once nothing runs
 // compiles the new source.
 TEST_F(KXScriptReloadTest, ReloadIsRefusedWhileAFunctionOfTheScriptRuns) {
@@ -118,6 +118,11 @@ TEST_F(KXScriptReloadTest, ReloadIsRefusedWhileAFunctionOfTheScriptRuns) {
 		"static func run(s):\n"
 		"\tvar rewrite = func(): s.set(\"script/source\", \"static func run(s):\\n\\treturn 2\\n\")\n"
 		"\trewrite.call()\n"
+		"\treturn 1\n",
+		"static func run(s):\n"
+		"\treturn helper(s)\n"
+		"static func helper(s):\n"
+		"\ts.set(\"script/source\", \"static func run(s):\\n\\treturn 2\\n\")\n"
 		"\treturn 1\n",
 		"static func run(s):\n"
 		"\treturn Inner.rewrite(s)\n"
