@@ -296,17 +296,24 @@ void KXScript::get_script_property_list(List<PropertyInfo> *p_list) const {
 	}
 }
 
-Variant KXScript::call_method(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	for (KXScript *top = this; top != nullptr; top = top->base.ptr()) {
+KXScriptFunction *KXScript::find_called_function(const StringName &p_method) const {
+	for (const KXScript *top = this; top != nullptr; top = top->base.ptr()) {
 		if (!top->valid) {
 			continue;
 		}
 		KXScriptFunction *const *function = top->member_functions.getptr(p_method);
-		if (function == nullptr) {
-			continue;
+		if (function != nullptr) {
+			return *function;
 		}
-		if ((*function)->is_static) {
-			return (*function)->execute(nullptr, p_args, p_argcount, r_error);
+	}
+	return nullptr;
+}
+
+Variant KXScript::call_method(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	KXScriptFunction *function = find_called_function(p_method);
+	if (function != nullptr) {
+		if (function->is_static) {
+			return function->execute(nullptr, p_args, p_argcount, r_error);
 		}
 		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
 		return "Can't call non-static function '" + String(p_method) + "' in script.";

@@ -129,6 +129,9 @@ public:
 	String get_class() const { return "Script"; }
 
 	Variant call_method(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) override;
+	// The function a call by name on this class object runs: the first valid
+	// class along the base chain that has one; null when none has.
+	KXScriptFunction *find_called_function(const StringName &p_method) const;
 	Variant _new(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 
 	void clear();

@@ -32,6 +32,10 @@ void kxscript_install_runtime_hooks() {
 		KXScriptFunction *const *function = p_script->member_functions.getptr(p_name);
 		return function ? *function : nullptr;
 	};
+	runtime.static_function_to_call = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
+		KXScriptFunction *function = p_script->find_called_function(p_name);
+		return (function != nullptr && function->is_static) ? function : nullptr;
+	};
 	runtime.native_class_name = [](KXScript *p_script) {
 		const KXScript *top = p_script;
 		while (top->base.is_valid()) {

@@ -242,9 +242,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 	}
 	bool class_borrowed = false;
+	// The script of the class slot, while the slot holds it (calls on the
+	// class go to its functions without a lookup of the object).
+	KXScript *frame_class_script = nullptr;
 	{
 		KXScript *class_script = (instance && runtime.instance_script) ? runtime.instance_script(instance) : script;
 		if (class_script && runtime.script_object) {
+			frame_class_script = class_script;
 			Object *class_object = runtime.script_object(class_script);
 			const Variant *outer = running_class_slot;
 			if (outer != nullptr && outer->get_type() == Variant::OBJECT && VariantInternal::get_object_data(*outer).obj == class_object) {
@@ -895,7 +899,18 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		Variant *base = instruction_args[argc];
 		Variant result;
 		Callable::CallError ce;
-		base->callp(method, ARGS, argc, result, ce);
+		// A call on this frame's own class slot (a static function of the
+		// script) runs the function the class would run, without going
+		// through the object; anything else is a call by name on the value.
+		KXScriptFunction *target = nullptr;
+		if (code[ip + 2 + argc] == ((ADDR_TYPE_STACK << ADDR_BITS) | ADDR_STACK_CLASS) && frame_class_script != nullptr && runtime.static_function_to_call) {
+			target = runtime.static_function_to_call(frame_class_script, method);
+		}
+		if (target != nullptr) {
+			result = target->execute(nullptr, ARGS, argc, ce);
+		} else {
+			base->callp(method, ARGS, argc, result, ce);
+		}
 		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
 			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
 		}

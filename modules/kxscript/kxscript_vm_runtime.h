@@ -34,6 +34,9 @@ struct KXScriptRuntime {
 	// name (null when it has none).
 	KXScript *(*base_script)(KXScript *p_script) = nullptr;
 	KXScriptFunction *(*script_function)(KXScript *p_script, const StringName &p_name) = nullptr;
+	// The static function a call by name on the script's class object runs
+	// (null when that call would not run a static function of the chain).
+	KXScriptFunction *(*static_function_to_call)(KXScript *p_script, const StringName &p_name) = nullptr;
 	// The native class the script chain ends on (empty when none).
 	StringName (*native_class_name)(KXScript *p_script) = nullptr;
 	// The static-variable vector of an object that is a KXScript class, or
