@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,6 @@ struct Data {
 	std::string json_text;
 
 	Data() {
-		StringName::setup();
-		register_variant_type_system();
 		Array records;
 		json.SetArray();
 		rapidjson::Document::AllocatorType &a = json.GetAllocator();
@@ -62,9 +61,21 @@ struct Data {
 	}
 };
 
+// Made on first use with the tables it needs; at exit the data goes first,
+// then the tables, so the pools find nothing left in use.
 Data &data() {
-	static Data d;
-	return d;
+	static Data *d = [] {
+		StringName::setup();
+		register_variant_type_system();
+		Data *made = new Data;
+		std::atexit([] {
+			delete d;
+			unregister_variant_type_system();
+			StringName::cleanup();
+		});
+		return made;
+	}();
+	return *d;
 }
 
 void BM_EncodeVariant(benchmark::State &state) {
