@@ -121,7 +121,10 @@ int64_t Compression::decompress(uint8_t *p_dst, int64_t p_dst_max_size, const ui
 					return -1;
 				}
 				const int64_t copied = ret_size < p_dst_max_size ? ret_size : p_dst_max_size;
-				memcpy(p_dst, dst, size_t(copied));
+				// An empty block may come with no buffer at all.
+				if (copied > 0) {
+					memcpy(p_dst, dst, size_t(copied));
+				}
 				return copied;
 			}
 			return fastlz_decompress(p_src, p_src_size, p_dst, p_dst_max_size);

@@ -93,6 +93,9 @@ void Variant::object_ref_pointer(Object *p_object) {
 
 Variant::Variant(const Object *p_object) :
 		type(OBJECT) {
+	// The payload's braces set only its first byte: clear the whole record,
+	// or the reference change below would release whatever the rest held.
+	_get_obj() = ObjData{ 0, nullptr };
 	object_ref_pointer(const_cast<Object *>(p_object));
 }
 
