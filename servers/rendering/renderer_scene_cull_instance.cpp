@@ -180,6 +180,9 @@ bool RendererSceneCull::_attach_base(Instance *p_instance, RID p_base) {
 				geometry_instance->set_lightmap_capture(p_instance->lightmap_sh.ptr());
 			}
 			for (Instance *dep : p_instance->visibility_dependencies) {
+				if (dep->scenario != p_instance->scenario) {
+					continue; // Records link within one scenario only.
+				}
 				ERR_CONTINUE(dep->array_index == -1);
 				ERR_CONTINUE(dep->scenario->instance_data[dep->array_index].parent_array_index != -1);
 				dep->scenario->instance_data[dep->array_index].parent_array_index = p_instance->array_index;
@@ -597,7 +600,7 @@ void RendererSceneCull::_unpair_instance(Instance *p_instance) {
 			scenario->instance_visibility[moved->visibility_index].array_index = index;
 		}
 		for (Instance *dep : moved->visibility_dependencies) {
-			if (dep->array_index != -1) {
+			if (dep->scenario == scenario && dep->array_index != -1) {
 				scenario->instance_data[dep->array_index].parent_array_index = index;
 			}
 		}
@@ -615,7 +618,7 @@ void RendererSceneCull::_unpair_instance(Instance *p_instance) {
 		geom->geometry_instance->pair_voxel_gi_instances(nullptr, 0);
 	}
 	for (Instance *dep : p_instance->visibility_dependencies) {
-		if (dep->array_index != -1) {
+		if (dep->scenario == scenario && dep->array_index != -1) {
 			scenario->instance_data[dep->array_index].parent_array_index = -1;
 		}
 	}

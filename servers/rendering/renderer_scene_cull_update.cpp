@@ -66,6 +66,13 @@ void set_cull_flag(Instance *p_instance, uint32_t p_flag, bool p_set = true) {
 	}
 }
 
+// The visibility parent's record index: records link within one scenario,
+// so a parent elsewhere (or none) gives -1.
+int32_t parent_array_index(const Instance *p_instance) {
+	const Instance *parent = p_instance->visibility_parent;
+	return parent && parent->scenario == p_instance->scenario ? parent->array_index : -1;
+}
+
 bool has_extent(const AABB &p_box) {
 	return p_box.size.x > 0 || p_box.size.y > 0 || p_box.size.z > 0;
 }
@@ -296,9 +303,9 @@ void RendererSceneCull::_update_instance(Instance *p_instance) {
 		p_instance->array_index = int32_t(scenario->instance_data.size());
 
 		InstanceCullRecord record;
-		record.parent_array_index = p_instance->visibility_parent ? p_instance->visibility_parent->array_index : -1;
+		record.parent_array_index = parent_array_index(p_instance);
 		for (Instance *dep : p_instance->visibility_dependencies) {
-			if (dep->array_index != -1) {
+			if (dep->scenario == scenario && dep->array_index != -1) {
 				scenario->instance_data[dep->array_index].parent_array_index = p_instance->array_index;
 			}
 		}
@@ -403,7 +410,7 @@ void RendererSceneCull::_update_instance_visibility_dependencies(Instance *p_ins
 		} else {
 			record->flags &= ~CULL_VIS_NEEDS_CHECK;
 		}
-		record->parent_array_index = p_instance->visibility_parent ? p_instance->visibility_parent->array_index : -1;
+		record->parent_array_index = parent_array_index(p_instance);
 	}
 }
 

@@ -578,4 +578,25 @@ TEST_F(SceneCullUpdateTest, VisibilityRangesHideWithStickyMarginsAndFade) {
 	EXPECT_EQ(take_err(), "");
 }
 
+TEST_F(SceneCullUpdateTest, VisibilityParentsInAnotherScenarioLinkNoRecords) {
+	RID other = new_scenario();
+	RID parent = placed(MESH, Vector3());
+	RID child = new_instance();
+	cull->instance_set_base(child, RID::from_uint64(MESH));
+	cull->instance_set_scenario(child, other);
+	cull->instance_set_transform(child, Transform3D(Basis(), Vector3(5, 0, 0)));
+	cull->instance_set_visibility_parent(child, parent);
+	cull->update();
+	RendererSceneCull::Scenario *other_scenario = cull->scenario_owner.get_or_null(other);
+	ASSERT_EQ(instance_of(child)->array_index, 0);
+	// The parent's index means nothing in the child's scenario.
+	EXPECT_EQ(other_scenario->instance_data[0].parent_array_index, -1);
+	cull->instance_set_visible(parent, false);
+	cull->instance_set_scenario(child, RID());
+	cull->free(child);
+	cull->free(parent);
+	cull->free(other);
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace scene_cull_test
