@@ -258,7 +258,8 @@ KXVirtualSource kxvirtual_call(const Object *p_object, KXVirtualMethod &p_method
 			word = p_word.load(std::memory_order_relaxed);
 		}
 		if (word != KXVIRTUAL_ABSENT) {
-			std::tuple<typename KXVirtualType<A>::ArgSlot...> slots(KXVirtualType<A>::to_arg(p_args)...);
+			// Braces: with parentheses, clang reads this line as a function declaration.
+			std::tuple<typename KXVirtualType<A>::ArgSlot...> slots{ KXVirtualType<A>::to_arg(p_args)... };
 			const void *argptrs[sizeof...(A) + 1] = {};
 			std::apply([&argptrs](auto &...p_slots) {
 				int i = 0;
