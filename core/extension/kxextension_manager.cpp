@@ -124,6 +124,9 @@ KXExtensionManager::LoadStatus KXExtensionManager::unload_extension(const String
 			extensions.erase(p_path);
 		}
 	}
+	// A holder may keep the object; it no longer stands for the path, so a
+	// later load of the same path can take it.
+	extension->set_path(String());
 	// Dropping the last reference closes the library; not under the lock.
 	extension.unref();
 	return LOAD_STATUS_OK;

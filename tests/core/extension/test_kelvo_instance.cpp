@@ -121,6 +121,19 @@ TEST_F(KelvoInstanceTest, FailedStartsAndGuardedCalls) {
 	EXPECT_FALSE(other->is_started());
 	EXPECT_EQ(main_loop->initialized, 0);
 	memdelete(other);
+
+	// An iteration that reaches back into iteration() is refused.
+	static KelvoInstance *nested = nullptr;
+	nested = memnew(KelvoInstance);
+	KelvoInstance::Stages stages;
+	stages.setup2 = []() { return OK; };
+	stages.start = []() { return 0; };
+	stages.iteration = []() { return nested->iteration(); };
+	KelvoInstance::set_stages(stages);
+	ASSERT_TRUE(nested->start());
+	EXPECT_FALSE(nested->iteration());
+	EXPECT_EQ(single_report(take_err(), "iteration", "core/extension/kelvo_instance.cpp"), "ERROR: KelvoInstance::iteration() can't run inside another iteration.");
+	memdelete(nested);
 }
 
 } // namespace

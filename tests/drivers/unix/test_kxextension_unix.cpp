@@ -10,10 +10,10 @@
 #include "core/object/message_queue.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
-#include "drivers/unix/os_unix.h"
 
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "linux_test_os.h"
 #include "unix_temp_dir.h"
 
 #include <dlfcn.h>
@@ -22,20 +22,6 @@
 #include <string>
 
 namespace {
-
-class LinuxTestOS : public OS_Unix {
-public:
-	void initialize() override {}
-	void initialize_joypads() override {}
-	void set_main_loop(MainLoop *p_main_loop) override {}
-	void delete_main_loop() override {}
-	void finalize() override {}
-	bool check_internal_feature_support(const String &p_feature) override { return false; }
-	String get_name() const override { return "Linux"; }
-	String get_distribution_name() const override { return String(); }
-	String get_version() const override { return String(); }
-	MainLoop *get_main_loop() const override { return nullptr; }
-};
 
 std::string ext_text(const String &p_text) {
 	return p_text.utf8().get_data();
@@ -254,7 +240,7 @@ TEST_F(KXExtensionUnixTest, ListFileLoadsEachPathOnceAndReportsFailedLines) {
 	const std::string data_dir = dir / ext_text(settings->get_data_dir_name());
 	mkdir(data_dir.c_str(), 0755);
 	const std::string long_line(3000, 'x');
-	UnixTempDir::write(data_dir + "/extension_list.cfg", "\n   \n\t\n  res://a.kxextension \r\nres://a.kxextension\nres://missing.kxextension\n" + long_line + "\n");
+	UnixTempDir::write(data_dir + "/extension_list.cfg", "\n   \n\t\n  res://a.kxextension \r\nres://a.kxextension\nres://missing.kxextension\n" + std::string("res://a\0.kxextension\n", 21) + long_line + "\n");
 	manager->load_extensions();
 	EXPECT_EQ(manager->get_loaded_extensions().size(), 1);
 	EXPECT_TRUE(manager->is_extension_loaded("res://a.kxextension"));
@@ -264,7 +250,8 @@ TEST_F(KXExtensionUnixTest, ListFileLoadsEachPathOnceAndReportsFailedLines) {
 	for (const std::string &head : heads) {
 		failed_lines += head.rfind("ERROR: Error loading extension: '", 0) == 0;
 	}
-	EXPECT_EQ(failed_lines, 2);
+	// The line reader ends a line at a NUL as well: both pieces fail.
+	EXPECT_EQ(failed_lines, 4);
 	EXPECT_EQ(heads.back(), "ERROR: Error loading extension: '" + long_line + "'.");
 	EXPECT_EQ(manager->unload_extension("res://a.kxextension"), KXExtensionManager::LOAD_STATUS_OK);
 	library_events();
