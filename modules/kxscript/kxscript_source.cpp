@@ -29,7 +29,8 @@ Error KXScript::load_source_code(const String &p_path) {
 Error KXScript::set_source_from_buffer(const String &p_path, const Vector<uint8_t> &p_bytes) {
 	String text;
 	// append_utf8 skips a leading byte-order mark.
-	if (text.append_utf8(reinterpret_cast<const char *>(p_bytes.ptr()), int(p_bytes.size())) != OK) {
+	// An empty file is an empty script.
+	if (!p_bytes.is_empty() && text.append_utf8(reinterpret_cast<const char *>(p_bytes.ptr()), int(p_bytes.size())) != OK) {
 		ERR_FAIL_V_MSG(ERR_INVALID_DATA, "Script '" + p_path + "' contains invalid unicode (UTF-8), so it was not loaded. Please ensure that scripts are saved in valid UTF-8 unicode.");
 	}
 	source = text;

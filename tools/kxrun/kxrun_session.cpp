@@ -10,6 +10,7 @@
 #include "core/os/memory.h"
 #include "core/os/os.h"
 #include "core/register_core_types.h"
+#include "core/string/print_string.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/variant.h"
 #include "modules/kxscript/kxscript.h"
@@ -109,7 +110,13 @@ void KXRunSession::start(const String &p_project_root) {
 
 	initialize_kxscript_module();
 	ScriptServer::init_languages();
+	// The scan reads the header of every script file in the folder, also of
+	// files this run never uses: what it finds wrong with them (text that is
+	// not UTF-8, unreadable folders) is not this run's to report.
+	const bool errors_enabled = print_error_enabled;
+	print_error_enabled = false;
 	register_script_classes("res://", 0);
+	print_error_enabled = errors_enabled;
 	started = true;
 }
 

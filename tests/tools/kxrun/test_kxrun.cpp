@@ -241,6 +241,7 @@ false plain three 7
           at: main (res://recompile_lambdas.kx:45)
 )",
 			1 },
+	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
 			"SCRIPT ERROR: Parse Error: Expected closing \")\" after grouping expression.\n"
@@ -288,6 +289,15 @@ TEST(KXRunUsage, ScriptPathsMayBeRelativeOrRoundabout) {
 		EXPECT_EQ(output.out, "75025\n") << path;
 		EXPECT_EQ(output.status, 0) << path;
 	}
+}
+
+TEST(KXRunUsage, ScriptThatIsNotUtf8IsRefused) {
+	// The other cases run beside this file too: the scan of the folder's
+	// class names reads it without a word.
+	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/not_utf8.kx" });
+	EXPECT_EQ(output.out, "");
+	EXPECT_NE(output.err.find("ERROR: Script 'res://not_utf8.kx' contains invalid unicode (UTF-8), so it was not loaded."), std::string::npos) << output.err;
+	EXPECT_EQ(output.status, 1);
 }
 
 TEST(KXRunUsage, MissingFileFails) {
