@@ -5,6 +5,8 @@
 #include "kxscript_analyzer_files.h"
 #include "kxscript_analyzer_test_util.h"
 
+#include "core/config/project_settings.h"
+#include "core/object/message_queue.h"
 #include "core/object/script_language.h"
 
 namespace {
@@ -50,6 +52,40 @@ TEST_F(KXScriptAnalyzerFiles, Messages) {
 		{ "extends \"res://a.kx\"\n", "1:1-3:1 Could not resolve super class inheritance from \"res://a.kx\".\n" },
 	};
 	kxscript_expect_analysis_errors(cases, std::size(cases));
+}
+
+TEST_F(KXScriptAnalyzerFiles, Autoloads) {
+	if (!ClassDB::class_exists("ProjectSettings")) {
+		ClassDB::register_class<ProjectSettings>();
+	}
+	MessageQueue *queue = memnew(MessageQueue);
+	ProjectSettings *settings = memnew(ProjectSettings);
+	KXScriptTestFiles::files()["res://auto_script.kx"] = "var auto_value := 3\n";
+	const struct {
+		const char *name;
+		const char *path;
+		bool is_singleton;
+	} autoloads[] = {
+		{ "KXAnalyzerScene", "res://auto.tscn", true },
+		{ "KXAnalyzerAutoScript", "res://auto_script.kx", true },
+		{ "KXAnalyzerTool", "res://auto_script.kx", false },
+	};
+	for (const auto &autoload : autoloads) {
+		ProjectSettings::AutoloadInfo info;
+		info.name = autoload.name;
+		info.path = autoload.path;
+		info.is_singleton = autoload.is_singleton;
+		settings->add_autoload(info);
+	}
+	const KXScriptAnalysisCase cases[] = {
+		{ "extends KXAnalyzerAutoScript\nfunc f() -> int:\n\treturn auto_value\n", "" },
+		{ "extends KXAnalyzerScene\n", "1:9-1:24 Singleton KXAnalyzerScene is not a KXScript.\n" },
+		{ "extends KXAnalyzerTool\n", "1:9-1:23 Could not find base class \"KXAnalyzerTool\".\n" },
+		{ "class KXAnalyzerScene:\n\tpass\n", "1:7-1:22 Class \"KXAnalyzerScene\" hides an autoload singleton.\n" },
+	};
+	kxscript_expect_analysis_errors(cases, std::size(cases));
+	memdelete(settings);
+	memdelete(queue);
 }
 
 } // namespace

@@ -1254,6 +1254,96 @@ func run(d: Dictionary) -> float:
 	var st: String = &"name"
 	return total + as_int + i + back.size() + sn.length() + st.length()
 )KX" },
+	{ "enums_typed", R"KX(class_name Machine
+extends RefCounted
+
+enum State { IDLE, RUNNING, DONE }
+
+signal changed(from: State, to: State)
+
+static var instance: Machine
+var state: State = State.IDLE
+var visits: Dictionary[State, int] = {}
+var history: Array[State] = [State.IDLE]
+var children: Array[Machine] = []
+
+class Part:
+	var owner_machine: Machine
+	var state: Machine.State = Machine.State.IDLE
+	func advance() -> Machine.State:
+		state = Machine.State.DONE
+		return state
+
+func set_state(to: State = State.RUNNING) -> void:
+	var from := state
+	state = to
+	visits[to] = visits.get(to, 0) + 1
+	history.append(to)
+	changed.emit(from, to)
+
+func describe() -> String:
+	match state:
+		State.IDLE, State.RUNNING:
+			return "busy" if state == State.RUNNING else "idle"
+		State.DONE:
+			return "done"
+	return State.find_key(state)
+
+func all_states() -> Array:
+	var out := []
+	for s in State.values():
+		out.append(State.keys()[s])
+	for name in State:
+		out.append(State[name])
+	return out
+
+static func get_instance() -> Machine:
+	if instance == null:
+		instance = Machine.new()
+	return instance
+
+func spawn() -> Machine:
+	var m := Machine.new()
+	children.append(m)
+	var p := Part.new()
+	p.owner_machine = m
+	p.advance()
+	return m
+)KX" },
+	{ "await", R"KX(extends RefCounted
+
+signal tick(n: int)
+
+class Base:
+	func load_data() -> int:
+		await Engine_like.wait()
+		return 1
+
+class Engine_like:
+	signal done
+	static func wait() -> void:
+		pass
+
+class Child extends Base:
+	func load_data() -> int:
+		var base := await super.load_data()
+		return base + 1
+
+func worker() -> int:
+	var n: int = await tick
+	return n * 2
+
+func run() -> void:
+	var r: int = await worker()
+	var c := Child.new()
+	var d := await c.load_data()
+	var l := func():
+		var inner := await worker()
+		return inner
+	var x = await l.call()
+	print(r, d, x)
+	tick.emit(3)
+)KX" },
 };
 
 TEST_F(KXScriptAnalyzerScripts, CorrectScriptsAnalyseClean) {
