@@ -231,6 +231,11 @@ TEST_F(BinaryResourceTest, InternalResourcesByNamedIdAndByNumber) {
 	EXPECT_EQ(utf8_text(sub->get_scene_unique_id()), "abc");
 	EXPECT_EQ(utf8_text(main->get_path()), "res://a.res");
 
+	// Progress reaches 1 with the main resource.
+	float progress = 0;
+	binary->load("res://a.res", "", &err, false, &progress, ResourceLoader::CACHE_MODE_IGNORE);
+	EXPECT_EQ(progress, 1.0f);
+
 	// Numbered files: reference n is the file's path, "::" and n.
 	ResFile numbered = named;
 	numbered.flags = 0;
@@ -382,7 +387,25 @@ TEST_F(BinaryResourceTest, HostileBytesFailWithoutSizingOrCaching) {
 }
 
 TEST_F(BinaryResourceTest, DependenciesLoadBeforeTheFirstBlockAndUidsWin) {
-	add_number_loader();
+	Ref<NumberFormatLoader> numbers = add_number_loader();
+	// Every dependency is loaded, in table order, before any block is read,
+	// even when the first block refers to the second entry first.
+	std::vector<std::string> order;
+	numbers->during_load = [&order](const String &p_path) { order.push_back(utf8_text(p_path)); };
+	put_text("res://one.num", "1");
+	put_text("res://two.num", "2");
+	ResFile both;
+	both.strings = { "sub", "other" };
+	both.externals = { { "HolderResource", "res://one.num" }, { "HolderResource", "res://two.num" } };
+	both.blocks.push_back({ "res://a.res", "HolderResource", [](ResBytes &w) { w.u32(2).u32(1).u32(24).u32(3).u32(1).u32(0).u32(24).u32(3).u32(0); } });
+	put("res://a.res", both);
+	Ref<HolderResource> loaded = ResourceLoader::load("res://a.res", "", ResourceLoader::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(loaded.is_valid());
+	EXPECT_EQ(number_of(loaded->sub), 1);
+	EXPECT_EQ(number_of(loaded->other), 2);
+	EXPECT_EQ(order, std::vector<std::string>({ "res://one.num", "res://two.num" }));
+	numbers->during_load = nullptr;
+
 	put_text("res://dep.num", "42");
 	put_text("res://moved.num", "77");
 	ResFile f;
