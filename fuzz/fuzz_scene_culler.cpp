@@ -8,6 +8,7 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
+#include "servers/rendering/geometry_instance_double.h"
 #include "servers/rendering/renderer_scene_cull.h"
 #include "servers/rendering/renderer_scene_render.h"
 #include "servers/rendering/rendering_server_globals.h"
@@ -72,32 +73,9 @@ public:
 	uint32_t decal_get_cull_mask(RID p_decal) const override { return 2; }
 };
 
-class NullGeometry : public RenderGeometryInstance {
-public:
-	void set_skeleton(RID) override {}
-	void set_material_override(RID) override {}
-	void set_material_overlay(RID) override {}
-	void set_surface_materials(const Vector<RID> &) override {}
-	void set_transform(const Transform3D &, const AABB &, const AABB &) override {}
-	void set_layer_mask(uint32_t) override {}
-	void set_pivot_data(float, bool) override {}
-	void set_lod_bias(float) override {}
-	void set_transparency(float) override {}
-	void set_use_baked_light(bool) override {}
-	void set_use_dynamic_gi(bool) override {}
-	void set_use_lightmap(RID, const Rect2 &, int) override {}
-	void set_lightmap_capture(const Color *) override {}
-	void set_instance_shader_uniforms_offset(int32_t) override {}
-	void set_cast_double_sided_shadows(bool) override {}
-	void clear_light_instances() override {}
-	void pair_reflection_probe_instances(const RID *, uint32_t) override {}
-	void pair_decal_instances(const RID *, uint32_t) override {}
-	void pair_voxel_gi_instances(const RID *, uint32_t) override {}
-};
-
 class SceneRender : public RendererSceneRender {
 public:
-	RenderGeometryInstance *geometry_instance_create(RID p_base) override { return memnew(NullGeometry); }
+	RenderGeometryInstance *geometry_instance_create(RID p_base) override { return memnew(GeometryInstanceDouble); }
 	void geometry_instance_free(RenderGeometryInstance *p_geometry_instance) override { memdelete(p_geometry_instance); }
 	uint32_t geometry_instance_get_pair_mask() override { return 224; }
 };

@@ -11,6 +11,7 @@
 #include "servers/rendering/storage/renderer_particles_storage.h"
 #include "servers/rendering/storage/renderer_texture_storage.h"
 #include "servers/rendering/storage/renderer_utilities.h"
+#include "geometry_instance_double.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 
@@ -69,27 +70,18 @@ public:
 	void reflection_atlas_free(RID p_atlas) override {}
 };
 
-class RecordingGeometryInstance : public RenderGeometryInstance {
+// Notes every call but the pairing ones, which the culler makes when
+// instances leave the index.
+class RecordingGeometryInstance : public GeometryInstanceDouble {
+protected:
+	void on_call(const char *p_name) override {
+		if (std::string(p_name).rfind("pair_", 0) != 0 && std::string(p_name) != "clear_light_instances") {
+			note(p_name);
+		}
+	}
+
 public:
-	void set_skeleton(RID) override { note("set_skeleton"); }
-	void set_material_override(RID) override { note("set_material_override"); }
-	void set_material_overlay(RID) override { note("set_material_overlay"); }
-	void set_surface_materials(const Vector<RID> &) override { note("set_surface_materials"); }
-	void set_transform(const Transform3D &, const AABB &, const AABB &) override { note("set_transform"); }
 	void set_layer_mask(uint32_t p_mask) override { note("set_layer_mask " + std::to_string(p_mask)); }
-	void set_pivot_data(float, bool) override { note("set_pivot_data"); }
-	void set_lod_bias(float) override { note("set_lod_bias"); }
-	void set_transparency(float) override { note("set_transparency"); }
-	void set_use_baked_light(bool) override { note("set_use_baked_light"); }
-	void set_use_dynamic_gi(bool) override { note("set_use_dynamic_gi"); }
-	void set_use_lightmap(RID, const Rect2 &, int) override { note("set_use_lightmap"); }
-	void set_lightmap_capture(const Color *) override { note("set_lightmap_capture"); }
-	void set_instance_shader_uniforms_offset(int32_t) override { note("set_instance_shader_uniforms_offset"); }
-	void set_cast_double_sided_shadows(bool) override { note("set_cast_double_sided_shadows"); }
-	void clear_light_instances() override {}
-	void pair_reflection_probe_instances(const RID *, uint32_t) override {}
-	void pair_decal_instances(const RID *, uint32_t) override {}
-	void pair_voxel_gi_instances(const RID *, uint32_t) override {}
 };
 
 class ScriptedSceneRender : public RendererSceneRender {
