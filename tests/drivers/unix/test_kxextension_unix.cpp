@@ -194,6 +194,24 @@ TEST_F(KXExtensionUnixTest, FailedLoadsLeaveTheManagerAsItWas) {
 	EXPECT_EQ(manager->get_loaded_extensions().size(), 0);
 }
 
+TEST_F(KXExtensionUnixTest, MissingEntryLeavesTheLibraryOpenWithIconsPassed) {
+	const String path = config("icons.kxextension", "kxtest_missing", KXTEST_EXTENSION_PATH, "[icons]\nThing=\"res://thing.svg\"\n");
+	Ref<KXExtensionLibraryLoader> loader;
+	loader.instantiate();
+	ASSERT_EQ(loader->open_library(path), OK);
+	Ref<KXExtension> extension;
+	extension.instantiate();
+	EXPECT_EQ(loader->initialize(&KXExtension::get_interface_function, extension, &extension->initialization), ERR_CANT_RESOLVE);
+	const std::vector<std::string> heads = report_heads(take_err());
+	ASSERT_EQ(heads.size(), 2u);
+	EXPECT_EQ(heads[0].rfind("ERROR: Can't resolve symbol kxtest_missing. Error: ", 0), 0u) << heads[0];
+	EXPECT_EQ(extension->class_icon_paths["Thing"], "res://thing.svg");
+	EXPECT_TRUE(loader->is_library_open());
+	loader->close_library();
+	EXPECT_FALSE(loader->is_library_open());
+	EXPECT_FALSE(library_is_loaded());
+}
+
 TEST_F(KXExtensionUnixTest, AutodetectionByPrefix) {
 	mkdir((dir / "bin").c_str(), 0755);
 	mkdir((dir / "bin/libext.linux.x86_64.template.so").c_str(), 0755);
