@@ -94,6 +94,17 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 	*p_dst = *p_src;
 }
 
+// The object of a value that holds a reference to a reference-counted one
+// (alive as long as the value holds it, so no lookup by id is needed); null
+// for any other value, which then goes the general way.
+_FORCE_INLINE_ Object *held_object(const Variant &p_value) {
+	if (p_value.get_type() != Variant::OBJECT) {
+		return nullptr;
+	}
+	const Variant::ObjData &data = VariantInternal::get_object_data(p_value);
+	return ObjectID(data.id).is_ref_counted() ? data.obj : nullptr;
+}
+
 // The truth of a jump's condition: bools and ints without a call, any other
 // value by its own zero test.
 _FORCE_INLINE_ bool condition_is_false(const Variant &p_value) {
@@ -569,7 +580,12 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		GET_VARIANT_PTR(value, 2);
 		const StringName &name = global_names_ptr[code[ip + 3]];
 		bool valid = false;
-		base->set_named(name, *value, valid);
+		Object *object = held_object(*base);
+		if (object != nullptr) {
+			object->set(name, *value, &valid);
+		} else {
+			base->set_named(name, *value, valid);
+		}
 		if (unlikely(!valid)) {
 			VM_ERROR(vformat("Cannot set member '%s' of a value of type '%s' to a value of type '%s'.", String(name), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
 		}
@@ -590,7 +606,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		GET_VARIANT_PTR(dst, 2);
 		const StringName &name = global_names_ptr[code[ip + 3]];
 		bool valid = false;
-		Variant result = base->get_named(name, valid);
+		Object *object = held_object(*base);
+		Variant result = object != nullptr ? object->get(name, &valid) : base->get_named(name, valid);
 		if (unlikely(!valid)) {
 			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base)));
 		}
@@ -906,8 +923,11 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		if (code[ip + 2 + argc] == ((ADDR_TYPE_STACK << ADDR_BITS) | ADDR_STACK_CLASS) && frame_class_script != nullptr && runtime.static_function_to_call) {
 			target = runtime.static_function_to_call(frame_class_script, method);
 		}
+		Object *held = nullptr;
 		if (target != nullptr) {
 			result = target->execute(nullptr, ARGS, argc, ce);
+		} else if ((held = held_object(*base)) != nullptr) {
+			result = held->call_method(method, ARGS, argc, ce);
 		} else {
 			base->callp(method, ARGS, argc, result, ce);
 		}
