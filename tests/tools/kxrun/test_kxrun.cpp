@@ -241,6 +241,64 @@ false plain three 7
           at: main (res://recompile_lambdas.kx:45)
 )",
 			1 },
+	{ "Algorithms", "algorithms.kx", nullptr,
+			R"(2880067194370816120
+[1, 2, 3, 5, 5, 7, 8, 9]
+15 ["AB", "AC", "BC", "AB", "CA"]
+4 92
+3 -1
+true false
+fox brown quick the
+{ "m": 1, "i": 4, "s": 4, "p": 2 }
+)",
+			"",
+			0 },
+	{ "ObjectHooks", "object_hooks.kx", nullptr,
+			R"(made temp
+freeing temp
+after drop
+42 7 { &"foo": 42, &"bar": 7 }
+obj predelete
+freeing kept
+end
+)",
+			"",
+			0 },
+	{ "Iteration", "iteration.kx", nullptr,
+			R"(3 2 1 
+h|é|é|
+0.5 1.5 
+1.0
+{  }
+321
+123
+)",
+			"",
+			0 },
+	{ "Health", "health.kx", nullptr,
+			R"(["100->70", "70->100", "100->0", "died"]
+false 0 100
+)",
+			"",
+			0 },
+	{ "TextProcessing", "text_processing.kx", nullptr,
+			R"({
+  meta: {
+    ok: true
+    v: 4
+  }
+  n: 1.5
+  name: "kelvo"
+  tags: ["a", "b"]
+}
+the 3
+and 2
+cat 1
+[2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47]
+1 2 Fizz 4 Buzz Fizz 7 8 Fizz Buzz 11 Fizz 13 14 FizzBuzz
+)",
+			"",
+			0 },
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
