@@ -95,6 +95,9 @@ public:
 
 	// The text, sharing the entry's buffer.
 	_FORCE_INLINE_ operator String() const { return _data ? _data->name : String(); }
+	// The text's code points in place, zero-terminated; null for the empty
+	// name. Valid while this handle lives.
+	_FORCE_INLINE_ const char32_t *text_ptr() const { return _data ? _data->name.ptr() : nullptr; }
 
 	// Text order: code points compared as unsigned numbers, a proper prefix
 	// first, the null name reading as the empty text. Sorting arrays of names

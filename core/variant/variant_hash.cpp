@@ -113,12 +113,6 @@ bool evaluate_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p
 	return valid && !result.is_zero();
 }
 
-// The text of a String or StringName value (empty for the empty name).
-const char32_t *text_of(const Variant &p_value, String &r_holder) {
-	r_holder = p_value.get_type() == Variant::STRING ? VariantInternal::get_inline<String>(p_value) : String(VariantInternal::get_inline<StringName>(p_value));
-	return r_holder.get_data();
-}
-
 } // namespace variant_hash
 
 uint32_t Variant::recursive_hash(int p_recursion_count) const {
@@ -348,10 +342,9 @@ bool Variant::string_like_less(const Variant &p_other) const {
 	if (!this_text || !other_text) {
 		return *this < p_other;
 	}
-	String left_holder;
-	String right_holder;
-	const char32_t *l = variant_hash::text_of(*this, left_holder);
-	const char32_t *r = variant_hash::text_of(p_other, right_holder);
+	// Both texts are read in place: sorting keys compares each many times.
+	const char32_t *l = type == STRING ? _as<String>()->ptr() : _as<StringName>()->text_ptr();
+	const char32_t *r = p_other.type == STRING ? p_other._as<String>()->ptr() : p_other._as<StringName>()->text_ptr();
 	static const char32_t empty[1] = { 0 };
 	l = l ? l : empty;
 	r = r ? r : empty;

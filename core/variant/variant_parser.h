@@ -25,6 +25,9 @@ public:
 		uint32_t filled_count = 0;
 		bool at_end = false;
 
+		// Refills the buffer, then gives its first code point (0 at the end).
+		char32_t _refill_and_read();
+
 	protected:
 		// Delivers up to p_count code points; 0 at the end.
 		virtual uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) = 0;
@@ -37,7 +40,12 @@ public:
 		char32_t saved_char = 0;
 
 		// The next code point, or 0 at the end.
-		char32_t read_char();
+		char32_t read_char() {
+			if (likely(read_position < filled_count)) {
+				return read_ahead_buffer[read_position++];
+			}
+			return _refill_and_read();
+		}
 		// The pushed-back code point if there is one (clearing it), else the
 		// next one read.
 		char32_t take_char() {

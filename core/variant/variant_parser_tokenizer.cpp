@@ -7,14 +7,12 @@
 #include "core/string/char_utils.h"
 #include "core/templates/local_vector.h"
 
-char32_t VariantParser::Stream::read_char() {
-	if (read_position >= filled_count) {
-		filled_count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
-		read_position = 0;
-		if (filled_count == 0) {
-			at_end = true;
-			return 0;
-		}
+char32_t VariantParser::Stream::_refill_and_read() {
+	filled_count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
+	read_position = 0;
+	if (filled_count == 0) {
+		at_end = true;
+		return 0;
 	}
 	return read_ahead_buffer[read_position++];
 }
@@ -120,9 +118,12 @@ public:
 };
 
 // The text of a string token. From a UTF-8 stream the raw code points are
-// bytes, decoded in runs; escapes are code points of their own.
+// bytes, decoded in runs; escapes are code points of their own. Otherwise the
+// code points gather in a local buffer and the String is built once, at its
+// final size.
 class StringText {
 	String text;
+	TokenText points;
 	LocalVector<uint8_t> bytes;
 	bool utf8 = false;
 
@@ -140,14 +141,22 @@ public:
 		if (utf8) {
 			bytes.push_back((uint8_t)p_char);
 		} else {
-			text += p_char;
+			points.push(p_char);
 		}
 	}
 	void push_code_point(char32_t p_char) {
+		if (!utf8) {
+			points.push(p_char);
+			return;
+		}
 		flush();
 		text += p_char;
 	}
 	String finish() {
+		if (!utf8) {
+			text.append_utf32(points.ptr(), points.size());
+			return text;
+		}
 		flush();
 		return text;
 	}

@@ -24,6 +24,7 @@
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant_internal.h"
 
+#include <charconv>
 #include <cmath>
 
 String VariantWriter::real_to_text(double p_value, bool p_compat) {
@@ -135,9 +136,12 @@ void VariantWriter::write(const Variant &p_variant, String &r_output, EncodeReso
 		case Variant::BOOL:
 			r_output += (bool)p_variant ? "true" : "false";
 			break;
-		case Variant::INT:
-			r_output += String::num_int64((int64_t)p_variant);
-			break;
+		case Variant::INT: {
+			// Digits formed in place: no String per number.
+			char digits[24];
+			const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), VariantInternal::get_inline<int64_t>(p_variant));
+			r_output.append_latin1(digits, int(end.ptr - digits));
+		} break;
 		case Variant::FLOAT: {
 			String text = real_to_text((double)p_variant, p_compat);
 			if (text != "inf" && text != "-inf" && text != "nan" && text != "inf_neg" && text.find_char('.') < 0 && text.find_char('e') < 0 && text.find_char('E') < 0) {
@@ -146,7 +150,10 @@ void VariantWriter::write(const Variant &p_variant, String &r_output, EncodeReso
 			r_output += text;
 		} break;
 		case Variant::STRING:
-			r_output += "\"" + VariantInternal::get_inline<String>(p_variant).c_escape_quotes() + "\"";
+			// Appended in pieces, so the only String made is the escaped text.
+			r_output += char32_t('"');
+			r_output += VariantInternal::get_inline<String>(p_variant).c_escape_quotes();
+			r_output += char32_t('"');
 			break;
 		case Variant::VECTOR2:
 			r_output += reals("Vector2", &VariantInternal::get_inline<float>(p_variant), 2, p_compat);
