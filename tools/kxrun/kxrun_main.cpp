@@ -11,6 +11,13 @@
 
 #include <cstdio>
 
+// Under the sanitizer build the leak checker would report an object that a
+// script never freed a second time, after the engine's own leak warning at
+// exit, and replace kxrun's exit status with its own.
+extern "C" const char *__asan_default_options() {
+	return "detect_leaks=0";
+}
+
 int main(int argc, char **argv) {
 	if (argc < 2 || argc > 3) {
 		fprintf(stderr, "Usage: kxrun FILE.kx [FUNCTION]\n");

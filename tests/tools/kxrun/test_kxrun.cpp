@@ -358,6 +358,15 @@ TEST(KXRunUsage, ScriptThatIsNotUtf8IsRefused) {
 	EXPECT_EQ(output.status, 1);
 }
 
+TEST(KXRunUsage, ObjectLeftUnfreedIsAWarningOnly) {
+	// The engine warns at exit; the status stays that of the run.
+	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/leaked_object.kx" });
+	EXPECT_EQ(output.out, "made Object\n");
+	EXPECT_EQ(output.err.rfind("WARNING: 1 ObjectDB instance was leaked at exit", 0), 0u) << output.err;
+	EXPECT_EQ(output.err.find("LeakSanitizer"), std::string::npos) << output.err;
+	EXPECT_EQ(output.status, 0);
+}
+
 TEST(KXRunUsage, MissingFileFails) {
 	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/no_such_script.kx" });
 	EXPECT_EQ(output.out, "");
