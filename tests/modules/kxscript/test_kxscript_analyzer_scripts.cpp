@@ -1344,6 +1344,80 @@ func run() -> void:
 	print(r, d, x)
 	tick.emit(3)
 )KX" },
+	{ "nested", R"KX(extends RefCounted
+
+class Outer:
+	class Inner:
+		class Deep:
+			var level := 3
+			func get_level() -> int:
+				return level
+		var deep: Deep = Deep.new()
+	var inner := Inner.new()
+
+var chain := Outer.new()
+
+func depth() -> int:
+	var d: Outer.Inner.Deep = Outer.Inner.Deep.new()
+	var via_chain := chain.inner.deep.get_level()
+	var typed: int = chain.inner.deep.level
+	return d.level + via_chain + typed
+
+func checks(x: Object, maybe: Outer.Inner = null) -> bool:
+	if x is Outer.Inner.Deep:
+		var deep := x as Outer.Inner.Deep
+		return deep.level > 0
+	if maybe != null and maybe.deep is Outer.Inner.Deep:
+		return true
+	return x is RefCounted
+
+func lambdas() -> int:
+	var add := func(a: int, b: int) -> int: return a + b
+	var bound := add.bind(1)
+	var r: int = add.call(1, 2) + bound.call(2)
+	var makers: Array[Callable] = [func(): return Outer.new(), func(): return Outer.Inner.new()]
+	for m in makers:
+		var o = m.call()
+		if o is Outer:
+			r += 1
+	return r
+)KX" },
+	{ "utilities", R"KX(extends RefCounted
+
+const A := lerp(0.0, 10.0, 0.5)
+const B := inverse_lerp(0.0, 10.0, 5.0)
+const C := remap(5.0, 0.0, 10.0, 0.0, 100.0)
+const D := move_toward(0.0, 10.0, 3.0)
+const E := smoothstep(0.0, 1.0, 0.5)
+const F := pingpong(3.0, 2.0)
+const G := wrapf(5.5, 0.0, 2.0)
+const H := maxf(1.0, 2.0) + mini(3, 4) + maxi(1, 2) + minf(0.5, 1.5)
+const I := deg_to_rad(180.0) + rad_to_deg(PI)
+const J := floori(2.7) + ceili(2.1) + roundi(2.5) + signi(-4)
+const K := is_zero_approx(0.0) and not is_nan(1.0) and is_finite(2.0)
+const L := snappedf(1.27, 0.1) + snappedi(17, 5) + step_decimals(0.01)
+const M := len("four") + len(&"abc")
+const N := char(72) + char(105)
+const O := Vector2(1, 1).x if true else 0.0
+const P := clampi(15, 0, 10) + clampf(1.5, 0.0, 1.0)
+const Q := absf(-2.5) + sqrt(9.0) + pow(2.0, 3.0) + exp(0.0) + log(1.0)
+const R := sin(0.0) + cos(0.0) + tan(0.0) + atan(0.0) + asin(0.0) + acos(1.0)
+
+func general() -> Array:
+	var text := var_to_str([1, 2])
+	var back = str_to_var(text)
+	var same := is_same(back, back)
+	var h := hash(text)
+	var t := typeof(back)
+	var r := randi_range(1, 6) + randf()
+	randomize()
+	seed(42)
+	var id := rid_from_int64(0)
+	var w = weakref(self)
+	var conv := type_convert(3.5, TYPE_INT)
+	var ss := str(A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R)
+	return [text, same, h, t, r, id, w, conv, ss]
+)KX" },
 };
 
 TEST_F(KXScriptAnalyzerScripts, CorrectScriptsAnalyseClean) {
