@@ -27,6 +27,7 @@
 #include <alloca.h>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <pthread.h>
 
 #if defined(__GNUC__) && !defined(KXSCRIPT_VM_SWITCH_DISPATCH)
@@ -935,7 +936,12 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
 		}
 		if (code[ip] != OPC_CALL) {
-			*instruction_args[argc + 1] = result;
+			Variant *dst = instruction_args[argc + 1];
+			if (dst->get_type() == result.get_type()) {
+				assign_value(dst, &result);
+			} else {
+				*dst = std::move(result);
+			}
 		}
 		ip += 4 + instr_arg_count;
 	} while (0);
