@@ -299,6 +299,61 @@ cat 1
 )",
 			"",
 			0 },
+	{ "Annotations", "annotations.kx", nullptr,
+			"",
+			R"(SCRIPT ERROR: Parse Error: Class "Shape" hides a global script class.
+          at: KXScript::reload (res://annotations.kx:7)
+)",
+			1 },
+	{ "Graphs", "graphs.kx", nullptr,
+			R"(["a", "b", "c", "d", "e", "f"]
+[0, 3, 1, 4]
+)",
+			"",
+			0 },
+	{ "CallbackErrors", "callback_errors.kx", nullptr,
+			R"(init done
+after emit
+after setter 0
+made bad: true
+inf
+<null>
+end
+)",
+			R"(SCRIPT ERROR: Cannot read member 'nothing' of a value of type 'Dictionary'.
+          at: <anonymous lambda> (res://callback_errors.kx:17)
+SCRIPT ERROR: Cannot read the element at key '3' of a value of type 'Array'.
+          at: @v_setter (res://callback_errors.kx:6)
+SCRIPT ERROR: Invalid call on a value of type 'Nil': 'boom': Method not found.
+          at: _init (res://callback_errors.kx:10)
+SCRIPT ERROR: Index 1 is out of bounds of the Array being read.
+          at: <anonymous lambda> (res://callback_errors.kx:27)
+)",
+			1 },
+	{ "DeferredChain", "deferred_chain.kx", nullptr,
+			R"(main done
+chain 3
+chain 2
+chain 1
+chain 0
+)",
+			"",
+			0 },
+	{ "AwaitGather", "await_gather.kx", nullptr,
+			R"([1, 3, 2]
+first 1
+second 2
+)",
+			"",
+			0 },
+	{ "ComputedProperties", "computed_properties.kx", nullptr,
+			R"(4 12
+true false 2
+1 0
+true { "pear": 1 }
+)",
+			"",
+			0 },
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
