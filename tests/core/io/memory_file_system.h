@@ -7,6 +7,7 @@
 // given (no resolution), so "res://x" and "/x" are different files.
 
 #include "core/io/file_access.h"
+#include "support/string_text.h"
 
 #include <cstring>
 #include <map>
@@ -28,7 +29,7 @@ public:
 		static std::map<std::string, std::vector<uint8_t>> map;
 		return map;
 	}
-	static std::string key(const String &p_path) { return std::string(p_path.utf8().get_data()); }
+	static std::string key(const String &p_path) { return utf8_text(p_path); }
 
 protected:
 	uint32_t _get_unix_permissions(const String &p_file) override { return 0; }

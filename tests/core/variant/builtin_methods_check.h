@@ -1,8 +1,7 @@
 #pragma once
 
 // Checks shared by the tests of the built-in methods of the rectangle, plane,
-// quaternion, colour and box types: the method-list dump of the transform
-// tests, and calls by name that run the call, validated and pointer entries
+// quaternion, colour and box types: calls by name that run the call, validated and pointer entries
 // of a method with its default values and results of any type, and require
 // the three to agree.
 
@@ -26,11 +25,6 @@ namespace builtin_methods_check {
 
 using builtin_xform_test::text_of;
 using builtin_xform_test::type_name_of;
-
-// One line per method in list order (see dump_registry).
-inline std::string dump_method_list(Variant::Type p_type) {
-	return builtin_xform_test::dump_registry(p_type);
-}
 
 // A call by name and the result it must give: the same type, and the value
 // exactly or, for approximate rows, within float precision per component.

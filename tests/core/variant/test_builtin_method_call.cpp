@@ -6,6 +6,7 @@
 #include "core/object/object.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
+#include "support/builtin_method_dump.h"
 #include "support/capture_logger.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,7 @@ CallOutcome call_by_name(Variant p_base, const char *p_method, std::vector<Varia
 	return outcome;
 }
 
-std::string text_of(const Variant &p_value) {
-	return std::string(p_value.stringify().utf8().get_data());
-}
+using builtin_method_dump::text_of;
 
 // A value of each type for the sweep: the type's default value, and for `any
 // type` (Nil) an int.

@@ -3,6 +3,7 @@
 // three entries.
 
 #include "builtin_methods_check.h"
+#include "support/builtin_method_dump.h"
 #include "core/math/aabb.h"
 #include "core/math/plane.h"
 #include "support/capture_logger.h"
@@ -17,7 +18,7 @@ class BuiltinAABBMethodsTest : public CaptureTest {};
 
 TEST_F(BuiltinAABBMethodsTest, MethodList) {
 	EXPECT_EQ(builtin_method_tables()->builtin_method_names[Variant::AABB].size(), 25);
-	EXPECT_EQ(bmc::dump_method_list(Variant::AABB),
+	EXPECT_EQ(builtin_method_dump::method_list(Variant::AABB),
 			"abs()->AABB const #5dfd1ae4\n"
 			"get_center()->Vector3 const #69e45eb4\n"
 			"get_volume()->float const #1bccc9cd\n"

@@ -3,6 +3,7 @@
 // through all three entries.
 
 #include "builtin_methods_check.h"
+#include "support/builtin_method_dump.h"
 #include "core/math/color.h"
 #include "support/capture_logger.h"
 
@@ -16,7 +17,7 @@ class BuiltinColorMethodsTest : public CaptureTest {};
 
 TEST_F(BuiltinColorMethodsTest, MethodList) {
 	EXPECT_EQ(builtin_method_tables()->builtin_method_names[Variant::COLOR].size(), 26);
-	EXPECT_EQ(bmc::dump_method_list(Variant::COLOR),
+	EXPECT_EQ(builtin_method_dump::method_list(Variant::COLOR),
 			"to_argb32()->int const #bd229528\n"
 			"to_abgr32()->int const #bd229528\n"
 			"to_rgba32()->int const #bd229528\n"

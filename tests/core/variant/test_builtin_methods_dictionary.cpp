@@ -2,7 +2,7 @@
 // types, flags, defaults, signature hashes) and calls through the three
 // entries with their results and reports.
 
-#include "builtin_method_dump.h"
+#include "support/builtin_method_dump.h"
 #include "core/variant/array.h"
 #include "core/variant/callable.h"
 #include "core/variant/dictionary.h"

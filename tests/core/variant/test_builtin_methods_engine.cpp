@@ -2,7 +2,7 @@
 // records (names, order, types, flags, defaults, signature hashes) and calls
 // through the three entries with their results, call errors and reports.
 
-#include "builtin_method_dump.h"
+#include "support/builtin_method_dump.h"
 #include "core/object/object_db.h"
 #include "core/object/signal_test_classes.h"
 #include "core/string/node_path.h"

@@ -9,6 +9,7 @@
 #include "core/math/vector4.h"
 #include "core/math/vector4i.h"
 #include "core/variant/variant_call.h"
+#include "support/builtin_method_dump.h"
 #include "support/capture_logger.h"
 
 #include <gtest/gtest.h>
@@ -19,37 +20,7 @@
 
 namespace builtin_math_methods_test {
 
-std::string type_name_of(Variant::Type p_type) {
-	return std::string(Variant::get_type_name(p_type).utf8().get_data());
-}
-
-// One line per method in list order: name(argument types) -> return type,
-// then "static" or "const", and the default values.
-std::string dump_method_list(Variant::Type p_type) {
-	const BuiltinMethodTables *tables = builtin_method_tables();
-	std::string out;
-	for (const StringName &name : tables->builtin_method_names[p_type]) {
-		const BuiltinMethodInfo &info = *tables->builtin_method_info[p_type].getptr(name);
-		std::string line = std::string(String(name).utf8().get_data()) + "(";
-		for (int i = 0; i < info.argument_count; i++) {
-			line += (i ? "," : "") + type_name_of(info.get_argument_type(i));
-		}
-		line += ")->" + (info.has_return_type ? type_name_of(info.return_type) : std::string("void"));
-		line += info.is_static ? " static" : "";
-		line += info.is_const ? " const" : "";
-		line += info.is_vararg ? " vararg" : "";
-		for (int i = 0; i < info.default_arguments.size(); i++) {
-			const Variant &value = info.default_arguments[i];
-			line += " =" + type_name_of(value.get_type()) + ":" + std::string(value.stringify().utf8().get_data());
-		}
-		// The type of the position just past the last argument is Nil.
-		if (info.get_argument_type(info.argument_count) != Variant::NIL) {
-			line += " BAD-ARG-TYPE-PAST-END";
-		}
-		out += line + "\n";
-	}
-	return out;
-}
+using builtin_method_dump::type_name_of;
 
 Variant call_method(const Variant &p_base, const char *p_method, const std::vector<Variant> &p_args, Callable::CallError::Error *r_error = nullptr) {
 	std::vector<const Variant *> argptrs;
@@ -318,7 +289,7 @@ TEST_F(BuiltinMathMethodsTest, MethodListsOfTheVectorTypes) {
 	for (const auto &list : lists) {
 		SCOPED_TRACE(type_name_of(list.type));
 		EXPECT_EQ(builtin_method_tables()->builtin_method_names[list.type].size(), list.count);
-		EXPECT_EQ(dump_method_list(list.type), list.expected);
+		EXPECT_EQ(builtin_method_dump::method_list(list.type, builtin_method_dump::MethodHash::OMIT), list.expected);
 	}
 	EXPECT_EQ(take_err(), "");
 }

@@ -6,7 +6,7 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
 #include "core/math/vector4.h"
-#include "builtin_method_dump.h"
+#include "support/builtin_method_dump.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
 #include "support/capture_logger.h"

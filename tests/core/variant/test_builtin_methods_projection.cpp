@@ -4,6 +4,7 @@
 // arguments have the declared types.
 
 #include "support/capture_logger.h"
+#include "support/builtin_method_dump.h"
 #include "test_builtin_methods_xform_support.h"
 
 #include <cstring>
@@ -27,7 +28,7 @@ Projection projection_of(std::initializer_list<float> p_entries) {
 
 TEST_F(BuiltinProjectionMethodsTest, MethodList) {
 	EXPECT_EQ(builtin_method_tables()->builtin_method_names[Variant::PROJECTION].size(), 26);
-	EXPECT_EQ(dump_registry(Variant::PROJECTION),
+	EXPECT_EQ(builtin_method_dump::method_list(Variant::PROJECTION),
 			"create_depth_correction(bool)->Projection static #4939aad0\n"
 			"create_light_atlas_rect(Rect2)->Projection static #9e3f5506\n"
 			"create_perspective(float,float,float,float,bool)->Projection static =bool:false #174ce572\n"

@@ -3,6 +3,7 @@
 // by name with known results through all three entries.
 
 #include "builtin_methods_check.h"
+#include "support/builtin_method_dump.h"
 #include "core/math/plane.h"
 #include "core/math/quaternion.h"
 #include "core/math/rect2.h"
@@ -91,7 +92,7 @@ TEST_F(BuiltinRectPlaneMethodsTest, MethodLists) {
 	for (const auto &list : lists) {
 		SCOPED_TRACE(bmc::type_name_of(list.type));
 		EXPECT_EQ(builtin_method_tables()->builtin_method_names[list.type].size(), list.count);
-		EXPECT_EQ(bmc::dump_method_list(list.type), list.expected);
+		EXPECT_EQ(builtin_method_dump::method_list(list.type), list.expected);
 	}
 	EXPECT_EQ(take_err(), "");
 }

@@ -4,6 +4,7 @@
 // pointer entries when its arguments have the declared types.
 
 #include "support/capture_logger.h"
+#include "support/builtin_method_dump.h"
 #include "test_builtin_methods_xform_support.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ TEST_F(BuiltinTransformMethodsTest, MethodLists) {
 	for (const auto &list : lists) {
 		SCOPED_TRACE(type_name_of(list.type));
 		EXPECT_EQ(builtin_method_tables()->builtin_method_names[list.type].size(), list.count);
-		EXPECT_EQ(dump_registry(list.type), list.expected);
+		EXPECT_EQ(builtin_method_dump::method_list(list.type), list.expected);
 	}
 	EXPECT_EQ(take_err(), "");
 }

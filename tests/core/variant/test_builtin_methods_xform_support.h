@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared by the tests of the Transform2D, Basis, Transform3D and Projection
-// built-in methods: the registry dump and a call runner that checks the
-// call, validated and pointer entries against each other.
+// built-in methods: a call runner that checks the call, validated and pointer
+// entries against each other.
 
 #include "core/math/aabb.h"
 #include "core/math/plane.h"
@@ -12,10 +12,10 @@
 #include "core/math/transform_3d.h"
 #include "core/variant/variant_call.h"
 #include "core/variant/variant_internal.h"
+#include "support/builtin_method_dump.h"
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,44 +23,8 @@
 
 namespace builtin_xform_test {
 
-inline std::string type_name_of(Variant::Type p_type) {
-	return std::string(Variant::get_type_name(p_type).utf8().get_data());
-}
-
-inline std::string text_of(const Variant &p_value) {
-	return std::string(p_value.stringify().utf8().get_data());
-}
-
-// One line per method in list order: name(argument types) -> return type,
-// "static"/"const", the default values and the signature hash.
-inline std::string dump_registry(Variant::Type p_type) {
-	const BuiltinMethodTables *tables = builtin_method_tables();
-	std::string out;
-	for (const StringName &name : tables->builtin_method_names[p_type]) {
-		const BuiltinMethodInfo &info = *tables->builtin_method_info[p_type].getptr(name);
-		std::string line = std::string(String(name).utf8().get_data()) + "(";
-		for (int i = 0; i < info.argument_count; i++) {
-			line += (i ? "," : "") + type_name_of(info.get_argument_type(i));
-		}
-		line += ")->" + (info.has_return_type ? type_name_of(info.return_type) : std::string("void"));
-		line += info.is_static ? " static" : "";
-		line += info.is_const ? " const" : "";
-		line += info.is_vararg ? " vararg" : "";
-		for (int i = 0; i < info.default_arguments.size(); i++) {
-			const Variant &value = info.default_arguments[i];
-			line += " =" + type_name_of(value.get_type()) + ":" + text_of(value);
-		}
-		char hash[16];
-		snprintf(hash, sizeof(hash), " #%08" PRIx32, info.get_hash());
-		line += hash;
-		// The positions just past the last argument and before the first are Nil.
-		if (info.get_argument_type(info.argument_count) != Variant::NIL || info.get_argument_type(-1) != Variant::NIL) {
-			line += " BAD-ARG-TYPE-OUTSIDE";
-		}
-		out += line + "\n";
-	}
-	return out;
-}
+using builtin_method_dump::text_of;
+using builtin_method_dump::type_name_of;
 
 // The float components of a math value, in storage order.
 inline std::vector<double> components_of(const Variant &p_value) {

@@ -13,6 +13,7 @@
 
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/string_text.h"
 #include "linux_test_os.h"
 #include "unix_temp_dir.h"
 
@@ -22,10 +23,6 @@
 #include <string>
 
 namespace {
-
-std::string ext_text(const String &p_text) {
-	return p_text.utf8().get_data();
-}
 
 // The test library's event log, read through its own exported function.
 std::string library_events() {
@@ -109,16 +106,16 @@ TEST_F(KXExtensionUnixTest, LoadRaiseRunAndUnload) {
 	EXPECT_EQ(extension->get_path(), path);
 	EXPECT_EQ(extension->level_initialized, -1);
 	EXPECT_EQ(extension->get_minimum_library_initialization_level(), KXExtension::INITIALIZATION_LEVEL_SERVERS);
-	EXPECT_EQ(ext_text(extension->class_icon_paths["Thing"]), dir / "icons/thing.svg");
+	EXPECT_EQ(utf8_text(extension->class_icon_paths["Thing"]), dir / "icons/thing.svg");
 	Ref<KXExtensionLibraryLoader> loader = extension->get_loader();
-	EXPECT_EQ(ext_text(loader->get_library_path()), KXTEST_EXTENSION_PATH);
+	EXPECT_EQ(utf8_text(loader->get_library_path()), KXTEST_EXTENSION_PATH);
 
 	// The library can ask for its own path through the interface.
 	auto get_library_path = reinterpret_cast<KXExtensionInterfaceGetLibraryPath>(KXExtension::get_interface_function("get_library_path"));
 	alignas(String) unsigned char storage[sizeof(String)];
 	get_library_path(extension.ptr(), storage);
 	String &library_path = *reinterpret_cast<String *>(storage);
-	EXPECT_EQ(ext_text(library_path), KXTEST_EXTENSION_PATH);
+	EXPECT_EQ(utf8_text(library_path), KXTEST_EXTENSION_PATH);
 	library_path.~String();
 
 	manager->initialize_extensions(KXExtension::INITIALIZATION_LEVEL_CORE);
@@ -224,7 +221,7 @@ TEST_F(KXExtensionUnixTest, AutodetectionByPrefix) {
 	const String cfg_path = String::from_utf8((dir / "ext.kxextension").c_str());
 
 	cfg->set_value("configuration", "autodetect_library_prefix", "bin/libext");
-	EXPECT_EQ(ext_text(KXExtensionLibraryLoader::find_extension_library(cfg_path, cfg, has_feature)), dir / "bin/libext.linux.x86_64.so");
+	EXPECT_EQ(utf8_text(KXExtensionLibraryLoader::find_extension_library(cfg_path, cfg, has_feature)), dir / "bin/libext.linux.x86_64.so");
 
 	// A folder: every file in it is a candidate, named by its tags alone.
 	mkdir((dir / "tags").c_str(), 0755);
@@ -232,12 +229,12 @@ TEST_F(KXExtensionUnixTest, AutodetectionByPrefix) {
 		UnixTempDir::write(dir / (std::string("tags/") + name), "");
 	}
 	cfg->set_value("configuration", "autodetect_library_prefix", "tags");
-	EXPECT_EQ(ext_text(KXExtensionLibraryLoader::find_extension_library(cfg_path, cfg, has_feature)), dir / "tags/linux.x86_64.so");
+	EXPECT_EQ(utf8_text(KXExtensionLibraryLoader::find_extension_library(cfg_path, cfg, has_feature)), dir / "tags/linux.x86_64.so");
 
 	cfg->set_value("configuration", "autodetect_library_prefix", "nowhere/libext");
 	EXPECT_EQ(KXExtensionLibraryLoader::find_extension_library(cfg_path, cfg, has_feature), String());
 	EXPECT_EQ(single_report(take_err(), "find_extension_library", "core/extension/kxextension_library_loader.cpp"),
-			"ERROR: Error in extension: " + ext_text(cfg_path) + ". Could not find folder for automatic detection of libraries files. autodetect_library_prefix=\"nowhere/libext\"");
+			"ERROR: Error in extension: " + utf8_text(cfg_path) + ". Could not find folder for automatic detection of libraries files. autodetect_library_prefix=\"nowhere/libext\"");
 }
 
 TEST_F(KXExtensionUnixTest, LibraryExistsTestsTheConfigurationFile) {
@@ -255,7 +252,7 @@ TEST_F(KXExtensionUnixTest, LibraryExistsTestsTheConfigurationFile) {
 
 TEST_F(KXExtensionUnixTest, ListFileLoadsEachPathOnceAndReportsFailedLines) {
 	config("a.kxextension", "kxtest_entry");
-	const std::string data_dir = dir / ext_text(settings->get_data_dir_name());
+	const std::string data_dir = dir / utf8_text(settings->get_data_dir_name());
 	mkdir(data_dir.c_str(), 0755);
 	const std::string long_line(3000, 'x');
 	UnixTempDir::write(data_dir + "/extension_list.cfg", "\n   \n\t\n  res://a.kxextension \r\nres://a.kxextension\nres://missing.kxextension\n" + std::string("res://a\0.kxextension\n", 21) + long_line + "\n");

@@ -30,10 +30,6 @@ public:
 	String get_user_data_dir() const override { return user_dir; }
 };
 
-std::string u8(const String &p_text) {
-	return std::string(p_text.utf8().get_data());
-}
-
 const char *const TEXT_HEADER = "; Engine configuration file.\n"
 								"; It's best edited using the editor UI and not directly,\n"
 								"; since the parameters that go here are not all obvious.\n"
@@ -171,13 +167,13 @@ TEST_F(ProjectSettingsFilesTest, TextSaveLayoutAndReadBack) {
 	EXPECT_EQ(settings->_load_settings_text(path("project.kelvo")), OK);
 	EXPECT_EQ(int(settings->get_setting("a")), 1);
 	EXPECT_EQ(int(settings->get_setting("alpha/key with space")), 2);
-	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "Demo");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/name")), "Demo");
 	// The text form's features line is an ordinary setting.
-	EXPECT_EQ(u8(settings->get_setting("custom_features")), "one,two");
+	EXPECT_EQ(utf8_text(settings->get_setting("custom_features")), "one,two");
 	EXPECT_FALSE(settings->has_custom_feature("one"));
 
 	EXPECT_EQ(settings->save_custom(path("settings.cfg")), ERR_FILE_UNRECOGNIZED);
-	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Unknown config file format: '" + u8(path("settings.cfg")) + "'." }));
+	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Unknown config file format: '" + utf8_text(path("settings.cfg")) + "'." }));
 	EXPECT_EQ(settings->save_custom(""), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Project settings save path cannot be empty." }));
 }
@@ -207,14 +203,14 @@ TEST_F(ProjectSettingsFilesTest, BinarySaveLayout) {
 	// A wrong magic: both messages, then the text file.
 	UnixTempDir::write(dir / "project.binary", "ECFX");
 	EXPECT_EQ(settings->_load_settings_text_or_binary(path("project.kelvo"), path("project.binary")), OK);
-	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Corrupted header in binary project.binary (not ECFG).", "ERROR: Couldn't load file '" + u8(path("project.binary")) + "', error code 16." }));
+	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Corrupted header in binary project.binary (not ECFG).", "ERROR: Couldn't load file '" + utf8_text(path("project.binary")) + "', error code 16." }));
 	EXPECT_TRUE(settings->has_setting("from_text"));
 }
 
 TEST_F(ProjectSettingsFilesTest, TextReaderVersionsUpgradesAndErrors) {
 	UnixTempDir::write(dir / "new.kelvo", "config_version=6\n");
 	EXPECT_EQ(settings->_load_settings_text(path("new.kelvo")), ERR_FILE_CANT_OPEN);
-	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Can't open project at '" + u8(path("new.kelvo")) + "', its `config_version` (6) is from a more recent and incompatible version of the engine. Expected config version: 5." }));
+	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Can't open project at '" + utf8_text(path("new.kelvo")) + "', its `config_version` (6) is from a more recent and incompatible version of the engine. Expected config version: 5." }));
 
 	UnixTempDir::write(dir / "old.kelvo", "config_version=3\n[input]\njump=[1, 2]\n");
 	EXPECT_EQ(settings->_load_settings_text(path("old.kelvo")), OK);
@@ -235,7 +231,7 @@ TEST_F(ProjectSettingsFilesTest, TextReaderVersionsUpgradesAndErrors) {
 	EXPECT_EQ(settings->_load_settings_text(path("broken.kelvo")), ERR_PARSE_ERROR);
 	const std::vector<std::string> heads = report_heads(take_err());
 	ASSERT_EQ(heads.size(), 1u);
-	EXPECT_EQ(heads[0].rfind("ERROR: Error parsing '" + u8(path("broken.kelvo")) + "' at line 3: ", 0), 0u) << heads[0];
+	EXPECT_EQ(heads[0].rfind("ERROR: Error parsing '" + utf8_text(path("broken.kelvo")) + "' at line 3: ", 0), 0u) << heads[0];
 	EXPECT_EQ(int(settings->get_setting("first")), 1);
 	EXPECT_EQ(settings->_load_settings_text(path("missing.kelvo")), ERR_FILE_NOT_FOUND);
 	EXPECT_EQ(take_err(), "");
@@ -247,23 +243,23 @@ TEST_F(ProjectSettingsFilesTest, SetupFromFolderWithOverrides) {
 	UnixTempDir::write(dir / "game/override.cfg", "[application]\nconfig/name=\"Overridden\"\n");
 	EXPECT_EQ(settings->_setup(path("game"), ""), OK);
 	EXPECT_TRUE(settings->is_project_loaded());
-	EXPECT_EQ(u8(settings->get_project_root()), dir.path + "/game");
-	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "Overridden");
-	EXPECT_EQ(u8(settings->get_data_dir_name()), "kelvo");
+	EXPECT_EQ(utf8_text(settings->get_project_root()), dir.path + "/game");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/name")), "Overridden");
+	EXPECT_EQ(utf8_text(settings->get_data_dir_name()), "kelvo");
 	EXPECT_EQ(Compression::zstd_compression_level, 7);
 	Compression::zstd_compression_level = 3;
 
 	// Paths inside the project, a sibling folder with a longer name, and back.
 	mkdir((dir / "game/sub").c_str(), 0755);
 	mkdir((dir / "gamer").c_str(), 0755);
-	EXPECT_EQ(u8(settings->localize_path(path("game/sub/file.tres"))), "res://sub/file.tres");
-	EXPECT_EQ(u8(settings->localize_path(path("game/sub"))), "res://sub/");
-	EXPECT_EQ(u8(settings->localize_path(path("game"))), "res://");
-	EXPECT_EQ(u8(settings->localize_path(path("gamer/x.tres"))), u8(path("gamer/x.tres")));
-	EXPECT_EQ(u8(settings->localize_path("user://save.dat")), "user://save.dat");
-	EXPECT_EQ(u8(settings->globalize_path("res://sub/file.tres")), dir.path + "/game/sub/file.tres");
-	EXPECT_EQ(u8(settings->globalize_path("user://save.dat")), dir.path + "/user/save.dat");
-	EXPECT_EQ(u8(settings->globalize_path("/etc/x")), "/etc/x");
+	EXPECT_EQ(utf8_text(settings->localize_path(path("game/sub/file.tres"))), "res://sub/file.tres");
+	EXPECT_EQ(utf8_text(settings->localize_path(path("game/sub"))), "res://sub/");
+	EXPECT_EQ(utf8_text(settings->localize_path(path("game"))), "res://");
+	EXPECT_EQ(utf8_text(settings->localize_path(path("gamer/x.tres"))), utf8_text(path("gamer/x.tres")));
+	EXPECT_EQ(utf8_text(settings->localize_path("user://save.dat")), "user://save.dat");
+	EXPECT_EQ(utf8_text(settings->globalize_path("res://sub/file.tres")), dir.path + "/game/sub/file.tres");
+	EXPECT_EQ(utf8_text(settings->globalize_path("user://save.dat")), dir.path + "/user/save.dat");
+	EXPECT_EQ(utf8_text(settings->globalize_path("/etc/x")), "/etc/x");
 	EXPECT_FALSE(settings->load_resource_pack("res://"));
 
 	// A folder without settings: not found, and the finishing steps still run.
@@ -273,7 +269,7 @@ TEST_F(ProjectSettingsFilesTest, SetupFromFolderWithOverrides) {
 	mkdir((dir / "empty").c_str(), 0755);
 	EXPECT_EQ(settings->_setup(path("empty"), ""), ERR_FILE_NOT_FOUND);
 	EXPECT_FALSE(settings->is_project_loaded());
-	EXPECT_EQ(u8(settings->get_data_dir_name()), ".kelvo");
+	EXPECT_EQ(utf8_text(settings->get_data_dir_name()), ".kelvo");
 }
 
 TEST_F(ProjectSettingsFilesTest, OverrideSwitchAndCustomOverride) {
@@ -282,16 +278,16 @@ TEST_F(ProjectSettingsFilesTest, OverrideSwitchAndCustomOverride) {
 	UnixTempDir::write(dir / "game/override.cfg", "[application]\nconfig/name=\"Overridden\"\n");
 	UnixTempDir::write(dir / "custom.cfg", "[application]\nconfig/version=\"9\"\n");
 	EXPECT_EQ(settings->_setup(path("game"), ""), OK);
-	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "");
-	EXPECT_EQ(u8(settings->get_setting("application/config/version")), "");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/name")), "");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/version")), "");
 
 	ProjectSettings *saved = settings;
 	memdelete(saved);
 	settings = memnew(ProjectSettings);
 	UnixTempDir::write(dir / "game/project.kelvo", "config_version=5\n[application]\nconfig/project_settings_override=\"" + dir.path + "/custom.cfg\"\n");
 	EXPECT_EQ(settings->_setup(path("game"), ""), OK);
-	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "Overridden");
-	EXPECT_EQ(u8(settings->get_setting("application/config/version")), "9");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/name")), "Overridden");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/version")), "9");
 	EXPECT_EQ(take_err(), "");
 }
 
@@ -300,7 +296,7 @@ TEST_F(ProjectSettingsFilesTest, ConfigFileSaveAndGlobalClassCache) {
 	mkdir((dir / "game/.kelvo").c_str(), 0755);
 	UnixTempDir::write(dir / "game/project.kelvo", "config_version=5\n");
 	EXPECT_EQ(settings->_setup(path("game"), ""), OK);
-	EXPECT_EQ(u8(settings->project_data_path()), "res://.kelvo");
+	EXPECT_EQ(utf8_text(settings->project_data_path()), "res://.kelvo");
 
 	Ref<ConfigFile> cache;
 	cache.instantiate();
@@ -349,13 +345,13 @@ TEST_F(ProjectSettingsFilesTest, MainPackAndPacksLoadedAtRunTime) {
 	UnixTempDir::write(dir / "main.pck", make_pack({ { "project.kelvo", "config_version=5\n[application]\nconfig/name=\"Packed\"\n" }, { "a.txt", "from pack" } }));
 	UnixTempDir::write(dir / "override.cfg", "[application]\nconfig/description=\"beside\"\n");
 	EXPECT_EQ(settings->_setup(path("nowhere"), path("main.pck")), OK);
-	EXPECT_EQ(u8(settings->get_setting("application/config/name")), "Packed");
-	EXPECT_EQ(u8(settings->get_setting("application/config/description")), "beside");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/name")), "Packed");
+	EXPECT_EQ(utf8_text(settings->get_setting("application/config/description")), "beside");
 	EXPECT_TRUE(settings->is_using_packs());
 	EXPECT_TRUE(settings->get_project_root().is_empty());
 	Ref<DirAccess> res = DirAccess::create(DirAccess::ACCESS_RESOURCES);
 	EXPECT_TRUE(Object::cast_to<DirAccessPack>(res.ptr()) != nullptr);
-	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://a.txt")), "from pack");
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string("res://a.txt")), "from pack");
 	// A pack that is not one, and a main pack that cannot be opened.
 	UnixTempDir::write(dir / "junk.pck", "not a pack");
 	EXPECT_FALSE(settings->load_resource_pack(path("junk.pck")));
@@ -364,7 +360,7 @@ TEST_F(ProjectSettingsFilesTest, MainPackAndPacksLoadedAtRunTime) {
 	settings = memnew(ProjectSettings);
 	take_err();
 	EXPECT_EQ(settings->_setup(path("nowhere"), path("missing.pck")), ERR_CANT_OPEN);
-	EXPECT_EQ(report_heads(take_err()).front(), "ERROR: Cannot open resource pack '" + u8(path("missing.pck")) + "'.");
+	EXPECT_EQ(report_heads(take_err()).front(), "ERROR: Cannot open resource pack '" + utf8_text(path("missing.pck")) + "'.");
 	finalize_packed_data();
 }
 
@@ -381,16 +377,16 @@ TEST_F(ProjectSettingsFilesTest, FirstExtraPackKeepsTheProjectFolderReachable) {
 
 	EXPECT_TRUE(settings->load_resource_pack(path("dlc.pck"), false));
 	EXPECT_TRUE(settings->is_using_packs());
-	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://dlc.txt")), "extra");
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string("res://dlc.txt")), "extra");
 	// Without replacing, the folder's own file stays.
-	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://own.txt")), "own");
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string("res://own.txt")), "own");
 	Ref<DirAccess> res = DirAccess::open("res://");
 	ASSERT_TRUE(res.is_valid());
 	EXPECT_TRUE(res->file_exists("own.txt"));
 	EXPECT_TRUE(res->file_exists("dlc.txt"));
 	// Replacing: the later pack wins.
 	EXPECT_TRUE(settings->load_resource_pack(path("dlc.pck"), true));
-	EXPECT_EQ(u8(FileAccess::get_file_as_string("res://own.txt")), "replaced");
+	EXPECT_EQ(utf8_text(FileAccess::get_file_as_string("res://own.txt")), "replaced");
 	finalize_packed_data();
 }
 
@@ -421,14 +417,14 @@ TEST_F(ProjectSettingsFilesTest, EncryptedConfigFilesRoundTrip) {
 	back.instantiate();
 	back->set_value("other", "kept", true); // Loading merges into what is there.
 	ASSERT_EQ(back->load_encrypted(keyed, key), OK);
-	EXPECT_EQ(u8(back->get_value("player", "name")), "Ann");
+	EXPECT_EQ(utf8_text(back->get_value("player", "name")), "Ann");
 	EXPECT_EQ(int(back->get_value("player", "level")), 7);
 	EXPECT_TRUE(bool(back->get_value("other", "kept")));
 
 	Ref<ConfigFile> by_pass;
 	by_pass.instantiate();
 	ASSERT_EQ(by_pass->load_encrypted_pass(passed, "secret"), OK);
-	EXPECT_EQ(u8(by_pass->get_value("player", "name")), "Ann");
+	EXPECT_EQ(utf8_text(by_pass->get_value("player", "name")), "Ann");
 
 	// A wrong password, a plain file and a missing file all fail before
 	// anything is read.

@@ -1,18 +1,79 @@
 #pragma once
 
-// Test support for the built-in method tables: one registered record as a
-// line of text (for golden lists), and calls through each of the three entries.
+// Test support for the built-in method tables: the registered records as
+// lines of text for golden lists, and calls through each of the three entries.
+//
+// Two line forms:
+// - describe(): "name(arg types) = defaults -> return [const] [static]
+//   [vararg] [names] #hash", one record in full;
+// - compact_line(): "name(T,T)->R static const vararg =T:value #hash" (the
+//   hash left out with MethodHash::OMIT), ending in " BAD-ARG-TYPE-OUTSIDE"
+//   when the argument type just before the first or just past the last
+//   argument is not Nil.
 
 #include "core/variant/variant_call.h"
 #include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace builtin_method_dump {
+
+enum class MethodHash {
+	SHOW,
+	OMIT,
+};
+
+inline std::string type_name_of(Variant::Type p_type) {
+	return utf8_text(Variant::get_type_name(p_type));
+}
+
+inline std::string text_of(const Variant &p_value) {
+	return utf8_text(p_value.stringify());
+}
+
+inline std::string compact_line(const StringName &p_name, const BuiltinMethodInfo &p_info, MethodHash p_hash) {
+	std::string line = utf8_text(p_name) + "(";
+	for (int i = 0; i < p_info.argument_count; i++) {
+		line += (i ? "," : "") + type_name_of(p_info.get_argument_type(i));
+	}
+	line += ")->" + (p_info.has_return_type ? type_name_of(p_info.return_type) : std::string("void"));
+	line += p_info.is_static ? " static" : "";
+	line += p_info.is_const ? " const" : "";
+	line += p_info.is_vararg ? " vararg" : "";
+	for (int i = 0; i < p_info.default_arguments.size(); i++) {
+		const Variant &value = p_info.default_arguments[i];
+		line += " =" + type_name_of(value.get_type()) + ":" + text_of(value);
+	}
+	if (p_hash == MethodHash::SHOW) {
+		char hash[16];
+		snprintf(hash, sizeof(hash), " #%08" PRIx32, p_info.get_hash());
+		line += hash;
+	}
+	if (p_info.get_argument_type(p_info.argument_count) != Variant::NIL || p_info.get_argument_type(-1) != Variant::NIL) {
+		line += " BAD-ARG-TYPE-OUTSIDE";
+	}
+	return line;
+}
+
+// The compact lines of the type's methods, each ending in a line feed.
+inline std::string method_list(Variant::Type p_type, MethodHash p_hash = MethodHash::SHOW) {
+	const BuiltinMethodTables *tables = builtin_method_tables();
+	std::string out;
+	for (const StringName &name : tables->builtin_method_names[p_type]) {
+		const BuiltinMethodInfo *info = tables->builtin_method_info[p_type].getptr(name);
+		if (!info) {
+			out += utf8_text(name) + " MISSING-RECORD\n";
+			continue;
+		}
+		out += compact_line(name, *info, p_hash) + "\n";
+	}
+	return out;
+}
 
 inline std::string type_text(Variant::Type p_type) {
 	return p_type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(p_type));
