@@ -1418,6 +1418,59 @@ func general() -> Array:
 	var ss := str(A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R)
 	return [text, same, h, t, r, id, w, conv, ss]
 )KX" },
+	{ "props", R"KX(class_name Props
+extends RefCounted
+
+signal size_changed
+
+@export var width: int = 5:
+	set(value):
+		width = clampi(value, 0, 100)
+		_recompute()
+	get:
+		return width
+
+@export var height := 3:
+	set = set_height
+
+var area := 0
+var _label := ""
+var label: String:
+	get = get_label, set = set_label
+
+static var created := 0:
+	set(value):
+		created = maxi(value, created)
+
+class Special extends Props:
+	func _init() -> void:
+		width = 10
+
+func set_height(value: int) -> void:
+	height = value
+	_recompute()
+
+func get_label() -> String:
+	return _label
+
+func set_label(value: String) -> void:
+	_label = value.strip_edges()
+
+func _recompute() -> void:
+	area = width * height
+	size_changed.emit()
+	notify_property_list_changed()
+
+func _init() -> void:
+	created += 1
+	label = "  box  "
+
+func clone() -> Props:
+	var p := Props.new()
+	p.width = width
+	p.height = height
+	return p
+)KX" },
 };
 
 TEST_F(KXScriptAnalyzerScripts, CorrectScriptsAnalyseClean) {
