@@ -177,7 +177,21 @@ private:
 	void set_error(const String &p_message);
 
 	Error _get_token(Token &r_token);
+	// The tokenizer's cases: each reads one token kind from offset on.
+	Error _token_error(Token &r_token, const char *p_message);
+	char32_t _peek_char() const;
+	Error _read_input_token(Token &r_token);
+	Error _read_string_token(char32_t p_quote, Token &r_token);
+	Error _read_number_token(char32_t p_first, Token &r_token);
+	Error _read_word_token(char32_t p_first, Token &r_token);
 	ENode *_parse_expression();
+	// The parser's operand cases and suffixes; null after recording an error.
+	ENode *_parse_dictionary();
+	ENode *_parse_parenthesized();
+	ENode *_parse_identifier(const String &p_identifier);
+	ENode *_parse_constructor(Variant::Type p_type);
+	ENode *_parse_builtin_call(const StringName &p_function);
+	ENode *_parse_suffixes(ENode *p_expr);
 	// Reads comma-separated sub-expressions up to the closing token (a
 	// trailing comma is allowed); false after recording an error.
 	bool _parse_list(TokenType p_close, const char *p_error, Vector<ENode *> &r_list);

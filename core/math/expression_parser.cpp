@@ -124,6 +124,188 @@ bool Expression::_parse_list(TokenType p_close, const char *p_error, Vector<ENod
 	}
 }
 
+// A dictionary after its '{': "key: value" pairs up to '}'.
+Expression::ENode *Expression::_parse_dictionary() {
+	Token tk;
+	DictionaryNode *dn = alloc_node<DictionaryNode>();
+	while (true) {
+		int cofs = offset;
+		_get_token(tk);
+		if (tk.type == TK_BRACE_CLOSE) {
+			break;
+		}
+		offset = cofs;
+
+		ENode *key = _parse_expression();
+		if (!key) {
+			return nullptr;
+		}
+		_get_token(tk);
+		if (tk.type != TK_COLON) {
+			set_error("Expected ':'");
+			return nullptr;
+		}
+		ENode *value = _parse_expression();
+		if (!value) {
+			return nullptr;
+		}
+		dn->entries.push_back(key);
+		dn->entries.push_back(value);
+
+		cofs = offset;
+		_get_token(tk);
+		if (tk.type == TK_BRACE_CLOSE) {
+			offset = cofs;
+		} else if (tk.type != TK_COMMA) {
+			set_error("Expected ',' or '}'");
+			return nullptr;
+		}
+	}
+	return dn;
+}
+
+// A parenthesised expression after its '('.
+Expression::ENode *Expression::_parse_parenthesized() {
+	Token tk;
+	ENode *expr = _parse_expression();
+	if (!expr) {
+		return nullptr;
+	}
+	_get_token(tk);
+	if (tk.type != TK_PAREN_CLOSE) {
+		set_error("Expected ')'");
+		return nullptr;
+	}
+	return expr;
+}
+
+// A name: a call of the base object's method, an input, or a property of the
+// base object.
+Expression::ENode *Expression::_parse_identifier(const String &p_identifier) {
+	Token tk;
+	const int cofs = offset;
+	_get_token(tk);
+	if (tk.type == TK_PAREN_OPEN) {
+		// A method of the base object.
+		CallNode *func_call = alloc_node<CallNode>();
+		func_call->method = p_identifier;
+		func_call->base = alloc_node<SelfNode>();
+		if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", func_call->arguments)) {
+			return nullptr;
+		}
+		return func_call;
+	} else {
+		offset = cofs;
+		const int input_index = input_names.find(p_identifier);
+		if (input_index != -1) {
+			InputNode *input = alloc_node<InputNode>();
+			input->index = input_index;
+			return input;
+		} else {
+			// A property of the base object.
+			NamedIndexNode *index = alloc_node<NamedIndexNode>();
+			index->base = alloc_node<SelfNode>();
+			index->name = p_identifier;
+			return index;
+		}
+	}
+}
+
+// A type name and its constructor's arguments.
+Expression::ENode *Expression::_parse_constructor(Variant::Type p_type) {
+	Token tk;
+	_get_token(tk);
+	if (tk.type != TK_PAREN_OPEN) {
+		set_error("Expected '('");
+		return nullptr;
+	}
+	ConstructorNode *constructor = alloc_node<ConstructorNode>();
+	constructor->data_type = p_type;
+	if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", constructor->arguments)) {
+		return nullptr;
+	}
+	return constructor;
+}
+
+// A utility function and its arguments, counted unless it takes any number.
+Expression::ENode *Expression::_parse_builtin_call(const StringName &p_function) {
+	Token tk;
+	_get_token(tk);
+	if (tk.type != TK_PAREN_OPEN) {
+		set_error("Expected '('");
+		return nullptr;
+	}
+	BuiltinFuncNode *bifunc = alloc_node<BuiltinFuncNode>();
+	bifunc->function = p_function;
+	if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", bifunc->arguments)) {
+		return nullptr;
+	}
+	if (!Variant::is_utility_function_vararg(p_function)) {
+		const int expected = Variant::get_utility_function_argument_count(p_function);
+		if (expected != bifunc->arguments.size()) {
+			set_error("Builtin func '" + String(p_function) + "' expects " + String::num_int64(expected) + " argument(s).");
+			return nullptr;
+		}
+	}
+	return bifunc;
+}
+
+// Member access, calls and indexing after an operand.
+Expression::ENode *Expression::_parse_suffixes(ENode *p_expr) {
+	ENode *expr = p_expr;
+	Token tk;
+	while (true) {
+		const int cofs2 = offset;
+		_get_token(tk);
+		if (error_set) {
+			return nullptr;
+		}
+
+		if (tk.type == TK_BRACKET_OPEN) {
+			IndexNode *index = alloc_node<IndexNode>();
+			index->base = expr;
+			index->index = _parse_expression();
+			if (!index->index) {
+				return nullptr;
+			}
+			_get_token(tk);
+			if (tk.type != TK_BRACKET_CLOSE) {
+				set_error("Expected ']' at end of index.");
+				return nullptr;
+			}
+			expr = index;
+		} else if (tk.type == TK_PERIOD) {
+			_get_token(tk);
+			if (tk.type != TK_IDENTIFIER && tk.type != TK_BUILTIN_FUNC) {
+				set_error("Expected identifier after '.'");
+				return nullptr;
+			}
+			const StringName identifier = tk.value;
+			const int cofs = offset;
+			_get_token(tk);
+			if (tk.type == TK_PAREN_OPEN) {
+				CallNode *func_call = alloc_node<CallNode>();
+				func_call->method = identifier;
+				func_call->base = expr;
+				if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", func_call->arguments)) {
+					return nullptr;
+				}
+				expr = func_call;
+			} else {
+				offset = cofs;
+				NamedIndexNode *index = alloc_node<NamedIndexNode>();
+				index->base = expr;
+				index->name = identifier;
+				expr = index;
+			}
+		} else {
+			offset = cofs2;
+			break;
+		}
+	}
+	return expr;
+}
+
 Expression::ENode *Expression::_parse_expression() {
 	using namespace expression_parser;
 
@@ -146,43 +328,9 @@ Expression::ENode *Expression::_parse_expression() {
 		ENode *expr = nullptr;
 
 		switch (tk.type) {
-			case TK_BRACE_OPEN: {
-				DictionaryNode *dn = alloc_node<DictionaryNode>();
-				while (true) {
-					int cofs = offset;
-					_get_token(tk);
-					if (tk.type == TK_BRACE_CLOSE) {
-						break;
-					}
-					offset = cofs;
-
-					ENode *key = _parse_expression();
-					if (!key) {
-						return nullptr;
-					}
-					_get_token(tk);
-					if (tk.type != TK_COLON) {
-						set_error("Expected ':'");
-						return nullptr;
-					}
-					ENode *value = _parse_expression();
-					if (!value) {
-						return nullptr;
-					}
-					dn->entries.push_back(key);
-					dn->entries.push_back(value);
-
-					cofs = offset;
-					_get_token(tk);
-					if (tk.type == TK_BRACE_CLOSE) {
-						offset = cofs;
-					} else if (tk.type != TK_COMMA) {
-						set_error("Expected ',' or '}'");
-						return nullptr;
-					}
-				}
-				expr = dn;
-			} break;
+			case TK_BRACE_OPEN:
+				expr = _parse_dictionary();
+				break;
 			case TK_BRACKET_OPEN: {
 				ArrayNode *an = alloc_node<ArrayNode>();
 				if (!_parse_list(TK_BRACKET_CLOSE, "Expected ',' or ']'", an->elements)) {
@@ -190,46 +338,12 @@ Expression::ENode *Expression::_parse_expression() {
 				}
 				expr = an;
 			} break;
-			case TK_PAREN_OPEN: {
-				expr = _parse_expression();
-				if (!expr) {
-					return nullptr;
-				}
-				_get_token(tk);
-				if (tk.type != TK_PAREN_CLOSE) {
-					set_error("Expected ')'");
-					return nullptr;
-				}
-			} break;
-			case TK_IDENTIFIER: {
-				const String identifier = tk.value;
-				const int cofs = offset;
-				_get_token(tk);
-				if (tk.type == TK_PAREN_OPEN) {
-					// A method of the base object.
-					CallNode *func_call = alloc_node<CallNode>();
-					func_call->method = identifier;
-					func_call->base = alloc_node<SelfNode>();
-					if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", func_call->arguments)) {
-						return nullptr;
-					}
-					expr = func_call;
-				} else {
-					offset = cofs;
-					const int input_index = input_names.find(identifier);
-					if (input_index != -1) {
-						InputNode *input = alloc_node<InputNode>();
-						input->index = input_index;
-						expr = input;
-					} else {
-						// A property of the base object.
-						NamedIndexNode *index = alloc_node<NamedIndexNode>();
-						index->base = alloc_node<SelfNode>();
-						index->name = identifier;
-						expr = index;
-					}
-				}
-			} break;
+			case TK_PAREN_OPEN:
+				expr = _parse_parenthesized();
+				break;
+			case TK_IDENTIFIER:
+				expr = _parse_identifier(tk.value);
+				break;
 			case TK_INPUT: {
 				InputNode *input = alloc_node<InputNode>();
 				input->index = tk.value;
@@ -243,41 +357,12 @@ Expression::ENode *Expression::_parse_expression() {
 				constant->value = tk.value;
 				expr = constant;
 			} break;
-			case TK_BASIC_TYPE: {
-				const Variant::Type bt = Variant::Type(int(tk.value));
-				_get_token(tk);
-				if (tk.type != TK_PAREN_OPEN) {
-					set_error("Expected '('");
-					return nullptr;
-				}
-				ConstructorNode *constructor = alloc_node<ConstructorNode>();
-				constructor->data_type = bt;
-				if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", constructor->arguments)) {
-					return nullptr;
-				}
-				expr = constructor;
-			} break;
-			case TK_BUILTIN_FUNC: {
-				const StringName func = tk.value;
-				_get_token(tk);
-				if (tk.type != TK_PAREN_OPEN) {
-					set_error("Expected '('");
-					return nullptr;
-				}
-				BuiltinFuncNode *bifunc = alloc_node<BuiltinFuncNode>();
-				bifunc->function = func;
-				if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", bifunc->arguments)) {
-					return nullptr;
-				}
-				if (!Variant::is_utility_function_vararg(func)) {
-					const int expected = Variant::get_utility_function_argument_count(func);
-					if (expected != bifunc->arguments.size()) {
-						set_error("Builtin func '" + String(func) + "' expects " + String::num_int64(expected) + " argument(s).");
-						return nullptr;
-					}
-				}
-				expr = bifunc;
-			} break;
+			case TK_BASIC_TYPE:
+				expr = _parse_constructor(Variant::Type(int(tk.value)));
+				break;
+			case TK_BUILTIN_FUNC:
+				expr = _parse_builtin_call(tk.value);
+				break;
 			case TK_OP_SUB:
 			case TK_OP_NOT:
 			case TK_OP_BIT_INVERT: {
@@ -293,55 +378,13 @@ Expression::ENode *Expression::_parse_expression() {
 			}
 		}
 
-		// Suffixes: member access, calls and indexing.
-		while (true) {
-			const int cofs2 = offset;
-			_get_token(tk);
-			if (error_set) {
-				return nullptr;
-			}
-
-			if (tk.type == TK_BRACKET_OPEN) {
-				IndexNode *index = alloc_node<IndexNode>();
-				index->base = expr;
-				index->index = _parse_expression();
-				if (!index->index) {
-					return nullptr;
-				}
-				_get_token(tk);
-				if (tk.type != TK_BRACKET_CLOSE) {
-					set_error("Expected ']' at end of index.");
-					return nullptr;
-				}
-				expr = index;
-			} else if (tk.type == TK_PERIOD) {
-				_get_token(tk);
-				if (tk.type != TK_IDENTIFIER && tk.type != TK_BUILTIN_FUNC) {
-					set_error("Expected identifier after '.'");
-					return nullptr;
-				}
-				const StringName identifier = tk.value;
-				const int cofs = offset;
-				_get_token(tk);
-				if (tk.type == TK_PAREN_OPEN) {
-					CallNode *func_call = alloc_node<CallNode>();
-					func_call->method = identifier;
-					func_call->base = expr;
-					if (!_parse_list(TK_PAREN_CLOSE, "Expected ',' or ')'", func_call->arguments)) {
-						return nullptr;
-					}
-					expr = func_call;
-				} else {
-					offset = cofs;
-					NamedIndexNode *index = alloc_node<NamedIndexNode>();
-					index->base = expr;
-					index->name = identifier;
-					expr = index;
-				}
-			} else {
-				offset = cofs2;
-				break;
-			}
+		// Operands built by a helper are null after an error.
+		if (!expr) {
+			return nullptr;
+		}
+		expr = _parse_suffixes(expr);
+		if (!expr) {
+			return nullptr;
 		}
 
 		LevelEntry operand;
