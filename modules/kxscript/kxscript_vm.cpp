@@ -502,7 +502,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		bool valid = false;
 		base->set(*key, *value, &valid);
 		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot set the element at key '%s' of a value of type '%s' to a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
+			VM_ERROR(kxscript_vm::keyed_error(*base, *key, value));
 		}
 		ip += 4;
 	} while (0);
@@ -515,7 +515,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		bool valid = false;
 		keyed_setters_ptr[code[ip + 4]](base, key, value, &valid);
 		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot set the element at key '%s' of a value of type '%s' to a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
+			VM_ERROR(kxscript_vm::keyed_error(*base, *key, value));
 		}
 		ip += 5;
 	} while (0);
@@ -542,7 +542,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		bool valid = false;
 		Variant result = base->get(*key, &valid);
 		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot read the element at key '%s' of a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base)));
+			VM_ERROR(kxscript_vm::keyed_error(*base, *key, nullptr));
 		}
 		*dst = result;
 		ip += 4;
@@ -556,7 +556,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		bool valid = false;
 		keyed_getters_ptr[code[ip + 4]](base, key, dst, &valid);
 		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot read the element at key '%s' of a value of type '%s'.", key->stringify(), kxscript_vm::type_text(*base)));
+			VM_ERROR(kxscript_vm::keyed_error(*base, *key, nullptr));
 		}
 		ip += 5;
 	} while (0);

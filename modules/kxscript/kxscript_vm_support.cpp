@@ -72,6 +72,21 @@ String type_text(const Variant &p_value) {
 	return Variant::get_type_name(p_value.get_type());
 }
 
+String keyed_error(const Variant &p_base, const Variant &p_key, const Variant *p_value) {
+	if (p_base.get_type() == Variant::ARRAY && p_key.get_type() == Variant::INT) {
+		const Array array = p_base;
+		const int64_t index = p_key;
+		const int64_t size = array.size();
+		if (index < -size || index >= size) {
+			return vformat("Index %d is out of bounds of the %s being %s.", index, type_text(p_base), p_value ? "written" : "read");
+		}
+	}
+	if (p_value) {
+		return vformat("Cannot set the element at key '%s' of a value of type '%s' to a value of type '%s'.", p_key.stringify(), type_text(p_base), type_text(*p_value));
+	}
+	return vformat("Cannot read the element at key '%s' of a value of type '%s'.", p_key.stringify(), type_text(p_base));
+}
+
 String operator_error(Variant::Operator p_operator, const Variant &p_left, const Variant &p_right, const Variant &p_result) {
 	// A checked evaluator that fails on a valid pair (a division by zero)
 	// leaves its own text in the result.

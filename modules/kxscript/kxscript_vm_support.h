@@ -21,6 +21,9 @@ bool dictionary_matches(const Variant &p_value, int32_t p_key_type, const String
 
 // Message texts of the run-time errors.
 String type_text(const Variant &p_value);
+// A failed keyed read (p_value null) or write: an integer key past either
+// end of an array is reported as the range fault it is.
+String keyed_error(const Variant &p_base, const Variant &p_key, const Variant *p_value);
 String operator_error(Variant::Operator p_operator, const Variant &p_left, const Variant &p_right, const Variant &p_result);
 String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error);
 String function_call_error(const String &p_kind, const StringName &p_name, const Variant **p_args, int p_argcount, const Callable::CallError &p_error, const Variant &p_result);

@@ -184,7 +184,7 @@ SCRIPT ERROR: Invalid operands 'String' and 'int' for operator '-'.
           at: subtract_from_string (res://runtime_errors.kx:32)
 SCRIPT ERROR: Invalid call on a value of type 'Nil': 'call_me': Method not found.
           at: call_on_null (res://runtime_errors.kx:37)
-SCRIPT ERROR: Cannot set the element at key '5' of a value of type 'Array' to a value of type 'int'.
+SCRIPT ERROR: Index 5 is out of bounds of the Array being written.
           at: index_past_end (res://runtime_errors.kx:42)
 SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
           at: recurse (res://runtime_errors.kx:46)
@@ -322,7 +322,7 @@ end
 )",
 			R"(SCRIPT ERROR: Cannot read member 'nothing' of a value of type 'Dictionary'.
           at: <anonymous lambda> (res://callback_errors.kx:17)
-SCRIPT ERROR: Cannot read the element at key '3' of a value of type 'Array'.
+SCRIPT ERROR: Index 3 is out of bounds of the Array being read.
           at: @v_setter (res://callback_errors.kx:6)
 SCRIPT ERROR: Invalid call on a value of type 'Nil': 'boom': Method not found.
           at: _init (res://callback_errors.kx:10)
