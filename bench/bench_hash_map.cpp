@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -215,3 +216,117 @@ BENCH_HASH_ALL(BM_LookupHit);
 BENCH_HASH_ALL(BM_LookupMiss);
 BENCH_HASH_ALL(BM_Erase);
 BENCH_HASH_ALL(BM_Iterate);
+
+// Where a HashMap lookup and erase spend their time: the same memory touches
+// on a copy of its layout (a stored-hash array, an element-pointer array and
+// separately allocated elements linked in insertion order), without the map's
+// probing logic. Each row adds one touch to the one before:
+//   Hashes   - the hash and home slot, and the stored hash there;
+//   Pointer  - then the element pointer of that slot;
+//   Element  - then the element itself (the key compared, the value read);
+//   Unlink   - erase: also the insertion-order neighbours' links rewritten.
+// Read against BM_LookupHit<BenchHashMap> and BM_Erase<BenchHashMap>: what a
+// row costs over the previous one is that touch's share, and Element is the
+// floor the layout sets for a hit (absl's flat map touches one control group
+// and its slot, often the same cache lines).
+struct BenchLayoutElement {
+	BenchLayoutElement *next = nullptr;
+	BenchLayoutElement *prev = nullptr;
+	int64_t key = 0;
+	int64_t value = 0;
+};
+
+struct BenchLayout {
+	uint32_t capacity = 0;
+	uint64_t capacity_inv = 0;
+	std::vector<uint32_t> hashes;
+	std::vector<BenchLayoutElement *> elements;
+	std::vector<std::unique_ptr<BenchLayoutElement>> storage;
+
+	static uint32_t hash_of(int64_t p_key) {
+		const uint32_t hash = HashMapHasherDefault::hash(p_key);
+		return hash == 0 ? 1 : hash;
+	}
+	uint32_t home_of(uint32_t p_hash) const { return fastmod(p_hash, capacity_inv, capacity); }
+
+	explicit BenchLayout(const std::vector<int64_t> &p_keys) {
+		uint32_t idx = 0;
+		while (float(p_keys.size()) > 0.75f * float(hash_table_size_primes[idx])) {
+			idx++;
+		}
+		capacity = hash_table_size_primes[idx];
+		capacity_inv = hash_table_size_primes_inv[idx];
+		hashes.assign(capacity, 0);
+		elements.assign(capacity, nullptr);
+		BenchLayoutElement *tail = nullptr;
+		for (int64_t k : p_keys) {
+			storage.push_back(std::make_unique<BenchLayoutElement>());
+			BenchLayoutElement *e = storage.back().get();
+			e->key = k;
+			e->value = k;
+			e->prev = tail;
+			if (tail) {
+				tail->next = e;
+			}
+			tail = e;
+			// Linear probing to the first free slot, as the map places keys
+			// (its displacement order aside).
+			uint32_t pos = home_of(hash_of(k));
+			while (hashes[pos] != 0) {
+				pos = pos + 1 == capacity ? 0 : pos + 1;
+			}
+			hashes[pos] = hash_of(k);
+			elements[pos] = e;
+		}
+	}
+};
+
+enum class BenchTouch {
+	HASHES,
+	POINTER,
+	ELEMENT,
+	UNLINK,
+};
+
+template <BenchTouch T>
+static void BM_LayoutTouch(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	BenchLayout layout(keys.present);
+	for (auto _ : state) {
+		int64_t sum = 0;
+		for (int64_t k : keys.shuffled) {
+			const uint32_t hash = BenchLayout::hash_of(k);
+			const uint32_t pos = layout.home_of(hash);
+			sum += layout.hashes[pos] == hash;
+			if constexpr (T != BenchTouch::HASHES) {
+				BenchLayoutElement *e = layout.elements[pos];
+				if constexpr (T == BenchTouch::POINTER) {
+					sum += intptr_t(e) & 1;
+				} else {
+					// A key displaced from its home finds another key's
+					// element there: the same touch.
+					if (e) {
+						sum += e->key == k ? e->value : 0;
+						if constexpr (T == BenchTouch::UNLINK) {
+							// The neighbours' links rewritten as erase does;
+							// writing back the same pointers keeps the list whole.
+							if (e->prev) {
+								e->prev->next = e;
+							}
+							if (e->next) {
+								e->next->prev = e;
+							}
+						}
+					}
+				}
+			}
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::HASHES)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::POINTER)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::ELEMENT)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::UNLINK)->Arg(1000)->Arg(100000)->Arg(1000000);
