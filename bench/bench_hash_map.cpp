@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -224,7 +223,9 @@ BENCH_HASH_ALL(BM_Iterate);
 //   Hashes   - the hash and home slot, and the stored hash there;
 //   Pointer  - then the element pointer of that slot;
 //   Element  - then the element itself (the key compared, the value read);
-//   Unlink   - erase: also the insertion-order neighbours' links rewritten.
+//   Unlink   - erase: also the insertion-order neighbours' links rewritten;
+//   Free     - erase: the element also unlinked for real and freed (the
+//              table's slot emptied without the backward shift).
 // Read against BM_LookupHit<BenchHashMap> and BM_Erase<BenchHashMap>: what a
 // row costs over the previous one is that touch's share, and Element is the
 // floor the layout sets for a hit (absl's flat map touches one control group
@@ -241,7 +242,7 @@ struct BenchLayout {
 	uint64_t capacity_inv = 0;
 	std::vector<uint32_t> hashes;
 	std::vector<BenchLayoutElement *> elements;
-	std::vector<std::unique_ptr<BenchLayoutElement>> storage;
+	BenchLayoutElement *head = nullptr;
 
 	static uint32_t hash_of(int64_t p_key) {
 		const uint32_t hash = HashMapHasherDefault::hash(p_key);
@@ -260,8 +261,10 @@ struct BenchLayout {
 		elements.assign(capacity, nullptr);
 		BenchLayoutElement *tail = nullptr;
 		for (int64_t k : p_keys) {
-			storage.push_back(std::make_unique<BenchLayoutElement>());
-			BenchLayoutElement *e = storage.back().get();
+			BenchLayoutElement *e = new BenchLayoutElement;
+			if (!head) {
+				head = e;
+			}
 			e->key = k;
 			e->value = k;
 			e->prev = tail;
@@ -278,6 +281,31 @@ struct BenchLayout {
 			hashes[pos] = hash_of(k);
 			elements[pos] = e;
 		}
+	}
+	BenchLayout(const BenchLayout &) = delete;
+	BenchLayout &operator=(const BenchLayout &) = delete;
+	~BenchLayout() {
+		while (head) {
+			BenchLayoutElement *next = head->next;
+			delete head;
+			head = next;
+		}
+	}
+
+	// Unlinks and frees a slot's element, as erase does with its element.
+	void free_slot(uint32_t p_pos) {
+		BenchLayoutElement *e = elements[p_pos];
+		if (e->prev) {
+			e->prev->next = e->next;
+		} else {
+			head = e->next;
+		}
+		if (e->next) {
+			e->next->prev = e->prev;
+		}
+		delete e;
+		elements[p_pos] = nullptr;
+		hashes[p_pos] = 0;
 	}
 };
 
@@ -330,3 +358,30 @@ BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::HASHES)->Arg(1000)->Arg(100000)->
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::POINTER)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::ELEMENT)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::UNLINK)->Arg(1000)->Arg(100000)->Arg(1000000);
+
+// The erase floor: every key's home slot read, its element unlinked and freed
+// in shuffled order; building the layout is not timed, as in BM_Erase. Keys
+// sharing a home slot free its one element between them (the first to come).
+static void BM_LayoutTouchFree(benchmark::State &state) {
+	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
+	for (auto _ : state) {
+		state.PauseTiming();
+		BenchLayout *layout = new BenchLayout(keys.present);
+		state.ResumeTiming();
+		int64_t sum = 0;
+		for (int64_t k : keys.shuffled) {
+			const uint32_t hash = BenchLayout::hash_of(k);
+			const uint32_t pos = layout->home_of(hash);
+			if (layout->elements[pos]) {
+				sum += layout->elements[pos]->key == k;
+				layout->free_slot(pos);
+			}
+		}
+		benchmark::DoNotOptimize(sum);
+		state.PauseTiming();
+		delete layout;
+		state.ResumeTiming();
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LayoutTouchFree)->Arg(1000)->Arg(100000)->Arg(1000000);
