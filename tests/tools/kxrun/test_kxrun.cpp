@@ -354,6 +354,46 @@ true { "pear": 1 }
 )",
 			"",
 			0 },
+	{ "Constructors", "constructors.kx", nullptr,
+			R"(Animal init
+Dog init
+42
+Animal init
+Dog init
+1
+)",
+			"",
+			0 },
+	{ "TypedReturns", "typed_returns.kx", nullptr,
+			R"([0, 1, 4, 9, 16, 25] true 2
+mean=9.17 min=0 max=25
+{ "a": [1, 2] }
+[1, 2]
+[[1, 2], []] 2
+["a", "b", "c"] true 2
+[1, 2, 3][1, 2, 3, 4] true
+3 1 true
+)",
+			"",
+			0 },
+	{ "Closures", "closures.kx", nullptr,
+			R"(4
+[1, 11, 21]
+6
+sub of counter
+XY
+15 6
+named my_name
+)",
+			"",
+			0 },
+	{ "InheritedStatics", "inherited_statics.kx", nullptr,
+			R"(112 112 6
+0
+changed
+)",
+			"",
+			0 },
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
