@@ -36,12 +36,6 @@ void write_typed_default(KXScriptCodeGenerator *p_generator, const KXScriptCompi
 	}
 }
 
-void pop_if_temporary(KXScriptCodeGenerator *p_generator, const KXScriptCompiler::Address &p_address) {
-	if (p_address.mode == KXScriptCompiler::Address::TEMPORARY) {
-		p_generator->pop_temporary();
-	}
-}
-
 } // namespace
 
 // Takes the finished function from the generator; a function the address
