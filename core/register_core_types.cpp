@@ -286,28 +286,30 @@ void unregister_core_extensions() {
 }
 
 void unregister_core_types() {
-	// Image format loaders go before the modules that made them.
-	ImageLoader::cleanup();
-	ResourceLoader::remove_resource_format_loader(resource_loader_image);
-	resource_loader_image.unref();
-	ResourceSaver::remove_resource_format_saver(resource_format_importer_saver);
-	resource_format_importer_saver.unref();
-	ResourceLoader::remove_resource_format_loader(resource_format_importer);
-	resource_format_importer.unref();
-	ResourceLoader::remove_resource_format_loader(resource_loader_binary);
-	resource_loader_binary.unref();
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;
-	memdelete(core_translation_server);
-	core_translation_server = nullptr;
-	finalize_packed_data();
-	ResourceLoader::remove_resource_format_loader(extension_resource_loader);
-	extension_resource_loader.unref();
 	memdelete(core_extension_manager);
 	core_extension_manager = nullptr;
 	memdelete(core_resource_uid);
 	core_resource_uid = nullptr;
+
+	// The core formats, in their fixed release order.
+	ImageLoader::cleanup();
+	ResourceLoader::remove_resource_format_loader(resource_loader_image);
+	resource_loader_image.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_binary);
+	resource_loader_binary.unref();
+	ResourceLoader::remove_resource_format_loader(resource_format_importer);
+	resource_format_importer.unref();
+	ResourceSaver::remove_resource_format_saver(resource_format_importer_saver);
+	resource_format_importer_saver.unref();
+	ResourceLoader::remove_resource_format_loader(extension_resource_loader);
+	extension_resource_loader.unref();
+
+	memdelete(core_translation_server);
+	core_translation_server = nullptr;
+	finalize_packed_data();
 
 	ClassDB::cleanup_defaults();
 	memdelete(core_time);
