@@ -52,12 +52,21 @@ void setup_once() {
 	language = memnew(KXScriptLanguage);
 	language->init();
 	kxscript_install_runtime_hooks();
-	// The parser's fixed names are made by a first parse, before the exit
-	// handler below is registered, so they outlive it as in the engine; the
-	// names the analyzer and compiler make later go before it.
+	// The fixed names the parser, analyzer and compiler make on first use
+	// are made by a first load of a small script, before the exit handler
+	// below is registered: the handler then runs before their destructors,
+	// and the name table is gone by then.
 	{
-		KXScriptParser warm_up;
-		warm_up.parse(String::from_utf8(kxscript_source(1).c_str()), "res://warm_up.kx");
+		KXScriptCache *cache = memnew(KXScriptCache);
+		Ref<KXScript> warm_up;
+		warm_up.instantiate();
+		// One inner class and one function using it: every construct once.
+		warm_up->set_source_code(String::from_utf8(kxscript_source(100).c_str()));
+		warm_up->reload(false);
+		warm_up->clear();
+		warm_up = Ref<KXScript>();
+		KXScriptCache::clear();
+		memdelete(cache);
 	}
 	std::atexit([] {
 		kxscript_remove_runtime_hooks();

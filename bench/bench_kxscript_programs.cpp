@@ -13,11 +13,14 @@
 #include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_cache.h"
 #include "modules/kxscript/kxscript_language.h"
+#include "modules/kxscript/kxscript_parser.h"
 #include "modules/kxscript/kxscript_runtime_hooks.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+
+#include <cstdlib>
 
 namespace {
 
@@ -42,29 +45,63 @@ const char *const LUA_SOURCE =
 		"function fib25() return fib(25) end\n"
 		"function loop() local s = 0 for i = 1, 1000000 do s = s + i end return s end\n";
 
-// The language, its globals and one compiled script, made once per process
-// and kept to its end.
+KXScriptLanguage *language = nullptr;
+KXScriptCache *cache = nullptr;
+Ref<KXScript> compiled;
+
+// Releases what set_up() made, in the reverse order.
+void release() {
+	if (compiled.is_valid()) {
+		compiled->clear();
+		compiled = Ref<KXScript>();
+	}
+	KXScriptCache::clear();
+	memdelete(cache);
+	kxscript_remove_runtime_hooks();
+	language->finish();
+	memdelete(language);
+	KXScriptParser::cleanup();
+	unregister_variant_type_system();
+	StringName::cleanup();
+}
+
+// The language, its globals and one compiled script, made once per process.
+// Each entry runs once before the exit handler is registered, so the fixed
+// names the parser, analyzer, compiler and interpreter make on first use
+// outlive the handler (it runs before their destructors, and the name table
+// is gone by then).
+void set_up() {
+	StringName::setup();
+	register_variant_type_system();
+	ClassDB::register_class<Object>();
+	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<KXScript>();
+	KXScriptUtilityFunctions::register_functions();
+	language = memnew(KXScriptLanguage);
+	language->init();
+	cache = memnew(KXScriptCache);
+	kxscript_install_runtime_hooks();
+	compiled.instantiate();
+	compiled->set_source_code(KXSCRIPT_SOURCE);
+	if (compiled->reload() == OK) {
+		Callable::CallError error;
+		compiled->call_method("fib25", nullptr, 0, error);
+		compiled->call_method("loop", nullptr, 0, error);
+		Ref<KXScript> point = compiled->subclasses["Point"];
+		const Variant instance = point->_new(nullptr, 0, error);
+		Object *object = instance;
+		object->set("x", object->get("y"));
+	} else {
+		compiled->clear();
+		compiled = Ref<KXScript>();
+	}
+	std::atexit(release);
+}
+
 Ref<KXScript> program() {
-	static Ref<KXScript> script = [] {
-		StringName::setup();
-		register_variant_type_system();
-		ClassDB::register_class<Object>();
-		ClassDB::register_class<RefCounted>();
-		ClassDB::register_class<KXScript>();
-		KXScriptUtilityFunctions::register_functions();
-		KXScriptLanguage *language = memnew(KXScriptLanguage);
-		language->init();
-		memnew(KXScriptCache);
-		kxscript_install_runtime_hooks();
-		Ref<KXScript> compiled;
-		compiled.instantiate();
-		compiled->set_source_code(KXSCRIPT_SOURCE);
-		if (compiled->reload() != OK) {
-			compiled = Ref<KXScript>();
-		}
-		return compiled;
-	}();
-	return script;
+	static const bool done = (set_up(), true);
+	(void)done;
+	return compiled;
 }
 
 void run_kxscript(benchmark::State &state, const char *p_function, int64_t p_expected) {
