@@ -1,3 +1,12 @@
+// The binary value encoding.
+//   - EncodedObjectAsID bindings
+//   - marshalls: byte order helpers, the writer and the container kinds
+//   - writing: container types and objects, then one writer per type group
+//     (math, node paths, dictionaries, arrays, packed arrays) and encode_variant
+//   - reading: strings, container types and objects, then one reader per type
+//     group (math, node paths, dictionaries, arrays, packed arrays, packed
+//     vectors) and decode_variant
+
 #include "core/io/marshalls.h"
 
 #include "core/math/aabb.h"
@@ -183,77 +192,9 @@ static Error _encode_object(Object *p_object, marshalls::Output &r_out) {
 	return OK;
 }
 
-Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
-	using namespace marshalls;
-	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Potential infinite recursion detected. Bailing.");
-	r_len = 0;
-	Output out{ r_buffer };
-	const Variant::Type type = p_variant.get_type();
-	uint32_t header = type;
-	Object *object = nullptr;
-	switch (type) {
-		case Variant::INT: {
-			const int64_t value = p_variant;
-			if (value != (int64_t)(int32_t)value) {
-				header |= HEADER_FLAG_WIDE;
-			}
-		} break;
-		case Variant::FLOAT: {
-			const double value = p_variant;
-			if ((double)(float)value != value) {
-				header |= HEADER_FLAG_WIDE;
-			}
-		} break;
-		case Variant::OBJECT: {
-			object = p_variant.get_validated_object();
-			if (object == nullptr) {
-				// No live object: the value is written as Nil.
-				out.u32(Variant::NIL);
-				r_len = out.len;
-				return OK;
-			}
-			if (!p_full_objects) {
-				header |= HEADER_FLAG_OBJECT_ID;
-			}
-		} break;
-		case Variant::ARRAY:
-			header |= container_kind(p_variant.operator Array().get_typing(), p_full_objects) << 16;
-			break;
-		case Variant::DICTIONARY: {
-			const Dictionary dictionary = p_variant;
-			header |= container_kind(dictionary.get_key_typing(), p_full_objects) << 16;
-			header |= container_kind(dictionary.get_value_typing(), p_full_objects) << 18;
-		} break;
-		default:
-			break;
-	}
-	out.u32(header);
-
-	switch (type) {
-		case Variant::NIL:
-		case Variant::CALLABLE:
-			break;
-		case Variant::BOOL:
-			out.u32(p_variant.operator bool() ? 1 : 0);
-			break;
-		case Variant::INT:
-			if (header & HEADER_FLAG_WIDE) {
-				out.u64((uint64_t)p_variant.operator int64_t());
-			} else {
-				out.u32((uint32_t)p_variant.operator int64_t());
-			}
-			break;
-		case Variant::FLOAT:
-			if (header & HEADER_FLAG_WIDE) {
-				out.f64(p_variant);
-			} else {
-				out.f32((float)p_variant.operator double());
-			}
-			break;
-		case Variant::STRING:
-		case Variant::STRING_NAME:
-			out.string(p_variant.stringify());
-			break;
+// The math types: reals as binary32, integer vectors as 32-bit words.
+static Error _encode_math(const Variant &p_variant, marshalls::Output &out) {
+	switch (p_variant.get_type()) {
 		case Variant::VECTOR2:
 			out.reals(p_variant.operator Vector2(), 2);
 			break;
@@ -341,60 +282,60 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 			out.f32(c.b);
 			out.f32(c.a);
 		} break;
-		case Variant::NODE_PATH: {
-			const NodePath path = p_variant;
-			const Vector<StringName> names = path.get_names();
-			const Vector<StringName> subnames = path.get_subnames();
-			out.u32(uint32_t(names.size()) | 0x80000000u);
-			out.u32(uint32_t(subnames.size()));
-			out.u32(path.is_absolute() ? 1 : 0);
-			for (const StringName &name : names) {
-				out.string(name);
-			}
-			for (const StringName &name : subnames) {
-				out.string(name);
-			}
-		} break;
-		case Variant::RID:
-			out.u64(p_variant.operator ::RID().get_id());
-			break;
-		case Variant::OBJECT:
-			if (header & HEADER_FLAG_OBJECT_ID) {
-				out.u64((uint64_t)object->get_instance_id());
-			} else {
-				const Error err = _encode_object(object, out);
-				ERR_FAIL_COND_V(err, err);
-			}
-			break;
-		case Variant::SIGNAL: {
-			const Signal signal = p_variant;
-			out.string(signal.get_name());
-			out.u64(signal.get_object_id());
-		} break;
-		case Variant::DICTIONARY: {
-			const Dictionary dictionary = p_variant;
-			Error err = _encode_container_type(dictionary.get_key_typing(), out, p_full_objects);
-			ERR_FAIL_COND_V(err, err);
-			err = _encode_container_type(dictionary.get_value_typing(), out, p_full_objects);
-			ERR_FAIL_COND_V(err, err);
-			out.u32(uint32_t(dictionary.size()));
-			for (const Variant *key = dictionary.next(nullptr); key; key = dictionary.next(key)) {
-				err = encode_nested(*key, out, p_full_objects, p_depth);
-				ERR_FAIL_COND_V(err, err);
-				err = encode_nested(dictionary.get_valid(*key), out, p_full_objects, p_depth);
-				ERR_FAIL_COND_V(err, err);
-			}
-		} break;
-		case Variant::ARRAY: {
-			const Array array = p_variant;
-			Error err = _encode_container_type(array.get_typing(), out, p_full_objects);
-			ERR_FAIL_COND_V(err, err);
-			out.u32(uint32_t(array.size()));
-			for (int i = 0; i < array.size(); i++) {
-				err = encode_nested(array[i], out, p_full_objects, p_depth);
-				ERR_FAIL_COND_V(err, err);
-			}
-		} break;
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+	return OK;
+}
+
+static void _encode_node_path(const Variant &p_variant, marshalls::Output &out) {
+	const NodePath path = p_variant;
+	const Vector<StringName> names = path.get_names();
+	const Vector<StringName> subnames = path.get_subnames();
+	out.u32(uint32_t(names.size()) | 0x80000000u);
+	out.u32(uint32_t(subnames.size()));
+	out.u32(path.is_absolute() ? 1 : 0);
+	for (const StringName &name : names) {
+		out.string(name);
+	}
+	for (const StringName &name : subnames) {
+		out.string(name);
+	}
+}
+
+static Error _encode_dictionary(const Variant &p_variant, marshalls::Output &out, bool p_full_objects, int p_depth) {
+	using namespace marshalls;
+	const Dictionary dictionary = p_variant;
+	Error err = _encode_container_type(dictionary.get_key_typing(), out, p_full_objects);
+	ERR_FAIL_COND_V(err, err);
+	err = _encode_container_type(dictionary.get_value_typing(), out, p_full_objects);
+	ERR_FAIL_COND_V(err, err);
+	out.u32(uint32_t(dictionary.size()));
+	for (const Variant *key = dictionary.next(nullptr); key; key = dictionary.next(key)) {
+		err = encode_nested(*key, out, p_full_objects, p_depth);
+		ERR_FAIL_COND_V(err, err);
+		err = encode_nested(dictionary.get_valid(*key), out, p_full_objects, p_depth);
+		ERR_FAIL_COND_V(err, err);
+	}
+	return OK;
+}
+
+static Error _encode_array(const Variant &p_variant, marshalls::Output &out, bool p_full_objects, int p_depth) {
+	using namespace marshalls;
+	const Array array = p_variant;
+	Error err = _encode_container_type(array.get_typing(), out, p_full_objects);
+	ERR_FAIL_COND_V(err, err);
+	out.u32(uint32_t(array.size()));
+	for (int i = 0; i < array.size(); i++) {
+		err = encode_nested(array[i], out, p_full_objects, p_depth);
+		ERR_FAIL_COND_V(err, err);
+	}
+	return OK;
+}
+
+// The packed arrays: a count, then the elements back to back.
+static Error _encode_packed_array(const Variant &p_variant, marshalls::Output &out) {
+	switch (p_variant.get_type()) {
 		case Variant::PACKED_BYTE_ARRAY: {
 			const PackedByteArray data = p_variant;
 			out.u32(uint32_t(data.size()));
@@ -472,6 +413,142 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 		} break;
 		default:
 			ERR_FAIL_V(ERR_BUG);
+	}
+	return OK;
+}
+
+Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
+	using namespace marshalls;
+	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Potential infinite recursion detected. Bailing.");
+	r_len = 0;
+	Output out{ r_buffer };
+	const Variant::Type type = p_variant.get_type();
+	uint32_t header = type;
+	Object *object = nullptr;
+	switch (type) {
+		case Variant::INT: {
+			const int64_t value = p_variant;
+			if (value != (int64_t)(int32_t)value) {
+				header |= HEADER_FLAG_WIDE;
+			}
+		} break;
+		case Variant::FLOAT: {
+			const double value = p_variant;
+			if ((double)(float)value != value) {
+				header |= HEADER_FLAG_WIDE;
+			}
+		} break;
+		case Variant::OBJECT: {
+			object = p_variant.get_validated_object();
+			if (object == nullptr) {
+				// No live object: the value is written as Nil.
+				out.u32(Variant::NIL);
+				r_len = out.len;
+				return OK;
+			}
+			if (!p_full_objects) {
+				header |= HEADER_FLAG_OBJECT_ID;
+			}
+		} break;
+		case Variant::ARRAY:
+			header |= container_kind(p_variant.operator Array().get_typing(), p_full_objects) << 16;
+			break;
+		case Variant::DICTIONARY: {
+			const Dictionary dictionary = p_variant;
+			header |= container_kind(dictionary.get_key_typing(), p_full_objects) << 16;
+			header |= container_kind(dictionary.get_value_typing(), p_full_objects) << 18;
+		} break;
+		default:
+			break;
+	}
+	out.u32(header);
+
+	Error err = OK;
+	switch (type) {
+		case Variant::NIL:
+		case Variant::CALLABLE:
+			break;
+		case Variant::BOOL:
+			out.u32(p_variant.operator bool() ? 1 : 0);
+			break;
+		case Variant::INT:
+			if (header & HEADER_FLAG_WIDE) {
+				out.u64((uint64_t)p_variant.operator int64_t());
+			} else {
+				out.u32((uint32_t)p_variant.operator int64_t());
+			}
+			break;
+		case Variant::FLOAT:
+			if (header & HEADER_FLAG_WIDE) {
+				out.f64(p_variant);
+			} else {
+				out.f32((float)p_variant.operator double());
+			}
+			break;
+		case Variant::STRING:
+		case Variant::STRING_NAME:
+			out.string(p_variant.stringify());
+			break;
+		case Variant::VECTOR2:
+		case Variant::VECTOR2I:
+		case Variant::RECT2:
+		case Variant::RECT2I:
+		case Variant::VECTOR3:
+		case Variant::VECTOR3I:
+		case Variant::TRANSFORM2D:
+		case Variant::VECTOR4:
+		case Variant::VECTOR4I:
+		case Variant::PLANE:
+		case Variant::QUATERNION:
+		case Variant::AABB:
+		case Variant::BASIS:
+		case Variant::TRANSFORM3D:
+		case Variant::PROJECTION:
+		case Variant::COLOR:
+			err = _encode_math(p_variant, out);
+			break;
+		case Variant::NODE_PATH:
+			_encode_node_path(p_variant, out);
+			break;
+		case Variant::RID:
+			out.u64(p_variant.operator ::RID().get_id());
+			break;
+		case Variant::OBJECT:
+			if (header & HEADER_FLAG_OBJECT_ID) {
+				out.u64((uint64_t)object->get_instance_id());
+			} else {
+				err = _encode_object(object, out);
+				ERR_FAIL_COND_V(err, err);
+			}
+			break;
+		case Variant::SIGNAL: {
+			const Signal signal = p_variant;
+			out.string(signal.get_name());
+			out.u64(signal.get_object_id());
+		} break;
+		case Variant::DICTIONARY:
+			err = _encode_dictionary(p_variant, out, p_full_objects, p_depth);
+			break;
+		case Variant::ARRAY:
+			err = _encode_array(p_variant, out, p_full_objects, p_depth);
+			break;
+		case Variant::PACKED_BYTE_ARRAY:
+		case Variant::PACKED_INT32_ARRAY:
+		case Variant::PACKED_INT64_ARRAY:
+		case Variant::PACKED_FLOAT32_ARRAY:
+		case Variant::PACKED_FLOAT64_ARRAY:
+		case Variant::PACKED_STRING_ARRAY:
+		case Variant::PACKED_VECTOR2_ARRAY:
+		case Variant::PACKED_VECTOR3_ARRAY:
+		case Variant::PACKED_COLOR_ARRAY:
+		case Variant::PACKED_VECTOR4_ARRAY:
+			err = _encode_packed_array(p_variant, out);
+			break;
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+	if (err != OK) {
+		return err;
 	}
 	r_len = out.len;
 	return OK;
@@ -627,105 +704,51 @@ static Error _decode_object(Variant &r_variant, const uint8_t *&buf, int &len, i
 		ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * m_components > (size_t)len, ERR_INVALID_DATA);  \
 	}
 
-Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
+// Moves the read position on, counting the bytes as used.
+static void _decode_skip(const uint8_t *&buf, int &len, int &used, int p_bytes) {
+	buf += p_bytes;
+	len -= p_bytes;
+	used += p_bytes;
+}
+
+// The math types; `wide` selects binary64 reals (colours stay binary32).
+static Error _decode_math(Variant::Type type, bool wide, const uint8_t *&buf, int &len, int &used, Variant &result) {
 	using namespace marshalls;
-	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
-	const uint8_t *buf = p_buffer;
-	int len = p_len;
-	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-	const uint32_t header = decode_u32(buf);
-	ERR_FAIL_COND_V((header & 0xFF) >= Variant::VARIANT_MAX, ERR_INVALID_DATA);
-	const Variant::Type type = Variant::Type(header & HEADER_TYPE_MASK);
-	const bool wide = (header & HEADER_FLAG_WIDE) != 0;
-	buf += 4;
-	len -= 4;
-	int used = 4;
 	const int real_size = wide ? 8 : 4;
 	// One real component, narrowed to binary32 when wide.
 	auto real = [&](int p_index) -> float {
 		return wide ? (float)decode_f64(buf + p_index * 8) : decode_f32(buf + p_index * 4);
 	};
-	auto advance = [&](int p_bytes) {
-		buf += p_bytes;
-		len -= p_bytes;
-		used += p_bytes;
-	};
-	Variant result;
-
 	switch (type) {
-		case Variant::NIL:
-		case Variant::CALLABLE:
-			if (type == Variant::CALLABLE) {
-				result = Callable();
-			}
-			break;
-		case Variant::BOOL:
-			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-			result = decode_u32(buf) != 0;
-			advance(4);
-			break;
-		case Variant::INT:
-			if (wide) {
-				ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-				result = (int64_t)decode_u64(buf);
-				advance(8);
-			} else {
-				ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-				result = (int64_t)(int32_t)decode_u32(buf);
-				advance(4);
-			}
-			break;
-		case Variant::FLOAT:
-			if (wide) {
-				ERR_FAIL_COND_V((size_t)len < sizeof(double), ERR_INVALID_DATA);
-				result = decode_f64(buf);
-				advance(8);
-			} else {
-				ERR_FAIL_COND_V((size_t)len < sizeof(float), ERR_INVALID_DATA);
-				result = (double)decode_f32(buf);
-				advance(4);
-			}
-			break;
-		case Variant::STRING:
-		case Variant::STRING_NAME: {
-			String text;
-			const Error err = _decode_string(buf, len, &used, text);
-			ERR_FAIL_COND_V(err, err);
-			if (type == Variant::STRING) {
-				result = text;
-			} else {
-				result = StringName(text);
-			}
-		} break;
 		case Variant::VECTOR2:
 			KX_DECODE_NEED_REALS(2);
 			result = Vector2(real(0), real(1));
-			advance(real_size * 2);
+			_decode_skip(buf, len, used, real_size * 2);
 			break;
 		case Variant::VECTOR2I:
 			ERR_FAIL_COND_V(len < 4 * 2, ERR_INVALID_DATA);
 			result = Vector2i((int32_t)decode_u32(buf), (int32_t)decode_u32(buf + 4));
-			advance(8);
+			_decode_skip(buf, len, used, 8);
 			break;
 		case Variant::RECT2:
 			KX_DECODE_NEED_REALS(4);
 			result = Rect2(real(0), real(1), real(2), real(3));
-			advance(real_size * 4);
+			_decode_skip(buf, len, used, real_size * 4);
 			break;
 		case Variant::RECT2I:
 			ERR_FAIL_COND_V(len < 4 * 4, ERR_INVALID_DATA);
 			result = Rect2i((int32_t)decode_u32(buf), (int32_t)decode_u32(buf + 4), (int32_t)decode_u32(buf + 8), (int32_t)decode_u32(buf + 12));
-			advance(16);
+			_decode_skip(buf, len, used, 16);
 			break;
 		case Variant::VECTOR3:
 			KX_DECODE_NEED_REALS(3);
 			result = Vector3(real(0), real(1), real(2));
-			advance(real_size * 3);
+			_decode_skip(buf, len, used, real_size * 3);
 			break;
 		case Variant::VECTOR3I:
 			ERR_FAIL_COND_V(len < 4 * 3, ERR_INVALID_DATA);
 			result = Vector3i((int32_t)decode_u32(buf), (int32_t)decode_u32(buf + 4), (int32_t)decode_u32(buf + 8));
-			advance(12);
+			_decode_skip(buf, len, used, 12);
 			break;
 		case Variant::TRANSFORM2D: {
 			KX_DECODE_NEED_REALS(6);
@@ -734,32 +757,32 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				t.columns[i] = Vector2(real(i * 2), real(i * 2 + 1));
 			}
 			result = t;
-			advance(real_size * 6);
+			_decode_skip(buf, len, used, real_size * 6);
 		} break;
 		case Variant::VECTOR4:
 			KX_DECODE_NEED_REALS(4);
 			result = Vector4(real(0), real(1), real(2), real(3));
-			advance(real_size * 4);
+			_decode_skip(buf, len, used, real_size * 4);
 			break;
 		case Variant::VECTOR4I:
 			ERR_FAIL_COND_V(len < 4 * 4, ERR_INVALID_DATA);
 			result = Vector4i((int32_t)decode_u32(buf), (int32_t)decode_u32(buf + 4), (int32_t)decode_u32(buf + 8), (int32_t)decode_u32(buf + 12));
-			advance(16);
+			_decode_skip(buf, len, used, 16);
 			break;
 		case Variant::PLANE:
 			KX_DECODE_NEED_REALS(4);
 			result = Plane(real(0), real(1), real(2), real(3));
-			advance(real_size * 4);
+			_decode_skip(buf, len, used, real_size * 4);
 			break;
 		case Variant::QUATERNION:
 			KX_DECODE_NEED_REALS(4);
 			result = Quaternion(real(0), real(1), real(2), real(3));
-			advance(real_size * 4);
+			_decode_skip(buf, len, used, real_size * 4);
 			break;
 		case Variant::AABB:
 			KX_DECODE_NEED_REALS(6);
 			result = ::AABB(Vector3(real(0), real(1), real(2)), Vector3(real(3), real(4), real(5)));
-			advance(real_size * 6);
+			_decode_skip(buf, len, used, real_size * 6);
 			break;
 		case Variant::BASIS: {
 			KX_DECODE_NEED_REALS(9);
@@ -768,7 +791,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				b.rows[i / 3][i % 3] = real(i);
 			}
 			result = b;
-			advance(real_size * 9);
+			_decode_skip(buf, len, used, real_size * 9);
 		} break;
 		case Variant::TRANSFORM3D: {
 			KX_DECODE_NEED_REALS(12);
@@ -778,7 +801,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			}
 			t.origin = Vector3(real(9), real(10), real(11));
 			result = t;
-			advance(real_size * 12);
+			_decode_skip(buf, len, used, real_size * 12);
 		} break;
 		case Variant::PROJECTION: {
 			KX_DECODE_NEED_REALS(16);
@@ -787,120 +810,106 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				p.columns[i / 4][i % 4] = real(i);
 			}
 			result = p;
-			advance(real_size * 16);
+			_decode_skip(buf, len, used, real_size * 16);
 		} break;
 		case Variant::COLOR:
 			ERR_FAIL_COND_V(len < 4 * 4, ERR_INVALID_DATA);
 			result = Color(decode_f32(buf), decode_f32(buf + 4), decode_f32(buf + 8), decode_f32(buf + 12));
-			advance(16);
+			_decode_skip(buf, len, used, 16);
 			break;
-		case Variant::NODE_PATH: {
-			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-			const uint32_t name_word = decode_u32(buf);
-			ERR_FAIL_COND_V(!(name_word & 0x80000000u), ERR_INVALID_DATA);
-			ERR_FAIL_COND_V(len < 12, ERR_INVALID_DATA);
-			const uint32_t name_count = name_word & 0x7FFFFFFFu;
-			const uint32_t subname_count = decode_u32(buf + 4);
-			const uint32_t flags = decode_u32(buf + 8);
-			advance(12);
-			const uint64_t total = (uint64_t)name_count + subname_count + ((flags & 2) ? 1 : 0);
-			Vector<StringName> names;
-			Vector<StringName> subnames;
-			for (uint64_t i = 0; i < total; i++) {
-				String text;
-				const Error err = _decode_string(buf, len, &used, text);
-				ERR_FAIL_COND_V(err, err);
-				(i < name_count ? names : subnames).push_back(StringName(text));
-			}
-			result = NodePath(names, subnames, (flags & 1) != 0);
-		} break;
-		case Variant::RID:
-			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-			result = ::RID::from_uint64(decode_u64(buf));
-			advance(8);
-			break;
-		case Variant::OBJECT:
-			if (header & HEADER_FLAG_OBJECT_ID) {
-				ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-				const uint64_t id = decode_u64(buf);
-				advance(8);
-				if (id == 0) {
-					result = Variant((Object *)nullptr);
-				} else {
-					Ref<EncodedObjectAsID> encoded;
-					encoded.instantiate();
-					encoded->set_object_id(id);
-					result = encoded;
-				}
-			} else {
-				const Error err = _decode_object(result, buf, len, &used, p_allow_objects, p_depth);
-				if (err) {
-					return err;
-				}
-			}
-			break;
-		case Variant::SIGNAL: {
-			String name;
-			const Error err = _decode_string(buf, len, &used, name);
-			ERR_FAIL_COND_V(err, err);
-			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-			result = Signal(decode_u64(buf), StringName(name));
-			advance(8);
-		} break;
-		case Variant::DICTIONARY: {
-			ContainerType key_type;
-			ContainerType value_type;
-			Error err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 16) & 3, key_type);
-			ERR_FAIL_COND_V(err, err);
-			err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 18) & 3, value_type);
-			ERR_FAIL_COND_V(err, err);
-			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-			const uint32_t count = decode_u32(buf) & 0x7FFFFFFFu;
-			advance(4);
-			Dictionary dictionary;
-			if (key_type.builtin_type != Variant::NIL || value_type.builtin_type != Variant::NIL) {
-				dictionary.set_typed(key_type, value_type);
-			}
-			for (uint32_t i = 0; i < count; i++) {
-				Variant key;
-				Variant value;
-				int nested = 0;
-				err = decode_variant(key, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				advance(nested);
-				nested = 0;
-				err = decode_variant(value, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				advance(nested);
-				dictionary[key] = value;
-			}
-			result = dictionary;
-		} break;
-		case Variant::ARRAY: {
-			ContainerType element_type;
-			Error err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 16) & 3, element_type);
-			ERR_FAIL_COND_V(err, err);
-			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-			const uint32_t count = decode_u32(buf) & 0x7FFFFFFFu;
-			advance(4);
-			Array array;
-			if (element_type.builtin_type != Variant::NIL) {
-				array.set_typed(element_type);
-			}
-			for (uint32_t i = 0; i < count; i++) {
-				Variant element;
-				int nested = 0;
-				err = decode_variant(element, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				advance(nested);
-				array.push_back(element);
-			}
-			result = array;
-		} break;
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+	return OK;
+}
+
+static Error _decode_node_path(const uint8_t *&buf, int &len, int &used, Variant &result) {
+	using namespace marshalls;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t name_word = decode_u32(buf);
+	ERR_FAIL_COND_V(!(name_word & 0x80000000u), ERR_INVALID_DATA);
+	ERR_FAIL_COND_V(len < 12, ERR_INVALID_DATA);
+	const uint32_t name_count = name_word & 0x7FFFFFFFu;
+	const uint32_t subname_count = decode_u32(buf + 4);
+	const uint32_t flags = decode_u32(buf + 8);
+	_decode_skip(buf, len, used, 12);
+	const uint64_t total = (uint64_t)name_count + subname_count + ((flags & 2) ? 1 : 0);
+	Vector<StringName> names;
+	Vector<StringName> subnames;
+	for (uint64_t i = 0; i < total; i++) {
+		String text;
+		const Error err = _decode_string(buf, len, &used, text);
+		ERR_FAIL_COND_V(err, err);
+		(i < name_count ? names : subnames).push_back(StringName(text));
+	}
+	result = NodePath(names, subnames, (flags & 1) != 0);
+	return OK;
+}
+
+static Error _decode_dictionary(uint32_t header, const uint8_t *&buf, int &len, int &used, bool p_allow_objects, int p_depth, Variant &result) {
+	using namespace marshalls;
+	ContainerType key_type;
+	ContainerType value_type;
+	Error err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 16) & 3, key_type);
+	ERR_FAIL_COND_V(err, err);
+	err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 18) & 3, value_type);
+	ERR_FAIL_COND_V(err, err);
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t count = decode_u32(buf) & 0x7FFFFFFFu;
+	_decode_skip(buf, len, used, 4);
+	Dictionary dictionary;
+	if (key_type.builtin_type != Variant::NIL || value_type.builtin_type != Variant::NIL) {
+		dictionary.set_typed(key_type, value_type);
+	}
+	for (uint32_t i = 0; i < count; i++) {
+		Variant key;
+		Variant value;
+		int nested = 0;
+		err = decode_variant(key, buf, len, &nested, p_allow_objects, p_depth + 1);
+		ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
+		_decode_skip(buf, len, used, nested);
+		nested = 0;
+		err = decode_variant(value, buf, len, &nested, p_allow_objects, p_depth + 1);
+		ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
+		_decode_skip(buf, len, used, nested);
+		dictionary[key] = value;
+	}
+	result = dictionary;
+	return OK;
+}
+
+static Error _decode_array(uint32_t header, const uint8_t *&buf, int &len, int &used, bool p_allow_objects, int p_depth, Variant &result) {
+	using namespace marshalls;
+	ContainerType element_type;
+	Error err = _decode_container_type(buf, len, &used, p_allow_objects, (header >> 16) & 3, element_type);
+	ERR_FAIL_COND_V(err, err);
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t count = decode_u32(buf) & 0x7FFFFFFFu;
+	_decode_skip(buf, len, used, 4);
+	Array array;
+	if (element_type.builtin_type != Variant::NIL) {
+		array.set_typed(element_type);
+	}
+	for (uint32_t i = 0; i < count; i++) {
+		Variant element;
+		int nested = 0;
+		err = decode_variant(element, buf, len, &nested, p_allow_objects, p_depth + 1);
+		ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
+		_decode_skip(buf, len, used, nested);
+		array.push_back(element);
+	}
+	result = array;
+	return OK;
+}
+
+// The packed arrays of bytes, numbers and strings.
+static Error _decode_packed_array(Variant::Type type, const uint8_t *&buf, int &len, int &used, Variant &result) {
+	using namespace marshalls;
+	switch (type) {
 		case Variant::PACKED_BYTE_ARRAY: {
 			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 			const int32_t count = (int32_t)decode_u32(buf);
-			advance(4);
+			_decode_skip(buf, len, used, 4);
 			ERR_FAIL_COND_V(count < 0 || count > len, ERR_INVALID_DATA);
 			PackedByteArray data;
 			data.resize(count);
@@ -915,7 +924,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 		case Variant::PACKED_FLOAT32_ARRAY: {
 			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 			const int32_t count = (int32_t)decode_u32(buf);
-			advance(4);
+			_decode_skip(buf, len, used, 4);
 			KX_DECODE_FAIL_MUL_OF(count, 4);
 			ERR_FAIL_COND_V(count < 0 || count * 4 > len, ERR_INVALID_DATA);
 			if (type == Variant::PACKED_INT32_ARRAY) {
@@ -933,13 +942,13 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				}
 				result = data;
 			}
-			advance(count * 4);
+			_decode_skip(buf, len, used, count * 4);
 		} break;
 		case Variant::PACKED_INT64_ARRAY:
 		case Variant::PACKED_FLOAT64_ARRAY: {
 			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 			const int32_t count = (int32_t)decode_u32(buf);
-			advance(4);
+			_decode_skip(buf, len, used, 4);
 			KX_DECODE_FAIL_MUL_OF(count, 8);
 			ERR_FAIL_COND_V(count < 0 || count * 8 > len, ERR_INVALID_DATA);
 			if (type == Variant::PACKED_INT64_ARRAY) {
@@ -957,12 +966,12 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				}
 				result = data;
 			}
-			advance(count * 8);
+			_decode_skip(buf, len, used, count * 8);
 		} break;
 		case Variant::PACKED_STRING_ARRAY: {
 			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 			const int32_t count = (int32_t)decode_u32(buf);
-			advance(4);
+			_decode_skip(buf, len, used, 4);
 			PackedStringArray data;
 			for (int32_t i = 0; i < count; i++) {
 				String text;
@@ -972,75 +981,220 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			}
 			result = data;
 		} break;
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+	return OK;
+}
+
+// The packed arrays of vectors and colours.
+static Error _decode_packed_vectors(Variant::Type type, bool wide, const uint8_t *&buf, int &len, int &used, Variant &result) {
+	using namespace marshalls;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t count = (int32_t)decode_u32(buf);
+	_decode_skip(buf, len, used, 4);
+	const int components = type == Variant::PACKED_VECTOR2_ARRAY ? 2 : (type == Variant::PACKED_VECTOR3_ARRAY ? 3 : 4);
+	// Colours are always single precision.
+	const bool element_wide = wide && type != Variant::PACKED_COLOR_ARRAY;
+	const int element_size = components * (element_wide ? 8 : 4);
+	// Written out per element shape, so each check reports its own sizes.
+	switch (type) {
+		case Variant::PACKED_COLOR_ARRAY:
+			KX_DECODE_FAIL_MUL_OF(count, 4 * 4);
+			ERR_FAIL_COND_V(count < 0 || count * 4 * 4 > len, ERR_INVALID_DATA);
+			break;
+		case Variant::PACKED_VECTOR2_ARRAY:
+			KX_DECODE_CHECK_VECTORS(2);
+			break;
+		case Variant::PACKED_VECTOR3_ARRAY:
+			KX_DECODE_CHECK_VECTORS(3);
+			break;
+		default:
+			KX_DECODE_CHECK_VECTORS(4);
+			break;
+	}
+	auto component = [&](int32_t p_element, int p_component) -> float {
+		const uint8_t *at = buf + p_element * element_size;
+		return element_wide ? (float)decode_f64(at + p_component * 8) : decode_f32(at + p_component * 4);
+	};
+	switch (type) {
+		case Variant::PACKED_VECTOR2_ARRAY: {
+			PackedVector2Array data;
+			data.resize(count);
+			for (int32_t i = 0; i < count; i++) {
+				data.write[i] = Vector2(component(i, 0), component(i, 1));
+			}
+			result = data;
+		} break;
+		case Variant::PACKED_VECTOR3_ARRAY: {
+			PackedVector3Array data;
+			data.resize(count);
+			for (int32_t i = 0; i < count; i++) {
+				data.write[i] = Vector3(component(i, 0), component(i, 1), component(i, 2));
+			}
+			result = data;
+		} break;
+		case Variant::PACKED_VECTOR4_ARRAY: {
+			PackedVector4Array data;
+			data.resize(count);
+			for (int32_t i = 0; i < count; i++) {
+				data.write[i] = Vector4(component(i, 0), component(i, 1), component(i, 2), component(i, 3));
+			}
+			result = data;
+		} break;
+		default: {
+			PackedColorArray data;
+			data.resize(count);
+			for (int32_t i = 0; i < count; i++) {
+				data.write[i] = Color(component(i, 0), component(i, 1), component(i, 2), component(i, 3));
+			}
+			result = data;
+		} break;
+	}
+	_decode_skip(buf, len, used, count * element_size);
+	return OK;
+}
+
+Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
+	using namespace marshalls;
+	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
+	const uint8_t *buf = p_buffer;
+	int len = p_len;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t header = decode_u32(buf);
+	ERR_FAIL_COND_V((header & 0xFF) >= Variant::VARIANT_MAX, ERR_INVALID_DATA);
+	const Variant::Type type = Variant::Type(header & HEADER_TYPE_MASK);
+	const bool wide = (header & HEADER_FLAG_WIDE) != 0;
+	buf += 4;
+	len -= 4;
+	int used = 4;
+	Variant result;
+	Error err = OK;
+
+	switch (type) {
+		case Variant::NIL:
+		case Variant::CALLABLE:
+			if (type == Variant::CALLABLE) {
+				result = Callable();
+			}
+			break;
+		case Variant::BOOL:
+			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+			result = decode_u32(buf) != 0;
+			_decode_skip(buf, len, used, 4);
+			break;
+		case Variant::INT:
+			if (wide) {
+				ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+				result = (int64_t)decode_u64(buf);
+				_decode_skip(buf, len, used, 8);
+			} else {
+				ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+				result = (int64_t)(int32_t)decode_u32(buf);
+				_decode_skip(buf, len, used, 4);
+			}
+			break;
+		case Variant::FLOAT:
+			if (wide) {
+				ERR_FAIL_COND_V((size_t)len < sizeof(double), ERR_INVALID_DATA);
+				result = decode_f64(buf);
+				_decode_skip(buf, len, used, 8);
+			} else {
+				ERR_FAIL_COND_V((size_t)len < sizeof(float), ERR_INVALID_DATA);
+				result = (double)decode_f32(buf);
+				_decode_skip(buf, len, used, 4);
+			}
+			break;
+		case Variant::STRING:
+		case Variant::STRING_NAME: {
+			String text;
+			err = _decode_string(buf, len, &used, text);
+			ERR_FAIL_COND_V(err, err);
+			if (type == Variant::STRING) {
+				result = text;
+			} else {
+				result = StringName(text);
+			}
+		} break;
+		case Variant::VECTOR2:
+		case Variant::VECTOR2I:
+		case Variant::RECT2:
+		case Variant::RECT2I:
+		case Variant::VECTOR3:
+		case Variant::VECTOR3I:
+		case Variant::TRANSFORM2D:
+		case Variant::VECTOR4:
+		case Variant::VECTOR4I:
+		case Variant::PLANE:
+		case Variant::QUATERNION:
+		case Variant::AABB:
+		case Variant::BASIS:
+		case Variant::TRANSFORM3D:
+		case Variant::PROJECTION:
+		case Variant::COLOR:
+			err = _decode_math(type, wide, buf, len, used, result);
+			break;
+		case Variant::NODE_PATH:
+			err = _decode_node_path(buf, len, used, result);
+			break;
+		case Variant::RID:
+			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+			result = ::RID::from_uint64(decode_u64(buf));
+			_decode_skip(buf, len, used, 8);
+			break;
+		case Variant::OBJECT:
+			if (header & HEADER_FLAG_OBJECT_ID) {
+				ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+				const uint64_t id = decode_u64(buf);
+				_decode_skip(buf, len, used, 8);
+				if (id == 0) {
+					result = Variant((Object *)nullptr);
+				} else {
+					Ref<EncodedObjectAsID> encoded;
+					encoded.instantiate();
+					encoded->set_object_id(id);
+					result = encoded;
+				}
+			} else {
+				err = _decode_object(result, buf, len, &used, p_allow_objects, p_depth);
+				if (err) {
+					return err;
+				}
+			}
+			break;
+		case Variant::SIGNAL: {
+			String name;
+			err = _decode_string(buf, len, &used, name);
+			ERR_FAIL_COND_V(err, err);
+			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+			result = Signal(decode_u64(buf), StringName(name));
+			_decode_skip(buf, len, used, 8);
+		} break;
+		case Variant::DICTIONARY:
+			err = _decode_dictionary(header, buf, len, used, p_allow_objects, p_depth, result);
+			break;
+		case Variant::ARRAY:
+			err = _decode_array(header, buf, len, used, p_allow_objects, p_depth, result);
+			break;
+		case Variant::PACKED_BYTE_ARRAY:
+		case Variant::PACKED_INT32_ARRAY:
+		case Variant::PACKED_FLOAT32_ARRAY:
+		case Variant::PACKED_INT64_ARRAY:
+		case Variant::PACKED_FLOAT64_ARRAY:
+		case Variant::PACKED_STRING_ARRAY:
+			err = _decode_packed_array(type, buf, len, used, result);
+			break;
 		case Variant::PACKED_VECTOR2_ARRAY:
 		case Variant::PACKED_VECTOR3_ARRAY:
 		case Variant::PACKED_VECTOR4_ARRAY:
-		case Variant::PACKED_COLOR_ARRAY: {
-			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
-			const int32_t count = (int32_t)decode_u32(buf);
-			advance(4);
-			const int components = type == Variant::PACKED_VECTOR2_ARRAY ? 2 : (type == Variant::PACKED_VECTOR3_ARRAY ? 3 : 4);
-			// Colours are always single precision.
-			const bool element_wide = wide && type != Variant::PACKED_COLOR_ARRAY;
-			const int element_size = components * (element_wide ? 8 : 4);
-			// Written out per element shape, so each check reports its own sizes.
-			switch (type) {
-				case Variant::PACKED_COLOR_ARRAY:
-					KX_DECODE_FAIL_MUL_OF(count, 4 * 4);
-					ERR_FAIL_COND_V(count < 0 || count * 4 * 4 > len, ERR_INVALID_DATA);
-					break;
-				case Variant::PACKED_VECTOR2_ARRAY:
-					KX_DECODE_CHECK_VECTORS(2);
-					break;
-				case Variant::PACKED_VECTOR3_ARRAY:
-					KX_DECODE_CHECK_VECTORS(3);
-					break;
-				default:
-					KX_DECODE_CHECK_VECTORS(4);
-					break;
-			}
-			auto component = [&](int32_t p_element, int p_component) -> float {
-				const uint8_t *at = buf + p_element * element_size;
-				return element_wide ? (float)decode_f64(at + p_component * 8) : decode_f32(at + p_component * 4);
-			};
-			switch (type) {
-				case Variant::PACKED_VECTOR2_ARRAY: {
-					PackedVector2Array data;
-					data.resize(count);
-					for (int32_t i = 0; i < count; i++) {
-						data.write[i] = Vector2(component(i, 0), component(i, 1));
-					}
-					result = data;
-				} break;
-				case Variant::PACKED_VECTOR3_ARRAY: {
-					PackedVector3Array data;
-					data.resize(count);
-					for (int32_t i = 0; i < count; i++) {
-						data.write[i] = Vector3(component(i, 0), component(i, 1), component(i, 2));
-					}
-					result = data;
-				} break;
-				case Variant::PACKED_VECTOR4_ARRAY: {
-					PackedVector4Array data;
-					data.resize(count);
-					for (int32_t i = 0; i < count; i++) {
-						data.write[i] = Vector4(component(i, 0), component(i, 1), component(i, 2), component(i, 3));
-					}
-					result = data;
-				} break;
-				default: {
-					PackedColorArray data;
-					data.resize(count);
-					for (int32_t i = 0; i < count; i++) {
-						data.write[i] = Color(component(i, 0), component(i, 1), component(i, 2), component(i, 3));
-					}
-					result = data;
-				} break;
-			}
-			advance(count * element_size);
-		} break;
+		case Variant::PACKED_COLOR_ARRAY:
+			err = _decode_packed_vectors(type, wide, buf, len, used, result);
+			break;
 		default:
 			ERR_FAIL_V(ERR_BUG);
+	}
+	if (err != OK) {
+		return err;
 	}
 	r_variant = result;
 	if (r_len) {
