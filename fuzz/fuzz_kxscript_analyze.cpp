@@ -16,8 +16,32 @@
 #include "modules/kxscript/kxscript_language.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 
+#include "fuzz_named_inputs.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+KXScriptLanguage *language = nullptr;
+KXScriptCache *cache = nullptr;
+Ref<KXScript> shallow_script;
+
+// Releases what the initialiser made, in the reverse order.
+void release() {
+	shallow_script = Ref<KXScript>();
+	KXScriptCache::clear();
+	memdelete(cache);
+	language->finish();
+	memdelete(language);
+	KXScriptParser::cleanup();
+	unregister_global_constants();
+	unregister_variant_type_system();
+	StringName::cleanup();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	StringName::setup();
@@ -27,15 +51,16 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	ClassDB::register_class<KXScript>();
 	KXScriptUtilityFunctions::register_functions();
 	register_global_constants();
-	KXScriptLanguage *language = memnew(KXScriptLanguage);
+	language = memnew(KXScriptLanguage);
 	language->init();
 	// As during a reload, the script analysed is the cache's shallow script
 	// of its path (its inner classes are looked up there).
-	memnew(KXScriptCache);
-	Ref<KXScript> script;
-	script.instantiate();
-	script->set_path_cache("res://fuzz.kx");
-	KXScriptCache::add_shallow_script("res://fuzz.kx", script);
+	cache = memnew(KXScriptCache);
+	shallow_script.instantiate();
+	shallow_script->set_path_cache("res://fuzz.kx");
+	KXScriptCache::add_shallow_script("res://fuzz.kx", shallow_script);
+	fuzz_run_named_inputs(*p_argc, *p_argv);
+	std::atexit(release);
 	return 0;
 }
 

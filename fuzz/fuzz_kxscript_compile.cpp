@@ -18,8 +18,27 @@
 #include "modules/kxscript/kxscript_runtime_hooks.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 
+#include "fuzz_named_inputs.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+KXScriptLanguage *language = nullptr;
+
+// Releases what the initialiser made, in the reverse order.
+void release() {
+	kxscript_remove_runtime_hooks();
+	language->finish();
+	memdelete(language);
+	KXScriptParser::cleanup();
+	unregister_variant_type_system();
+	StringName::cleanup();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	StringName::setup();
@@ -28,9 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<KXScript>();
 	KXScriptUtilityFunctions::register_functions();
-	KXScriptLanguage *language = memnew(KXScriptLanguage);
+	language = memnew(KXScriptLanguage);
 	language->init();
 	kxscript_install_runtime_hooks();
+	fuzz_run_named_inputs(*p_argc, *p_argv);
+	std::atexit(release);
 	return 0;
 }
 
