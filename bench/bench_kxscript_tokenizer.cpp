@@ -20,6 +20,11 @@ struct Setup {
 		StringName::setup();
 		register_variant_type_system();
 	}
+	// Released in the reverse order at exit, after what was made later.
+	~Setup() {
+		unregister_variant_type_system();
+		StringName::cleanup();
+	}
 };
 
 const String &generated_script() {
