@@ -4,6 +4,7 @@
 
 #include "core/register_core_types.h"
 #include "core/string/fuzzy_search.h"
+#include "core/string/translation.h"
 #include "core/string/translation_server.h"
 #include "core/templates/hash_map.h"
 
@@ -20,6 +21,14 @@ constexpr int BENCH_TRANSLATION_MESSAGES = 1000;
 void bench_translation_setup() {
 	static const bool done = [] {
 		register_core_types();
+		// A first lookup makes the fixed names a translation uses before the
+		// exit handler is registered, so the handler runs before their
+		// destructors (the name table is gone by then).
+		{
+			Ref<Translation> warm_up;
+			warm_up.instantiate();
+			warm_up->get_message("warm-up");
+		}
 		// Released at exit, so the pools find nothing left in use.
 		std::atexit(unregister_core_types);
 		return true;
