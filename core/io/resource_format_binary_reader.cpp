@@ -7,6 +7,7 @@
 #include "core/io/resource_format_binary.h"
 #include "core/object/class_db.h"
 #include "core/variant/array.h"
+#include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
 
 #include <atomic>

@@ -8,6 +8,7 @@
 
 #include "core/math/vector2.h"
 #include "core/object/class_db.h"
+#include "core/object/method_bind_t.h"
 #include "modules/kxscript/kxscript_cache.h"
 #include "modules/kxscript/kxscript_runtime_hooks.h"
 
