@@ -1,9 +1,13 @@
 #include "core/register_core_types.h"
 
+#include "core/core_bind.h"
 #include "core/core_constants.h"
 #include "core/core_name_table.h"
 #include "core/config/project_settings.h"
+#include "core/crypto/aes_context.h"
+#include "core/crypto/crypto.h"
 #include "core/crypto/crypto_core.h"
+#include "core/crypto/hashing_context.h"
 #include "core/extension/kelvo_instance.h"
 #include "core/extension/kxextension.h"
 #include "core/extension/kxextension_manager.h"
@@ -33,6 +37,8 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/math/a_star.h"
+#include "core/math/a_star_grid_2d.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -62,6 +68,15 @@ ResourceUID *core_resource_uid = nullptr;
 WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
 KXExtensionManager *core_extension_manager = nullptr;
+CoreBind::Geometry2D *core_geometry_2d = nullptr;
+CoreBind::Geometry3D *core_geometry_3d = nullptr;
+CoreBind::ResourceLoader *core_resource_loader = nullptr;
+CoreBind::ResourceSaver *core_resource_saver = nullptr;
+CoreBind::OS *core_os = nullptr;
+CoreBind::Engine *core_engine = nullptr;
+CoreBind::Special::ClassDB *core_class_db = nullptr;
+CoreBind::Marshalls *core_marshalls = nullptr;
+CoreBind::EngineDebugger *core_engine_debugger = nullptr;
 bool core_extensions_registered = false;
 Ref<KXExtensionResourceLoader> extension_resource_loader;
 Ref<ResourceFormatLoaderBinary> resource_loader_binary;
@@ -88,6 +103,8 @@ void register_core_class() {
 
 #define CORE_CLASS_ROW(m_class, m_kind) { #m_class, m_kind, &register_core_class<m_class, m_kind> }
 #define CORE_CLASS_ROW_OFF(m_class, m_kind) { #m_class, m_kind, nullptr }
+// A script-facing wrapper, registered under its own class name.
+#define CORE_BIND_ROW(m_class, m_kind) { #m_class, m_kind, &register_core_class<CoreBind::m_class, m_kind> }
 
 // Every core class in registration order. A row whose class is not part of
 // the engine yet is switched off (no registration function) but keeps its
@@ -142,13 +159,13 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW_OFF(UDPServer, CORE_CLASS), // 47
 	CORE_CLASS_ROW(WorkerThreadPool, CORE_ABSTRACT_CLASS), // 48
 	CORE_CLASS_ROW_OFF(HTTPClient, CORE_CUSTOM_INSTANCE_CLASS), // 49
-	CORE_CLASS_ROW_OFF(HashingContext, CORE_CLASS), // 50
-	CORE_CLASS_ROW_OFF(AESContext, CORE_CLASS), // 51
-	CORE_CLASS_ROW_OFF(X509Certificate, CORE_CUSTOM_INSTANCE_CLASS), // 52
-	CORE_CLASS_ROW_OFF(CryptoKey, CORE_CUSTOM_INSTANCE_CLASS), // 53
-	CORE_CLASS_ROW_OFF(TLSOptions, CORE_ABSTRACT_CLASS), // 54
-	CORE_CLASS_ROW_OFF(HMACContext, CORE_CUSTOM_INSTANCE_CLASS), // 55
-	CORE_CLASS_ROW_OFF(Crypto, CORE_CUSTOM_INSTANCE_CLASS), // 56
+	CORE_CLASS_ROW(HashingContext, CORE_CLASS), // 50
+	CORE_CLASS_ROW(AESContext, CORE_CLASS), // 51
+	CORE_CLASS_ROW(X509Certificate, CORE_CUSTOM_INSTANCE_CLASS), // 52
+	CORE_CLASS_ROW(CryptoKey, CORE_CUSTOM_INSTANCE_CLASS), // 53
+	CORE_CLASS_ROW(TLSOptions, CORE_ABSTRACT_CLASS), // 54
+	CORE_CLASS_ROW(HMACContext, CORE_CUSTOM_INSTANCE_CLASS), // 55
+	CORE_CLASS_ROW(Crypto, CORE_CUSTOM_INSTANCE_CLASS), // 56
 	CORE_CLASS_ROW_OFF(StreamPeerTLS, CORE_CUSTOM_INSTANCE_CLASS), // 57
 	CORE_CLASS_ROW_OFF(PacketPeerDTLS, CORE_CUSTOM_INSTANCE_CLASS), // 58
 	CORE_CLASS_ROW_OFF(DTLSServer, CORE_CUSTOM_INSTANCE_CLASS), // 59
@@ -160,19 +177,19 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW_OFF(TriangleMesh, CORE_CLASS), // 65
 	CORE_CLASS_ROW(FileAccess, CORE_ABSTRACT_CLASS), // 66
 	CORE_CLASS_ROW(DirAccess, CORE_ABSTRACT_CLASS), // 67
-	CORE_CLASS_ROW_OFF(Thread, CORE_CLASS), // 68
-	CORE_CLASS_ROW_OFF(Mutex, CORE_CLASS), // 69
-	CORE_CLASS_ROW_OFF(Semaphore, CORE_CLASS), // 70
-	CORE_CLASS_ROW_OFF(Logger, CORE_VIRTUAL_CLASS), // 71
+	CORE_BIND_ROW(Thread, CORE_CLASS), // 68
+	CORE_BIND_ROW(Mutex, CORE_CLASS), // 69
+	CORE_BIND_ROW(Semaphore, CORE_CLASS), // 70
+	CORE_BIND_ROW(Logger, CORE_VIRTUAL_CLASS), // 71
 	CORE_CLASS_ROW_OFF(XMLParser, CORE_CLASS), // 72
 	CORE_CLASS_ROW_OFF(JSON, CORE_CLASS), // 73
 	CORE_CLASS_ROW(RegExMatch, CORE_CLASS), // 74
 	CORE_CLASS_ROW(RegEx, CORE_CLASS), // 75
 	CORE_CLASS_ROW(ConfigFile, CORE_CLASS), // 76
 	CORE_CLASS_ROW_OFF(PCKPacker, CORE_CLASS), // 77
-	CORE_CLASS_ROW_OFF(AStar3D, CORE_CLASS), // 78
-	CORE_CLASS_ROW_OFF(AStar2D, CORE_CLASS), // 79
-	CORE_CLASS_ROW_OFF(AStarGrid2D, CORE_CLASS), // 80
+	CORE_CLASS_ROW(AStar3D, CORE_CLASS), // 78
+	CORE_CLASS_ROW(AStar2D, CORE_CLASS), // 79
+	CORE_CLASS_ROW(AStarGrid2D, CORE_CLASS), // 80
 	CORE_CLASS_ROW(EncodedObjectAsID, CORE_CLASS), // 81
 	CORE_CLASS_ROW(RandomNumberGenerator, CORE_CLASS), // 82
 	CORE_CLASS_ROW_OFF(PackedDataContainer, CORE_CLASS), // 83
@@ -188,15 +205,15 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(FuzzySearch, CORE_CLASS), // 93
 	CORE_CLASS_ROW(FuzzySearchMatch, CORE_CLASS), // 94
 	CORE_CLASS_ROW_OFF(IP, CORE_ABSTRACT_CLASS), // 95
-	CORE_CLASS_ROW_OFF(Geometry2D, CORE_CLASS), // 96
-	CORE_CLASS_ROW_OFF(Geometry3D, CORE_CLASS), // 97
-	CORE_CLASS_ROW_OFF(ResourceLoader, CORE_CLASS), // 98
-	CORE_CLASS_ROW_OFF(ResourceSaver, CORE_CLASS), // 99
-	CORE_CLASS_ROW_OFF(OS, CORE_CLASS), // 100
-	CORE_CLASS_ROW_OFF(Engine, CORE_CLASS), // 101
-	CORE_CLASS_ROW_OFF(ClassDB, CORE_CLASS), // 102
-	CORE_CLASS_ROW_OFF(Marshalls, CORE_CLASS), // 103
-	CORE_CLASS_ROW_OFF(EngineDebugger, CORE_CLASS), // 104
+	CORE_BIND_ROW(Geometry2D, CORE_CLASS), // 96
+	CORE_BIND_ROW(Geometry3D, CORE_CLASS), // 97
+	CORE_BIND_ROW(ResourceLoader, CORE_CLASS), // 98
+	CORE_BIND_ROW(ResourceSaver, CORE_CLASS), // 99
+	CORE_BIND_ROW(OS, CORE_CLASS), // 100
+	CORE_BIND_ROW(Engine, CORE_CLASS), // 101
+	{ "ClassDB", CORE_CLASS, &register_core_class<CoreBind::Special::ClassDB, CORE_CLASS> }, // 102
+	CORE_BIND_ROW(Marshalls, CORE_CLASS), // 103
+	CORE_BIND_ROW(EngineDebugger, CORE_CLASS), // 104
 	CORE_CLASS_ROW(TranslationServer, CORE_CLASS), // 105
 	CORE_CLASS_ROW(Input, CORE_ABSTRACT_CLASS), // 106
 	CORE_CLASS_ROW(InputMap, CORE_CLASS), // 107
@@ -206,6 +223,7 @@ const CoreClassRow core_class_rows[] = {
 
 #undef CORE_CLASS_ROW
 #undef CORE_CLASS_ROW_OFF
+#undef CORE_BIND_ROW
 
 static_assert(std::size(core_class_rows) == 109);
 
@@ -215,6 +233,15 @@ void register_core_class_rows(int p_first, int p_last) {
 		if (core_class_rows[i - 1].register_row) {
 			core_class_rows[i - 1].register_row();
 		}
+	}
+}
+
+// Deletes an object core registration made, and empties its handle.
+template <typename T>
+void release_core_object(T *&r_object) {
+	if (r_object) {
+		memdelete(r_object);
+		r_object = nullptr;
 	}
 }
 
@@ -263,7 +290,17 @@ void register_core_types() {
 	extension_resource_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(extension_resource_loader);
 	register_core_class_rows(95, 109);
-	// Then the IP object and the nine script-facing core objects.
+	// The IP object comes here once the platform installs its creation
+	// function. Then the nine script-facing core objects.
+	core_geometry_2d = memnew(CoreBind::Geometry2D);
+	core_geometry_3d = memnew(CoreBind::Geometry3D);
+	core_resource_loader = memnew(CoreBind::ResourceLoader);
+	core_resource_saver = memnew(CoreBind::ResourceSaver);
+	core_os = memnew(CoreBind::OS);
+	core_engine = memnew(CoreBind::Engine);
+	core_class_db = memnew(CoreBind::Special::ClassDB);
+	core_marshalls = memnew(CoreBind::Marshalls);
+	core_engine_debugger = memnew(CoreBind::EngineDebugger);
 
 	ClassDB::register_native_struct("ObjectID", "uint64_t id = 0", sizeof(ObjectID));
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", sizeof(ScriptLanguage::ProfilingInfo));
@@ -289,6 +326,15 @@ void unregister_core_types() {
 	// Stops and joins the pool's threads before anything they may use goes.
 	memdelete(core_worker_thread_pool);
 	core_worker_thread_pool = nullptr;
+	release_core_object(core_engine_debugger);
+	release_core_object(core_marshalls);
+	release_core_object(core_class_db);
+	release_core_object(core_engine);
+	release_core_object(core_os);
+	release_core_object(core_resource_saver);
+	release_core_object(core_resource_loader);
+	release_core_object(core_geometry_3d);
+	release_core_object(core_geometry_2d);
 	memdelete(core_extension_manager);
 	core_extension_manager = nullptr;
 	memdelete(core_resource_uid);

@@ -3,6 +3,7 @@
 #include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
 #include "core/os/rw_lock.h"
+#include "core/templates/local_vector.h"
 
 HashMap<StringName, ClassDB::ClassInfo> ClassDB::classes;
 HashMap<StringName, StringName> ClassDB::compat_classes;
@@ -226,6 +227,13 @@ Object *ClassDB::_instantiate_internal(const StringName &p_class, bool p_notify_
 		static_cast<RefCounted *>(object)->init_ref();
 	}
 	return object;
+}
+
+void ClassDB::set_class_kxextension(const StringName &p_class, ObjectKXExtension *p_extension) {
+	Lock lock;
+	ClassInfo *ti = classes.getptr(p_class);
+	ERR_FAIL_NULL(ti);
+	ti->kxextension = p_extension;
 }
 
 void ClassDB::add_compatibility_class(const StringName &p_class, const StringName &p_fallback) {
@@ -778,9 +786,19 @@ void ClassDB::cleanup_defaults() {
 }
 
 void ClassDB::cleanup() {
+	LocalVector<KXType *> extension_types;
+	for (const KeyValue<StringName, ClassInfo> &kv : classes) {
+		if (kv.value.kxextension) {
+			WARN_PRINT(vformat("Extension class '%s' is still registered at exit; its KXExtension did not unregister it.", String(kv.key)));
+			extension_types.push_back(kv.value.kxtype);
+		}
+	}
 	classes.clear();
 	compat_classes.clear();
 	resource_base_extensions.clear();
 	native_structs.clear();
 	KXType::cleanup();
+	for (KXType *type : extension_types) {
+		memdelete(type);
+	}
 }

@@ -15,6 +15,7 @@
 #include "core/templates/hash_set.h"
 
 class MethodBind;
+struct ObjectKXExtension;
 
 // Names a bound method; argument names are not kept.
 #define D_METHOD(m_name, ...) m_name
@@ -42,6 +43,9 @@ public:
 		bool reloadable = false;
 		bool is_virtual = false;
 		Object *(*creation_func)(bool p_notify_postinitialize) = nullptr;
+		// The native extension's record of a class it registered; null for
+		// the engine's own classes.
+		ObjectKXExtension *kxextension = nullptr;
 	};
 
 	class Lock {
@@ -79,6 +83,12 @@ private:
 		object->_initialize_object(p_notify_postinitialize);
 		return object;
 	}
+	// A custom-instance class makes its objects through its own factory, which
+	// yields none while no implementation is installed.
+	template <typename T>
+	static Object *custom_creator(bool p_notify_postinitialize) {
+		return T::create(p_notify_postinitialize);
+	}
 	// Fills a registered record (under the write lock); reports a missing one.
 	static void _register(const char *p_function, const StringName &p_name, void *p_tag, Object *(*p_creator)(bool), bool p_exposed, int p_virtual);
 	static bool _record_can_instantiate(const ClassInfo *p_info);
@@ -102,7 +112,7 @@ public:
 	template <typename T>
 	static void register_custom_instance_class() {
 		T::initialize_class();
-		_register("register_custom_instance_class", T::get_class_static(), T::get_class_ptr_static(), &creator<T>, true, -1);
+		_register("register_custom_instance_class", T::get_class_static(), T::get_class_ptr_static(), &custom_creator<T>, true, -1);
 	}
 	template <typename T>
 	static void register_internal_class() {
@@ -124,6 +134,9 @@ public:
 	static void set_class_disabled(const StringName &p_class, bool p_disabled);
 	static Object *_instantiate_internal(const StringName &p_class, bool p_notify_postinitialize = true, bool p_take_first_reference = false);
 	static Object *instantiate(const StringName &p_class) { return _instantiate_internal(p_class, true, false); }
+
+	// Marks a class as registered by a native extension (null: the engine's).
+	static void set_class_kxextension(const StringName &p_class, ObjectKXExtension *p_extension);
 
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
 	static StringName get_compatibility_remapped_class(const StringName &p_class);
@@ -187,6 +200,9 @@ public:
 	static void set_property_default_value(const StringName &p_class, const StringName &p_name, const Variant &p_default);
 	static Variant class_get_property_default_value(const StringName &p_class, const StringName &p_property, bool *r_valid = nullptr);
 	static void cleanup_defaults();
+	// Empties the registry. Classes a native extension registered and never
+	// unregistered are reported, and their type records, which the extension
+	// made, are freed after the engine's own.
 	static void cleanup();
 };
 

@@ -20,6 +20,7 @@
 #include "core/string/string_name.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
+#include "support/register_core_types_child.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@
 #include <vector>
 #include <unistd.h>
 
-// The test suite keeps the name table up for all tests, so start-up and
-// shutdown are run in a child process that first takes the table down. The
-// child is a fresh run of the test program (the "threadsafe" style), not a
-// fork: classes that earlier tests of the same process registered would
-// otherwise already be in the registry.
-class RegisterCoreTypesDeathTest : public CaptureTest {};
 
 TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 	const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -55,39 +50,6 @@ TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 	GTEST_FLAG_SET(death_test_style, style);
-}
-
-// Runs the death tests of a scope in fresh processes, as above.
-class ThreadsafeDeathStyle {
-	const std::string style = GTEST_FLAG_GET(death_test_style);
-
-public:
-	ThreadsafeDeathStyle() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-	~ThreadsafeDeathStyle() { GTEST_FLAG_SET(death_test_style, style); }
-};
-
-// The child-process checks below collect their failures as text, print them
-// and exit with 1 when any failed.
-class CoreCheck {
-public:
-	std::string failures;
-	void expect(bool p_ok, const std::string &p_what) {
-		if (!p_ok) {
-			failures += p_what + "\n";
-		}
-	}
-	[[noreturn]] void finish() {
-		if (!failures.empty()) {
-			fprintf(stderr, "%s", failures.c_str());
-		}
-		_exit(failures.empty() ? 0 : 1);
-	}
-};
-
-// Takes the test environment's tables down so the child can run start-up.
-static void leave_test_environment() {
-	unregister_variant_type_system();
-	StringName::cleanup();
 }
 
 TEST(CoreClassTable, RowsInRegistrationOrderWithTheirKinds) {
@@ -127,7 +89,9 @@ TEST_F(RegisterCoreTypesDeathTest, RegistersTheTableTheNamesAndTheNativeStructur
 			check.expect(ClassDB::class_exists(row.name), "missing " + name);
 			check.expect(ClassDB::is_class_exposed(row.name), "not exposed " + name);
 			check.expect(ClassDB::is_virtual(row.name) == (row.kind == CORE_VIRTUAL_CLASS), "virtual flag " + name);
-			check.expect(ClassDB::can_instantiate(row.name) == (row.kind == CORE_CLASS || row.kind == CORE_VIRTUAL_CLASS), "creatable " + name);
+			// A custom-instance class has a creator; it yields nothing until a
+			// back end installs its factory.
+			check.expect(ClassDB::can_instantiate(row.name) == (row.kind != CORE_ABSTRACT_CLASS), "creatable " + name);
 		}
 		check.expect(ClassDB::instantiate("InputEvent") == nullptr && ClassDB::instantiate("Script") == nullptr, "abstract classes made objects");
 		check.expect(ClassDB::get_resource_base_extension_class("res") == StringName("Resource"), "res");

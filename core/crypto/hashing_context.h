@@ -1,0 +1,9 @@
+#pragma once
+
+// HashingContext: a digest computed piece by piece (MD5, SHA-1, SHA-256).
+
+#include "core/object/ref_counted.h"
+
+class HashingContext : public RefCounted {
+	KXCLASS(HashingContext, RefCounted);
+};

@@ -1,0 +1,191 @@
+#include "core/register_core_types.h"
+
+#include "core/crypto/aes_context.h"
+#include "core/crypto/crypto.h"
+#include "core/math/a_star.h"
+#include "core/math/a_star_grid_2d.h"
+#include "core/object/class_db.h"
+#include "core/object/kxtype.h"
+#include "core/object/object_kxextension.h"
+#include "support/register_core_types_child.h"
+#include "support/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST_F(RegisterCoreTypesDeathTest, PathSearchAndCipherClassesStartFromTheirDefaults) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+
+		Ref<AStar3D> astar = Object::cast_to<AStar3D>(ClassDB::instantiate("AStar3D"));
+		check.expect(astar.is_valid() && astar->get_point_capacity() == 16 && astar->get_point_count() == 0 && astar->get_available_point_id() == 0 && astar->get_pass() == 1 && !astar->is_neighbor_filter_enabled(), "AStar3D defaults");
+		Ref<AStar2D> astar_2d = Object::cast_to<AStar2D>(ClassDB::instantiate("AStar2D"));
+		check.expect(astar_2d.is_valid() && astar_2d->get_point_capacity() == 16 && astar_2d->get_point_count() == 0 && astar_2d->get_available_point_id() == 0, "AStar2D defaults");
+		Ref<AStarGrid2D> grid = Object::cast_to<AStarGrid2D>(ClassDB::instantiate("AStarGrid2D"));
+		check.expect(grid.is_valid() && grid->get_cell_size() == Vector2(1, 1) && !grid->is_dirty() && grid->get_size() == Vector2i() && grid->get_region() == Rect2i() && grid->get_offset() == Vector2(), "AStarGrid2D defaults");
+		// The same answers through the bound methods scripts call.
+		if (astar.is_valid() && grid.is_valid()) {
+			check.expect(int64_t(astar->call("get_point_capacity")) == 16 && int64_t(astar->call("get_available_point_id")) == 0, "AStar3D bound getters");
+			check.expect(Vector2(grid->call("get_cell_size")) == Vector2(1, 1) && !bool(grid->call("is_dirty")), "AStarGrid2D bound getters");
+		}
+		Ref<AESContext> aes = Object::cast_to<AESContext>(ClassDB::instantiate("AESContext"));
+		check.expect(aes.is_valid() && aes->get_mode() == AESContext::MODE_MAX, "AESContext mode");
+		Ref<RefCounted> hashing = Object::cast_to<RefCounted>(ClassDB::instantiate("HashingContext"));
+		check.expect(hashing.is_valid(), "HashingContext");
+		check.expect(ClassDB::instantiate("TLSOptions") == nullptr, "TLSOptions is abstract");
+		take_err();
+		astar.unref();
+		astar_2d.unref();
+		grid.unref();
+		aes.unref();
+		hashing.unref();
+
+		check.expect(take_err().empty(), "unexpected reports");
+		unregister_core_types();
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// Stands in for a TLS back end's key class.
+class TestBackEndKey : public CryptoKey {
+	KXCLASS(TestBackEndKey, CryptoKey);
+};
+
+static CryptoKey *make_test_back_end_key(bool p_notify_postinitialize) {
+	TestBackEndKey *key = memnew(TestBackEndKey);
+	(void)p_notify_postinitialize;
+	return key;
+}
+
+TEST_F(RegisterCoreTypesDeathTest, BackEndClassesYieldNothingUntilABackEndIsInstalled) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+
+		const struct {
+			const char *name;
+			const char *report; // Empty: none.
+		} cases[] = {
+			{ "Crypto", "ERROR: Crypto is not available when the mbedtls module is disabled." },
+			{ "HMACContext", "ERROR: HMACContext is not available when the mbedtls module is disabled." },
+			{ "CryptoKey", "" },
+			{ "X509Certificate", "" },
+		};
+		for (const auto &c : cases) {
+			check.expect(ClassDB::instantiate(c.name) == nullptr, std::string("made a ") + c.name);
+			const std::string err = take_err();
+			if (*c.report) {
+				const std::vector<std::string> lines = report_lines(err);
+				check.expect(lines.size() == 2 && lines[0] == c.report && lines[1].rfind("   at: create (core/crypto/crypto.cpp:", 0) == 0, std::string("report of ") + c.name + ":\n" + err);
+			} else {
+				check.expect(err.empty(), std::string("report of ") + c.name + ":\n" + err);
+			}
+		}
+
+		// Once the back end has installed its factory, creation by name
+		// yields the back end's object.
+		CryptoKey::factory.function = &make_test_back_end_key;
+		Ref<CryptoKey> key = Object::cast_to<CryptoKey>(ClassDB::instantiate("CryptoKey"));
+		check.expect(key.is_valid() && key->get_class() == "TestBackEndKey", "back end key");
+		key.unref();
+		CryptoKey::factory.function = nullptr;
+
+		check.expect(take_err().empty(), "unexpected reports");
+		unregister_core_types();
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RegisterCoreTypesDeathTest, ReleaseWarnsOfExtensionClassesStillRegistered) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+		// A class record as a native extension leaves it: its type record is
+		// the extension's, outside the engine's autorelease pool.
+		static ObjectKXExtension extension;
+		for (const char *name : { "TestExtensionNode", "TestExtensionItem" }) {
+			KXType *type = memnew(KXType(&RefCounted::get_kxtype_static(), StringName(name)));
+			ClassDB::_add_class(*type, &RefCounted::get_kxtype_static());
+			ClassDB::set_class_kxextension(name, &extension);
+		}
+		unregister_core_types();
+		const std::vector<std::string> lines = report_lines(take_err());
+		check.expect(lines.size() == 4 && lines[0] == "WARNING: Extension class 'TestExtensionNode' is still registered at exit; its KXExtension did not unregister it." && lines[2] == "WARNING: Extension class 'TestExtensionItem' is still registered at exit; its KXExtension did not unregister it.", "warnings");
+		check.expect(lines.size() == 4 && lines[1].rfind("   at: cleanup (core/object/class_db.cpp:", 0) == 0, "warning source");
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+#include "core/core_bind.h"
+
+template <typename T>
+static Object *core_bind_singleton() {
+	return T::get_singleton();
+}
+
+TEST_F(RegisterCoreTypesDeathTest, ScriptFacingSingletonsStayWithTheObjectsStartUpMade) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		register_core_types();
+		CoreCheck check;
+		take_err();
+
+		const struct {
+			const char *name;
+			Object *(*singleton)();
+		} cases[] = {
+			{ "Geometry2D", &core_bind_singleton<CoreBind::Geometry2D> },
+			{ "Geometry3D", &core_bind_singleton<CoreBind::Geometry3D> },
+			{ "ResourceLoader", &core_bind_singleton<CoreBind::ResourceLoader> },
+			{ "ResourceSaver", &core_bind_singleton<CoreBind::ResourceSaver> },
+			{ "OS", &core_bind_singleton<CoreBind::OS> },
+			{ "Engine", &core_bind_singleton<CoreBind::Engine> },
+			{ "Marshalls", &core_bind_singleton<CoreBind::Marshalls> },
+			{ "EngineDebugger", &core_bind_singleton<CoreBind::EngineDebugger> },
+		};
+		for (const auto &c : cases) {
+			Object *first = c.singleton();
+			check.expect(first != nullptr && first->get_class() == c.name, std::string("start-up object of ") + c.name);
+			// A further object made by name and freed again leaves the
+			// start-up object in place.
+			Object *further = ClassDB::instantiate(c.name);
+			check.expect(further != nullptr && further != first && c.singleton() == first, std::string("further object took over ") + c.name);
+			memdelete(further);
+			check.expect(c.singleton() == first, std::string("freeing a further object cleared ") + c.name);
+		}
+		Object *class_db = ClassDB::instantiate("ClassDB");
+		check.expect(class_db != nullptr && class_db->get_class() == "ClassDB", "ClassDB wrapper");
+		memdelete(class_db);
+		Ref<CoreBind::Thread> thread = Object::cast_to<CoreBind::Thread>(ClassDB::instantiate("Thread"));
+		check.expect(thread.is_valid() && !thread->is_started() && !thread->is_alive(), "new thread");
+		thread.unref();
+		for (const char *name : { "Mutex", "Semaphore", "Logger" }) {
+			Ref<RefCounted> object = Object::cast_to<RefCounted>(ClassDB::instantiate(name));
+			check.expect(object.is_valid() && object->get_class() == name, std::string("new ") + name);
+		}
+
+		check.expect(take_err().empty(), "unexpected reports");
+		unregister_core_types();
+		for (const auto &c : cases) {
+			check.expect(c.singleton() == nullptr, std::string("kept after release: ") + c.name);
+		}
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
