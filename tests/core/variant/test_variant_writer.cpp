@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -125,6 +126,30 @@ TEST(VariantWriter, Containers) {
 	EXPECT_EQ(written(PackedStringArray({ String("a\n") })), "PackedStringArray(\"a\\n\")");
 	EXPECT_EQ(written(PackedVector2Array({ Vector2(1, 2), Vector2(3, 4) })), "PackedVector2Array(1, 2, 3, 4)");
 	EXPECT_EQ(written(PackedColorArray({ Color(1, 0, 0, 1) })), "PackedColorArray(1, 0, 0, 1)");
+}
+
+TEST(VariantWriter, WriteAppendsAndLongTextsGrow) {
+	// The output holds text shared with another String: writing appends and
+	// leaves the other one as it was.
+	String output = "prefix:";
+	const String shared = output;
+	VariantWriter::write(Array({ 1, "x" }), output, nullptr, nullptr, false);
+	EXPECT_EQ(utf8_text(output), "prefix:[1, \"x\"]");
+	EXPECT_EQ(utf8_text(shared), "prefix:");
+
+	// Thousands of pieces: the text grows in several steps and stays whole.
+	Array numbers;
+	std::string expected = "[";
+	for (int i = 0; i < 5000; i++) {
+		numbers.push_back(i % 2 ? Variant(i) : Variant(i + 0.25));
+		expected += (i ? ", " : "") + (i % 2 ? std::to_string(i) : std::to_string(i) + ".25");
+	}
+	expected += "]";
+	String text;
+	VariantWriter::write_to_string(numbers, text, false);
+	EXPECT_EQ(utf8_text(text), expected);
+	EXPECT_EQ(text.length(), (int)expected.size());
+	EXPECT_EQ(text.ptr()[text.length()], 0u);
 }
 
 TEST_F(VariantWriterTest, DeepNestingIsCut) {
