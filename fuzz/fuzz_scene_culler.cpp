@@ -1,6 +1,7 @@
 // Fuzz target for the scene culler: byte-driven sequences of instance,
 // scenario and light operations against storage doubles, each followed by
-// the update step and the visibility-range pass. After every step each
+// the update step, the visibility-range pass and one camera cull through the
+// scene cull. After every step each
 // indexed instance's cull record must point back to it, the bounds array
 // must match the records, and every pair-set member must be backed by a
 // pair record that both instances hold.
@@ -17,6 +18,8 @@
 #include "servers/rendering/storage/renderer_particles_storage.h"
 #include "servers/rendering/storage/renderer_texture_storage.h"
 #include "servers/rendering/storage/renderer_utilities.h"
+
+#include "core/math/projection.h"
 
 #include <cmath>
 #include <cstddef>
@@ -230,6 +233,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 			data.scenario = scenario;
 			data.view_position = Vector3(float(a % 16), 0, 0);
 			cull->_visibility_cull(data, 0, scenario->instance_visibility.size());
+
+			// A camera at the step's position looking down -z.
+			RendererSceneCull::FrameCull &frame = cull->get_frame_cull();
+			const Transform3D camera(Basis(), Vector3(float(a % 16), 0, 20));
+			Projection projection;
+			projection.set_perspective(60, 1, 0.1f, 100);
+			frame.view_frustum = scene_cull::CullFrustum(projection.get_projection_planes(camera));
+			RendererSceneCull::CullData cull_data;
+			cull_data.frame_cull = &frame;
+			cull_data.scenario = scenario;
+			cull_data.view_transform = camera;
+			cull_data.visible_layers = b & 7;
+			cull_data.view_projection = &projection;
+			cull_data.viewport_bit = 1;
+			RendererSceneCull::SceneCullResult &result = cull->get_scene_cull_result();
+			result.clear();
+			cull->_scene_cull(cull_data, result, 0, scenario->instance_data.size());
+			if (result.lights.size() != result.light_instances.size()) {
+				fail("the cull's light lists differ in length");
+			}
+			result.clear();
 		}
 		check(*cull, instances, scenarios);
 	}

@@ -33,8 +33,14 @@ public:
 	virtual void set_instance_shader_uniforms_offset(int32_t p_offset) = 0;
 	virtual void set_cast_double_sided_shadows(bool p_enable) = 0;
 
+	virtual void set_parent_fade_alpha(float p_alpha) = 0;
+
 	virtual void clear_light_instances() = 0;
+	// Type 1 omni, 2 spot, 3 area; the slot is the light's place among the
+	// object's lights of that type.
+	virtual void pair_light_instance(RID p_light_instance, uint32_t p_type, uint32_t p_slot) = 0;
 	virtual void pair_reflection_probe_instances(const RID *p_reflection_probe_instances, uint32_t p_reflection_probe_instance_count) = 0;
 	virtual void pair_decal_instances(const RID *p_decal_instances, uint32_t p_decal_instance_count) = 0;
 	virtual void pair_voxel_gi_instances(const RID *p_voxel_gi_instances, uint32_t p_voxel_gi_instance_count) = 0;
+	virtual void set_softshadow_projector_pairing(bool p_softshadow, bool p_projector) = 0;
 };

@@ -1,13 +1,34 @@
 #include "servers/rendering/renderer_scene_cull.h"
 
+#include "core/object/worker_thread_pool.h"
+#include "core/os/memory.h"
 #include "servers/rendering/renderer_scene_render.h"
 
 RendererSceneCull::RendererSceneCull() :
 		pair_allocator(4096) {
 	singleton = this;
+	scene_cull_result.init(cull_result_pools);
+	// One result per worker thread for the threaded cull.
+	WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
+	scene_cull_result_thread_count = pool ? pool->get_thread_count() : 0;
+	if (scene_cull_result_thread_count > 0) {
+		scene_cull_result_threads = memnew_arr(SceneCullResult, scene_cull_result_thread_count);
+		for (uint32_t i = 0; i < scene_cull_result_thread_count; i++) {
+			scene_cull_result_threads[i].init(cull_result_pools);
+		}
+	}
+	for (RenderShadowRecord &record : render_shadow_data) {
+		record.instances.set_page_pool(&cull_result_pools.geometry_instances);
+	}
+	for (RenderSDFGIRecord &record : render_sdfgi_data) {
+		record.instances.set_page_pool(&cull_result_pools.geometry_instances);
+	}
 }
 
 RendererSceneCull::~RendererSceneCull() {
+	if (scene_cull_result_threads) {
+		memdelete_arr(scene_cull_result_threads);
+	}
 	if (singleton == this) {
 		singleton = nullptr;
 	}

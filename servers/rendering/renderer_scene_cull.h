@@ -12,16 +12,20 @@
 #include "core/object/object_id.h"
 #include "core/templates/hash_set.h"
 #include "core/templates/paged_allocator.h"
+#include "core/os/spin_lock.h"
 #include "core/templates/rid_owner.h"
 #include "core/variant/array.h"
+#include "servers/rendering/render_camera_data.h"
 #include "servers/rendering/renderer_scene_cull_records.h"
+#include "servers/rendering/renderer_scene_cull_results.h"
 #include "servers/rendering/renderer_scene_occlusion_cull.h"
+#include "servers/rendering/renderer_scene_render.h"
+#include "servers/rendering/rendering_light_culler.h"
 #include "servers/rendering/rendering_method.h"
+#include "servers/rendering/storage/render_scene_buffers.h"
 
 #include <atomic>
 #include <cstdint>
-
-class RendererSceneRender;
 
 class RendererSceneCull : public RenderingMethod {
 	static inline RendererSceneCull *singleton = nullptr;
@@ -34,6 +38,13 @@ public:
 	using InstanceCullBounds = scene_cull::InstanceCullBounds;
 	using InstanceVisibilityData = scene_cull::InstanceVisibilityData;
 	using InstancePairRecord = scene_cull::InstancePairRecord;
+	using CullFrustum = scene_cull::CullFrustum;
+	using FrameCull = scene_cull::FrameCull;
+	using SceneCullResult = scene_cull::SceneCullResult;
+	using DirectionalShadow = scene_cull::DirectionalShadow;
+	using RenderShadowRecord = RendererSceneRender::RenderShadowRecord;
+	using RenderSDFGIRecord = RendererSceneRender::RenderSDFGIRecord;
+	using SDFGIUpdateRecord = RendererSceneRender::SDFGIUpdateRecord;
 
 	// Cull-record flag bits above the kind (bits 0-7).
 	enum CullFlags : uint32_t {
@@ -76,6 +87,26 @@ private:
 	std::atomic<bool> unhandled_base_reported{ false };
 	LocalVector<Scenario *> scenarios;
 	uint64_t pair_pass = 1;
+
+	// Visibility notifiers seen recently; cull threads add under the lock.
+	SpinLock visible_notifier_list_lock;
+	SelfList<scene_cull::InstanceVisibilityNotifierData>::List visible_notifier_list;
+
+	// The working state of a view's cull and rendering. The pools come
+	// before every list that draws from them.
+	scene_cull::CullResultPools cull_result_pools;
+	SceneCullResult scene_cull_result;
+	SceneCullResult *scene_cull_result_threads = nullptr;
+	uint32_t scene_cull_result_thread_count = 0;
+	FrameCull frame_cull;
+	RenderShadowRecord render_shadow_data[scene_cull::MAX_SHADOW_RECORDS];
+	uint32_t render_shadow_data_count = 0;
+	RenderSDFGIRecord render_sdfgi_data[scene_cull::SDFGI_MAX_REGIONS];
+	SDFGIUpdateRecord sdfgi_update_data;
+	RenderingLightCuller light_culler;
+	// The directional lights of the last camera render, for SDFGI updates.
+	LocalVector<RID> sdfgi_directional_lights;
+	LocalVector<Vector2> camera_jitter_array;
 
 	void _instance_queue_update(Instance *p_instance, bool p_update_aabb, bool p_update_dependencies);
 	void _detach_base(Instance *p_instance);
@@ -178,6 +209,60 @@ public:
 		uint64_t range_count = 0;
 	};
 	void _visibility_cull(const VisibilityCullData &p_data, uint64_t p_from, uint64_t p_to);
+	// Thread t's share of the range of p_data, for a group task.
+	void _visibility_cull_threaded(uint32_t p_thread, VisibilityCullData *p_data);
+
+	// One camera view's scene cull, as every cull call of it sees it.
+	struct CullData {
+		FrameCull *frame_cull = nullptr;
+		Scenario *scenario = nullptr;
+		RID shadow_atlas;
+		Transform3D view_transform;
+		uint32_t visible_layers = 0xFFFFFFFF;
+		Instance *probe_instance = nullptr;
+		const void *occlusion_buffer = nullptr;
+		const Projection *view_projection = nullptr;
+		uint64_t viewport_bit = 0;
+	};
+	// Sorts the cull records [p_from, p_to) of the scenario into the lists
+	// of p_result: seen by the camera, casting into a directional cascade or
+	// inside an SDFGI region; refreshes the dirty pairings of visible
+	// geometry on the way.
+	void _scene_cull(CullData &p_data, SceneCullResult &p_result, uint64_t p_from, uint64_t p_to);
+	// Thread t's share of the scenario's cull records, into its own result.
+	void _scene_cull_threaded(uint32_t p_thread, CullData *p_data);
+
+private:
+	// The steps of a visible geometry record: redraw and particle requests,
+	// fade, dirty pairings, lightmap capture; true when its mesh was seen.
+	bool _cull_visible_geometry(CullData &p_data, SceneCullResult &p_result, InstanceCullRecord &r_record, RenderGeometryInstance *p_geometry_instance, uint64_t p_frame_number, float p_blend, uint32_t p_max_examined, uint32_t p_max_kept);
+	// Pairs the geometry with its nearest lights of each type, each light
+	// keeping its slot while it stays among the nearest.
+	void _pair_nearest_lights(SceneCullResult &p_result, Instance *p_instance, uint32_t p_layer_mask, RenderGeometryInstance *p_geometry_instance, uint32_t p_max_examined, uint32_t p_max_kept);
+
+public:
+	// Moves a list of casters into the next shadow record; false (the
+	// casters left where they are) once all 512 records are taken.
+	bool _add_shadow_record(RID p_light_instance, int32_t p_pass, PagedArray<RenderGeometryInstance *> &p_casters);
+
+	// Turns one view of one scenario into one call of the scene renderer.
+	void _render_scene(const RenderCameraData *p_camera_data, const Ref<RenderSceneBuffers> &p_render_buffers, RID p_environment, RID p_force_camera_attributes, RID p_compositor, uint32_t p_visible_layers, RID p_scenario, RID p_viewport, RID p_shadow_atlas, RID p_reflection_probe, int p_reflection_probe_pass, float p_screen_mesh_lod_threshold, float p_second_float, RenderInfo *r_render_info = nullptr);
+	// Describes a camera of a viewport and renders the scenario through it.
+	void render_camera(const Ref<RenderSceneBuffers> &p_render_buffers, RID p_camera, RID p_scenario, RID p_viewport, Vector2 p_viewport_size, uint32_t p_jitter_phase_count, float p_screen_mesh_lod_threshold, float p_second_float, RID p_shadow_atlas, RenderInfo *r_render_info = nullptr);
+
+	// The shadow setup of the lights (directional cascades, positional
+	// shadow passes). These answer neutrally here: a directional light
+	// gets its entry without cascades, a positional light draws no shadow.
+	virtual void _light_instance_setup_directional_shadow(int p_shadow_index, Instance *p_instance, const Transform3D &p_cam_transform, const Projection &p_cam_projection, bool p_cam_orthogonal);
+	virtual void _update_positional_light_shadow(uint32_t p_light_index, Instance *p_instance, const RenderCameraData &p_camera_data, RID p_shadow_atlas, Scenario *p_scenario, uint32_t p_visible_layers);
+
+	FrameCull &get_frame_cull() { return frame_cull; }
+	SceneCullResult &get_scene_cull_result() { return scene_cull_result; }
+	uint32_t get_render_shadow_count() const { return render_shadow_data_count; }
+	const RenderShadowRecord &get_render_shadow(uint32_t p_index) const { return render_shadow_data[p_index]; }
+	uint64_t get_render_pass() const { return render_pass; }
+	RenderingLightCuller &get_light_culler() { return light_culler; }
+	const SelfList<scene_cull::InstanceVisibilityNotifierData>::List &get_visible_notifier_list() const { return visible_notifier_list; }
 
 	// Drains the dirty-instance list, most recently queued first.
 	void update_dirty_instances();

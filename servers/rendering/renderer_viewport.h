@@ -12,6 +12,7 @@
 #include "core/templates/local_vector.h"
 #include "core/templates/rid_owner.h"
 #include "core/templates/vector.h"
+#include "servers/rendering/render_camera_data.h"
 
 #include <cstdint>
 
@@ -56,6 +57,10 @@ public:
 		double time_cpu_end = 0;
 		double time_gpu_begin = 0;
 		double time_gpu_end = 0;
+		bool use_occlusion_culling = false;
+		// The camera of the first 3D render in the frame of that number.
+		RenderCameraData prev_camera_data;
+		uint64_t prev_camera_data_frame = 0;
 	};
 
 	mutable RID_Alloc<Viewport, true> viewport_owner;
@@ -81,6 +86,12 @@ public:
 	void viewport_set_render_info(RID p_viewport, RenderInfoType p_type, RenderInfo p_info, int32_t p_value);
 	int viewport_get_update_mode(RID p_viewport) const;
 	bool owns_viewport(RID p_rid) const { return viewport_owner.owns(p_rid); }
+	// The occlusion culler's debug picture while the viewport draws its
+	// occluders, else none.
+	RID viewport_get_occluder_debug_texture(RID p_viewport) const;
+	const RenderCameraData *viewport_get_prev_camera_data(RID p_viewport) const;
+	// Keeps the camera of the first render of each frame.
+	void viewport_set_prev_camera_data(RID p_viewport, const RenderCameraData *p_camera_data);
 	void free_viewport(RID p_rid);
 
 	// Draws one viewport's 3D scene and canvases into its render target.

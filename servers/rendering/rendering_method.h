@@ -11,6 +11,12 @@
 
 class RenderingMethod {
 public:
+	// A viewport's counters of the frame: objects, primitives and draw
+	// calls, for visible, shadow and canvas drawing.
+	struct RenderInfo {
+		int32_t info[3][3] = {};
+	};
+
 	// Brings spatial indexes and pending instance changes up to date.
 	virtual void update() = 0;
 	virtual void render_probes() = 0;

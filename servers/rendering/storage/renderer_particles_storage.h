@@ -4,6 +4,7 @@
 // drawing runs their per-frame update. The base has none.
 
 #include "core/math/aabb.h"
+#include "core/math/vector3.h"
 #include "core/templates/rid.h"
 
 class RendererParticlesStorage {
@@ -12,6 +13,10 @@ public:
 	virtual RID particles_collision_instance_create(RID p_collision) { return RID(); }
 	virtual void particles_collision_instance_set_active(RID p_collision_instance, bool p_active) {}
 	virtual AABB particles_get_aabb(RID p_particles) { return AABB(); }
+	virtual bool particles_is_inactive(RID p_particles) const { return false; }
+	// Asks for a simulation step of the system this frame.
+	virtual void particles_request_process(RID p_particles) {}
+	virtual void particles_set_view_axis(RID p_particles, const Vector3 &p_axis, const Vector3 &p_up_axis) {}
 	virtual AABB particles_collision_get_aabb(RID p_collision) const { return AABB(); }
 	virtual bool particles_collision_is_heightfield(RID p_collision) const { return false; }
 	virtual uint32_t particles_collision_get_cull_mask(RID p_collision) const { return 0xFFFFFFFF; }

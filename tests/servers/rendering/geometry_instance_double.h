@@ -25,8 +25,11 @@ public:
 	void set_lightmap_capture(const Color *) override { on_call("set_lightmap_capture"); }
 	void set_instance_shader_uniforms_offset(int32_t) override { on_call("set_instance_shader_uniforms_offset"); }
 	void set_cast_double_sided_shadows(bool) override { on_call("set_cast_double_sided_shadows"); }
+	void set_parent_fade_alpha(float) override { on_call("set_parent_fade_alpha"); }
 	void clear_light_instances() override { on_call("clear_light_instances"); }
+	void pair_light_instance(RID, uint32_t, uint32_t) override { on_call("pair_light_instance"); }
 	void pair_reflection_probe_instances(const RID *, uint32_t) override { on_call("pair_reflection_probe_instances"); }
 	void pair_decal_instances(const RID *, uint32_t) override { on_call("pair_decal_instances"); }
 	void pair_voxel_gi_instances(const RID *, uint32_t) override { on_call("pair_voxel_gi_instances"); }
+	void set_softshadow_projector_pairing(bool, bool) override { on_call("set_softshadow_projector_pairing"); }
 };
