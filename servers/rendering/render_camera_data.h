@@ -7,6 +7,7 @@
 #include "core/math/projection.h"
 #include "core/math/transform_3d.h"
 #include "core/math/vector2.h"
+#include "core/templates/local_vector.h"
 
 #include <cstdint>
 
@@ -37,4 +38,13 @@ struct RenderCameraData {
 		taa_jitter = p_taa_jitter;
 		taa_frame_count = p_taa_frame_count;
 	}
+
+	// Two views (stereo): the camera culls with one frustum holding both,
+	// each view projects from camera space into its own clip space. No
+	// jitter.
+	void set_multiview_camera(const Transform3D &p_transform, const LocalVector<Transform3D> &p_offsets, const LocalVector<Projection> &p_projections, bool p_is_orthogonal, bool p_vertical_aspect, uint32_t p_visible_layers);
+
+	// The frustum, in camera space, that contains the frusta of two views
+	// placed by their offsets; the identity when it cannot be built.
+	static Projection create_combined_projection(const Projection *p_projections, const Transform3D *p_offsets);
 };

@@ -116,6 +116,14 @@ public:
 	int shadow_records = 0;
 	std::vector<std::vector<RenderGeometryInstance *>> shadow_casters;
 	const RenderCameraData *prev_camera_data = nullptr;
+	RenderCameraData camera;
+	RID environment;
+	RID compositor;
+	std::set<uint64_t> environments;
+	std::set<uint64_t> compositors;
+
+	bool is_environment(RID p_rid) const override { return environments.count(p_rid.get_id()) > 0; }
+	bool is_compositor(RID p_rid) const override { return compositors.count(p_rid.get_id()) > 0; }
 
 	RenderGeometryInstance *geometry_instance_create(RID p_base) override { return memnew(PairingGeometryInstance); }
 	void geometry_instance_free(RenderGeometryInstance *p_geometry_instance) override { memdelete(p_geometry_instance); }
@@ -123,8 +131,11 @@ public:
 	uint32_t get_max_renderable_lights() const override { return max_renderable; }
 	uint32_t get_max_lights_per_object() const override { return max_per_object; }
 	void set_render_pass(uint64_t p_pass) override { passes.push_back(p_pass); }
-	void render_scene(const Ref<RenderSceneBuffers> &, const RenderCameraData *, const RenderCameraData *p_prev_camera_data, const PagedArray<RenderGeometryInstance *> &p_instances, const PagedArray<RID> &p_lights, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, RID, RID, RID, RID, RID, RID, RID, int, float, float, const RenderShadowRecord *p_render_shadows, int p_render_shadow_count, const RenderSDFGIRecord *, int, const SDFGIUpdateRecord *, RenderingMethod::RenderInfo *) override {
+	void render_scene(const Ref<RenderSceneBuffers> &, const RenderCameraData *p_camera_data, const RenderCameraData *p_prev_camera_data, const PagedArray<RenderGeometryInstance *> &p_instances, const PagedArray<RID> &p_lights, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, RID p_environment, RID, RID p_compositor, RID, RID, RID, RID, int, float, float, const RenderShadowRecord *p_render_shadows, int p_render_shadow_count, const RenderSDFGIRecord *, int, const SDFGIUpdateRecord *, RenderingMethod::RenderInfo *) override {
 		renders++;
+		camera = *p_camera_data;
+		environment = p_environment;
+		compositor = p_compositor;
 		geometry.clear();
 		for (uint64_t i = 0; i < p_instances.size(); i++) {
 			geometry.push_back(p_instances[i]);
