@@ -79,8 +79,9 @@ inline std::string type_text(Variant::Type p_type) {
 	return p_type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(p_type));
 }
 
-// "name(arg types) = defaults -> return [const] [static] [vararg] [names] #hash".
-inline std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
+// "name(arg types) = defaults -> return [const] [static] [vararg] [names] #hash",
+// the hash left out with MethodHash::OMIT.
+inline std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info, MethodHash p_hash = MethodHash::SHOW) {
 	std::string line = utf8_text(p_name) + "(";
 	for (int i = 0; i < p_info.argument_count; i++) {
 		line += (i ? ", " : "") + type_text(p_info.get_argument_type(i));
@@ -97,20 +98,23 @@ inline std::string describe(const StringName &p_name, const BuiltinMethodInfo &p
 	for (int i = 0; i < p_info.argument_names.size(); i++) {
 		line += (i ? "," : " names=") + utf8_text(p_info.argument_names[i]);
 	}
+	if (p_hash == MethodHash::OMIT) {
+		return line;
+	}
 	char hash[16];
 	snprintf(hash, sizeof(hash), " #%08x", p_info.get_hash());
 	return line + hash;
 }
 
 // The type's records in registration order.
-inline std::vector<std::string> dump(Variant::Type p_type) {
+inline std::vector<std::string> dump(Variant::Type p_type, MethodHash p_hash = MethodHash::SHOW) {
 	const BuiltinMethodTables *tables = builtin_method_tables();
 	std::vector<std::string> lines;
 	for (const StringName &name : tables->builtin_method_names[p_type]) {
 		const BuiltinMethodInfo *info = tables->builtin_method_info[p_type].getptr(name);
 		EXPECT_NE(info, nullptr) << utf8_text(name);
 		if (info) {
-			lines.push_back(describe(name, *info));
+			lines.push_back(describe(name, *info, p_hash));
 		}
 	}
 	return lines;

@@ -5,6 +5,7 @@
 #include "core/variant/array.h"
 #include "core/variant/callable.h"
 #include "core/variant/variant_call.h"
+#include "support/builtin_method_dump.h"
 #include "support/capture_logger.h"
 #include "support/string_text.h"
 
@@ -15,35 +16,10 @@
 
 namespace builtin_methods_array_test {
 
-// One record as a line: "name(arg types) = defaults -> return [const]".
-std::string describe(const StringName &p_name, const BuiltinMethodInfo &p_info) {
-	std::string line = utf8_text(p_name) + "(";
-	for (int i = 0; i < p_info.argument_count; i++) {
-		const Variant::Type type = p_info.get_argument_type(i);
-		line += (i ? ", " : "") + (type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(type)));
-	}
-	line += ")";
-	for (int i = 0; i < p_info.default_arguments.size(); i++) {
-		const Variant &value = p_info.default_arguments[i];
-		line += (i ? ", " : " = ") + utf8_text(Variant::get_type_name(value.get_type())) + ":" + utf8_text(value.stringify());
-	}
-	line += " -> ";
-	if (!p_info.has_return_type) {
-		line += "void";
-	} else {
-		line += p_info.return_type == Variant::NIL ? std::string("any") : utf8_text(Variant::get_type_name(p_info.return_type));
-	}
-	if (p_info.is_const) {
-		line += " const";
-	}
-	if (p_info.is_static) {
-		line += " static";
-	}
-	if (p_info.is_vararg) {
-		line += " vararg";
-	}
-	return line;
-}
+using builtin_method_dump::call;
+using builtin_method_dump::head_and_function;
+using builtin_method_dump::MethodHash;
+using builtin_method_dump::Outcome;
 
 // A callable running a plain function over its arguments.
 typedef Variant (*ArrayTestBody)(const Variant **p_args, int p_argcount);
@@ -86,34 +62,6 @@ Variant body_always_true(const Variant **, int) { return true; }
 Variant body_always_false(const Variant **, int) { return false; }
 Variant body_is_three(const Variant **p_args, int) { return (int64_t)*p_args[0] == 3; }
 
-struct Outcome {
-	Variant ret;
-	Callable::CallError error;
-};
-
-// Calls p_method by name on p_base (changed in place by mutating methods).
-Outcome call(Variant &p_base, const char *p_method, std::vector<Variant> p_args) {
-	std::vector<const Variant *> argptrs;
-	for (const Variant &arg : p_args) {
-		argptrs.push_back(&arg);
-	}
-	Outcome outcome;
-	outcome.ret = Variant("untouched");
-	p_base.callp(StringName(p_method), argptrs.data(), int(argptrs.size()), outcome.ret, outcome.error);
-	return outcome;
-}
-
-// The first line of a report and the function of its "at:" line.
-std::string head_and_function(const std::string &p_report) {
-	const size_t eol = p_report.find('\n');
-	const size_t at = p_report.find("at: ");
-	if (eol == std::string::npos || at == std::string::npos) {
-		return p_report;
-	}
-	const size_t paren = p_report.find(" (", at);
-	return p_report.substr(0, eol) + " | " + p_report.substr(at + 4, paren - at - 4);
-}
-
 } // namespace builtin_methods_array_test
 
 using namespace builtin_methods_array_test;
@@ -123,13 +71,8 @@ class BuiltinMethodsArrayTest : public CaptureTest {};
 TEST_F(BuiltinMethodsArrayTest, RegistryDump) {
 	const BuiltinMethodTables *tables = builtin_method_tables();
 	ASSERT_NE(tables, nullptr);
-	std::vector<std::string> lines;
-	for (const StringName &name : tables->builtin_method_names[Variant::ARRAY]) {
-		const BuiltinMethodInfo *info = tables->builtin_method_info[Variant::ARRAY].getptr(name);
-		ASSERT_NE(info, nullptr) << utf8_text(name);
-		EXPECT_TRUE(info->argument_names.is_empty());
-		lines.push_back(describe(name, *info));
-	}
+	// No record has argument names: a line with names would end in " names=...".
+	const std::vector<std::string> lines = builtin_method_dump::dump(Variant::ARRAY, MethodHash::OMIT);
 	const std::vector<std::string> expected = {
 		"size() -> int const",
 		"is_empty() -> bool const",
