@@ -6,10 +6,9 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 class EngineTest : public CaptureTest {
 protected:
@@ -27,7 +26,7 @@ protected:
 		engine->get_singletons(&list);
 		std::vector<std::string> names;
 		for (const Engine::Singleton &s : list) {
-			names.push_back(U8(s.name));
+			names.push_back(utf8_text(s.name));
 		}
 		return names;
 	}
@@ -105,6 +104,6 @@ TEST_F(EngineTest, HeaderAndInfoArrays) {
 	static const char *const info[] = { "one", "tw\xc3\xb6", nullptr };
 	Array all = Engine::array_from_info(info);
 	ASSERT_EQ(all.size(), 2);
-	EXPECT_EQ(U8(String(all[1])), "tw\xc3\xb6");
+	EXPECT_EQ(utf8_text(String(all[1])), "tw\xc3\xb6");
 	EXPECT_EQ(Engine::array_from_info_count(info, 1).size(), 1);
 }

@@ -5,10 +5,9 @@
 #include "core/object/method_bind_t.h"
 #include "tests/core/config/project_settings_test_support.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 namespace {
 
@@ -22,7 +21,7 @@ public:
 	void on_changed() {
 		count++;
 		for (const String &name : ProjectSettings::get_singleton()->get_changed_settings()) {
-			seen.push_back(U8(name));
+			seen.push_back(utf8_text(name));
 		}
 	}
 
@@ -51,7 +50,7 @@ TEST_F(ProjectSettingsTest, UnchangedWriteBumpsNothingAndOrders) {
 	// built-in order; a second definition keeps it.
 	const int builtin_count = ProjectSettings::builtin_setting_count();
 	EXPECT_EQ(builtin_count, 111);
-	EXPECT_EQ(U8(String(ProjectSettings::define_setting("custom/b", 9))), "2");
+	EXPECT_EQ(utf8_text(String(ProjectSettings::define_setting("custom/b", 9))), "2");
 	EXPECT_EQ(settings->get_order("custom/b"), builtin_count);
 	ProjectSettings::define_setting("custom/b", 9);
 	EXPECT_EQ(settings->get_order("custom/b"), builtin_count);
@@ -98,7 +97,7 @@ TEST_F(ProjectSettingsTest, AutoloadsAndGlobalGroups) {
 	settings->set("autoload_prepend/Zero", "res://zero.kx");
 	std::vector<std::string> order;
 	for (const KeyValue<StringName, ProjectSettings::AutoloadInfo> &kv : settings->get_autoload_list()) {
-		order.push_back(U8(kv.key) + "=" + U8(kv.value.path) + (kv.value.is_singleton ? "*" : ""));
+		order.push_back(utf8_text(kv.key) + "=" + utf8_text(kv.value.path) + (kv.value.is_singleton ? "*" : ""));
 	}
 	EXPECT_EQ(order, (std::vector<std::string>{ "Zero=res://zero.kx", "First=res://first.kx*", "Second=res://second.kx" }));
 	settings->set("autoload/First", Variant());
@@ -106,7 +105,7 @@ TEST_F(ProjectSettingsTest, AutoloadsAndGlobalGroups) {
 	EXPECT_FALSE(settings->has_setting("autoload/First"));
 
 	settings->set("global_group/enemies", "Things to fight");
-	EXPECT_EQ(U8(settings->get_global_groups_list()["enemies"]), "Things to fight");
+	EXPECT_EQ(utf8_text(settings->get_global_groups_list()["enemies"]), "Things to fight");
 	settings->set("global_group/", "none");
 	EXPECT_EQ(report_heads(), (std::vector<std::string>{ "ERROR: Trying to add global group with no name." }));
 	EXPECT_TRUE(settings->has_setting("global_group/"));
@@ -135,7 +134,7 @@ TEST_F(ProjectSettingsTest, ListingUsagesAndOverrideOrder) {
 			in_custom = true;
 		}
 		if (in_custom && info.name != "script") {
-			rows.push_back(U8(info.name) + ":" + std::to_string(info.usage));
+			rows.push_back(utf8_text(info.name) + ":" + std::to_string(info.usage));
 		}
 	}
 	EXPECT_EQ(rows, (std::vector<std::string>{ "input/jump:2", "zz/internal:10", "zz/basic:" + std::to_string(6 + 134217728 + 2048), "zz/basic.web:6", "zz/orphan.web:6" }));
@@ -148,12 +147,12 @@ TEST_F(ProjectSettingsTest, ListingUsagesAndOverrideOrder) {
 	ASSERT_NE(category, nullptr);
 	EXPECT_EQ(category->get().usage, uint32_t(PROPERTY_USAGE_CATEGORY));
 	const PropertyInfo &first = category->next()->get();
-	EXPECT_EQ(U8(first.name), "application/config/name");
+	EXPECT_EQ(utf8_text(first.name), "application/config/name");
 	EXPECT_EQ(first.usage, uint32_t(6 + 134217728));
 	for (const PropertyInfo &info : list) {
 		if (info.name == "display/window/size/initial_position_type") {
 			EXPECT_EQ(info.hint, PROPERTY_HINT_ENUM);
-			EXPECT_EQ(U8(info.hint_string), "Absolute:0,Center of Primary Screen:1,Center of Other Screen:3,Center of Screen With Mouse Pointer:4,Center of Screen With Keyboard Focus:5");
+			EXPECT_EQ(utf8_text(info.hint_string), "Absolute:0,Center of Primary Screen:1,Center of Other Screen:3,Center of Screen With Mouse Pointer:4,Center of Screen With Keyboard Focus:5");
 		}
 		if (info.name == "application/config/tags") {
 			EXPECT_EQ(info.type, Variant::STRING);
@@ -237,7 +236,7 @@ TEST_F(ProjectSettingsTest, BuiltinDefaults) {
 		{ "navigation/pathfinding/max_threads", "4" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(U8(settings->get_setting(c.key).stringify()), c.text) << c.key;
+		EXPECT_EQ(utf8_text(settings->get_setting(c.key).stringify()), c.text) << c.key;
 	}
 	EXPECT_EQ(settings->get_setting("application/config/tags").get_type(), Variant::PACKED_STRING_ARRAY);
 	EXPECT_EQ(settings->get_setting("audio/buses/gui_theme_bus").get_type(), Variant::STRING_NAME);

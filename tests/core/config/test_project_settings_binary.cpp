@@ -10,8 +10,6 @@
 
 #include <vector>
 
-using string_ops_test::U8;
-
 namespace {
 
 void put_u32(std::vector<uint8_t> &r_bytes, uint32_t p_value) {

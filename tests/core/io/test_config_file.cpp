@@ -4,11 +4,11 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 class ConfigFileTest : public CaptureTest {
 protected:
@@ -26,7 +26,7 @@ protected:
 		config->get_sections(&list);
 		std::vector<std::string> out;
 		for (const String &name : list) {
-			out.push_back(U8(name));
+			out.push_back(utf8_text(name));
 		}
 		return out;
 	}
@@ -39,7 +39,7 @@ TEST_F(ConfigFileTest, OrderAndTextForm) {
 	config->set_value("graphics", "height", 480);
 	config->set_value("graphics", "width", 800); // Keeps its place.
 	EXPECT_EQ(sections(), (std::vector<std::string>{ "", "graphics", "odd]name" }));
-	EXPECT_EQ(U8(config->encode_to_text()), "version=2\n"
+	EXPECT_EQ(utf8_text(config->encode_to_text()), "version=2\n"
 											"\n"
 											"[graphics]\n"
 											"\n"
@@ -53,8 +53,8 @@ TEST_F(ConfigFileTest, OrderAndTextForm) {
 	Ref<ConfigFile> copy;
 	copy.instantiate();
 	EXPECT_EQ(copy->parse(config->encode_to_text()), OK);
-	EXPECT_EQ(U8(copy->encode_to_text()), U8(config->encode_to_text()));
-	EXPECT_EQ(U8(String(copy->get_value("odd]name", "key with space"))), "a\"b");
+	EXPECT_EQ(utf8_text(copy->encode_to_text()), utf8_text(config->encode_to_text()));
+	EXPECT_EQ(utf8_text(String(copy->get_value("odd]name", "key with space"))), "a\"b");
 }
 
 TEST_F(ConfigFileTest, ErasingAndMissingEntries) {
@@ -82,7 +82,7 @@ TEST_F(ConfigFileTest, ErasingAndMissingEntries) {
 							 "ERROR: Cannot erase nonexistent key \"b\" from section \"t\".",
 					 }));
 	config->clear();
-	EXPECT_EQ(U8(config->encode_to_text()), "");
+	EXPECT_EQ(utf8_text(config->encode_to_text()), "");
 }
 
 TEST_F(ConfigFileTest, ParsingMergesAndReportsErrors) {
@@ -92,7 +92,7 @@ TEST_F(ConfigFileTest, ParsingMergesAndReportsErrors) {
 	EXPECT_FALSE(config->has_section("empty"));
 	EXPECT_TRUE(config->has_section_key("keep", "a"));
 	EXPECT_FALSE(config->has_section_key("s", "gone"));
-	EXPECT_EQ(U8(String(config->get_value("s", "new"))), "x");
+	EXPECT_EQ(utf8_text(String(config->get_value("s", "new"))), "x");
 
 	EXPECT_EQ(config->parse(S("[t]\nok=1\n\nbad=\n")), ERR_PARSE_ERROR);
 	const std::string head = single_report(take_err(), "_parse", "core/io/config_file.cpp");

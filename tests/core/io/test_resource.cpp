@@ -5,10 +5,9 @@
 #include "support/report_text.h"
 #include "tests/core/io/resource_test_classes.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 TEST_F(ResourceTest, PathConflictAndTakeOver) {
 	Ref<Resource> a;
@@ -21,13 +20,13 @@ TEST_F(ResourceTest, PathConflictAndTakeOver) {
 
 	b->set_path("res://a.tres");
 	EXPECT_EQ(single_report(take_err(), "set_path", "core/io/resource.cpp"), "ERROR: Another resource is loaded from path 'res://a.tres' (possible cyclic resource inclusion).");
-	EXPECT_EQ(U8(b->get_path()), "");
+	EXPECT_EQ(utf8_text(b->get_path()), "");
 	EXPECT_EQ(ResourcePathCache::take_reference("res://a.tres"), a);
 
 	b->take_over_path("res://a.tres");
 	EXPECT_EQ(take_err(), "");
-	EXPECT_EQ(U8(a->get_path()), "");
-	EXPECT_EQ(U8(b->get_path()), "res://a.tres");
+	EXPECT_EQ(utf8_text(a->get_path()), "");
+	EXPECT_EQ(utf8_text(b->get_path()), "res://a.tres");
 	EXPECT_EQ(ResourcePathCache::take_reference("res://a.tres"), b);
 
 	// An empty path leaves the cache and never takes anything over.
@@ -74,9 +73,9 @@ TEST_F(ResourceTest, CopyFromEmitsChangedOnceAndSkipsPath) {
 	target->connect_changed(counter.callable());
 	EXPECT_EQ(target->copy_from(source), OK);
 	EXPECT_EQ(counter.count, 1); // Both the name and the number emitted.
-	EXPECT_EQ(U8(target->get_name()), "Source");
+	EXPECT_EQ(utf8_text(target->get_name()), "Source");
 	EXPECT_EQ(target->number, 7);
-	EXPECT_EQ(U8(target->get_path()), "res://target.tres");
+	EXPECT_EQ(utf8_text(target->get_path()), "res://target.tres");
 
 	// Nothing changed through an emitting setter: still one emission for the name.
 	Ref<Resource> plain;
@@ -94,7 +93,7 @@ TEST_F(ResourceTest, SceneUniqueIds) {
 	Resource::seed_scene_id_generator(1234);
 	std::vector<std::string> first;
 	for (int i = 0; i < 50; i++) {
-		const std::string id = U8(Resource::generate_scene_unique_id());
+		const std::string id = utf8_text(Resource::generate_scene_unique_id());
 		ASSERT_EQ(id.size(), 5u);
 		for (char c : id) {
 			EXPECT_TRUE((c >= 'a' && c <= 'y') || (c >= '0' && c <= '8')) << id;
@@ -103,7 +102,7 @@ TEST_F(ResourceTest, SceneUniqueIds) {
 	}
 	Resource::seed_scene_id_generator(1234);
 	for (int i = 0; i < 50; i++) {
-		EXPECT_EQ(U8(Resource::generate_scene_unique_id()), first[i]);
+		EXPECT_EQ(utf8_text(Resource::generate_scene_unique_id()), first[i]);
 	}
 	Resource::seed_scene_id_generator(0);
 	EXPECT_EQ(Resource::generate_scene_unique_id().length(), 5);
@@ -111,23 +110,23 @@ TEST_F(ResourceTest, SceneUniqueIds) {
 	Ref<Resource> r;
 	r.instantiate();
 	r->set_scene_unique_id("abc_12");
-	EXPECT_EQ(U8(r->get_scene_unique_id()), "abc_12");
+	EXPECT_EQ(utf8_text(r->get_scene_unique_id()), "abc_12");
 	r->set_scene_unique_id("a-b");
 	EXPECT_EQ(single_report(take_err(), "set_scene_unique_id", "core/io/resource.cpp"), "ERROR: The scene unique ID must contain only letters, numbers, and underscores.");
 	EXPECT_EQ(r->get_scene_unique_id().length(), 5);
-	EXPECT_NE(U8(r->get_scene_unique_id()), "a-b");
+	EXPECT_NE(utf8_text(r->get_scene_unique_id()), "a-b");
 	r->set_scene_unique_id("");
-	EXPECT_EQ(U8(r->get_scene_unique_id()), "");
+	EXPECT_EQ(utf8_text(r->get_scene_unique_id()), "");
 }
 
 TEST_F(ResourceTest, TextFormAndBuiltIn) {
 	Ref<Resource> r;
 	r.instantiate();
 	const std::string generic = "<Resource#" + std::to_string(int64_t(r->get_instance_id())) + ">";
-	EXPECT_EQ(U8(r->to_string()), "():" + generic);
+	EXPECT_EQ(utf8_text(r->to_string()), "():" + generic);
 	r->set_name("Sky");
 	r->set_path_cache("res://sky.tres");
-	EXPECT_EQ(U8(r->to_string()), "Sky (res://sky.tres):" + generic);
+	EXPECT_EQ(utf8_text(r->to_string()), "Sky (res://sky.tres):" + generic);
 
 	const struct {
 		const char *path;
@@ -152,13 +151,13 @@ TEST_F(ResourceTest, RegisteredInterface) {
 	std::vector<std::string> rows;
 	for (const PropertyInfo &p : properties) {
 		if (p.name.begins_with("resource_")) {
-			rows.push_back(U8(p.name) + ":" + std::to_string(p.usage));
+			rows.push_back(utf8_text(p.name) + ":" + std::to_string(p.usage));
 		}
 	}
 	EXPECT_EQ(rows, (std::vector<std::string>{ "resource_local_to_scene:6", "resource_path:4", "resource_name:6", "resource_scene_unique_id:0" }));
 	EXPECT_EQ(ClassDB::get_integer_constant("Resource", "DEEP_DUPLICATE_ALL"), 2);
 	EXPECT_TRUE(r->has_signal("changed"));
 	EXPECT_TRUE(r->has_signal("setup_local_to_scene_requested"));
-	EXPECT_EQ(U8(r->get_default_extension()), "res");
+	EXPECT_EQ(utf8_text(r->get_default_extension()), "res");
 	EXPECT_TRUE(r->get_object_flags() & Object::FLAG_RESOURCE);
 }

@@ -6,10 +6,9 @@
 #include "support/report_text.h"
 #include "tests/core/io/resource_test_classes.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 namespace {
 
@@ -70,9 +69,9 @@ TEST_F(ResourceDuplicateTest, ShallowSharesAllButAlwaysDuplicated) {
 	EXPECT_EQ(copy->never, never_sub);
 	EXPECT_TRUE(copy->list.is_same_instance(root->list));
 	// No path, no scene-unique id, the same name.
-	EXPECT_EQ(U8(copy->get_path()), "");
-	EXPECT_EQ(U8(copy->get_scene_unique_id()), "");
-	EXPECT_EQ(U8(copy->get_name()), "Root");
+	EXPECT_EQ(utf8_text(copy->get_path()), "");
+	EXPECT_EQ(utf8_text(copy->get_scene_unique_id()), "");
+	EXPECT_EQ(utf8_text(copy->get_name()), "Root");
 	EXPECT_EQ(take_err(), "");
 }
 

@@ -5,10 +5,9 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 class ResourceUIDTest : public CaptureTest {
 protected:
@@ -37,7 +36,7 @@ TEST_F(ResourceUIDTest, TextForms) {
 		{ -5, "uid://<invalid>" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(U8(uids->id_to_text(c.id)), c.text);
+		EXPECT_EQ(utf8_text(uids->id_to_text(c.id)), c.text);
 		if (c.id >= 0) {
 			EXPECT_EQ(uids->text_to_id(c.text), c.id);
 		}
@@ -58,21 +57,21 @@ TEST_F(ResourceUIDTest, TextForms) {
 
 TEST_F(ResourceUIDTest, TableAndMessages) {
 	// Unknown ids are silent until the table was filled.
-	EXPECT_EQ(U8(uids->get_id_path(77)), "");
+	EXPECT_EQ(utf8_text(uids->get_id_path(77)), "");
 	EXPECT_EQ(take_err(), "");
-	EXPECT_EQ(U8(uids->get_id_path(ResourceUID::INVALID_ID)), "");
+	EXPECT_EQ(utf8_text(uids->get_id_path(ResourceUID::INVALID_ID)), "");
 	EXPECT_EQ(single_report(take_err(), "get_id_path", "core/io/resource_uid.cpp"), "ERROR: Invalid UID.");
 
 	uids->set_reverse_enabled(true);
 	uids->add_id(34, "res://a.tres");
 	uids->add_id(34, "res://b.tres");
 	EXPECT_EQ(single_report(take_err(), "add_id", "core/io/resource_uid.cpp"), "ERROR: Condition \"unique_ids.has(p_id)\" is true.");
-	EXPECT_EQ(U8(uids->get_id_path(34)), "res://a.tres");
-	EXPECT_EQ(U8(ResourceUID::path_to_uid("res://a.tres")), "uid://ba");
-	EXPECT_EQ(U8(ResourceUID::uid_to_path("uid://ba")), "res://a.tres");
-	EXPECT_EQ(U8(ResourceUID::ensure_path("res://other.tres")), "res://other.tres");
+	EXPECT_EQ(utf8_text(uids->get_id_path(34)), "res://a.tres");
+	EXPECT_EQ(utf8_text(ResourceUID::path_to_uid("res://a.tres")), "uid://ba");
+	EXPECT_EQ(utf8_text(ResourceUID::uid_to_path("uid://ba")), "res://a.tres");
+	EXPECT_EQ(utf8_text(ResourceUID::ensure_path("res://other.tres")), "res://other.tres");
 
-	EXPECT_EQ(U8(uids->get_id_path(77)), "");
+	EXPECT_EQ(utf8_text(uids->get_id_path(77)), "");
 	EXPECT_EQ(single_report(take_err(), "get_id_path", "core/io/resource_uid.cpp"), "ERROR: Unrecognized UID: \"uid://cj\".");
 
 	uids->set_id(78, "res://x.tres");
@@ -80,7 +79,7 @@ TEST_F(ResourceUIDTest, TableAndMessages) {
 	EXPECT_EQ(take_err().find("Condition \"!unique_ids.has(p_id)\" is true."), 7u);
 	uids->remove_id(34);
 	EXPECT_FALSE(uids->has_id(34));
-	EXPECT_EQ(U8(ResourceUID::path_to_uid("res://a.tres")), "res://a.tres");
+	EXPECT_EQ(utf8_text(ResourceUID::path_to_uid("res://a.tres")), "res://a.tres");
 
 }
 

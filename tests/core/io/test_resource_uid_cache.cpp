@@ -6,12 +6,11 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-using string_ops_test::U8;
 
 namespace {
 
@@ -63,8 +62,8 @@ TEST_F(ResourceUIDCacheTest, ReadsTheLayoutByteForByte) {
 	};
 	ASSERT_EQ(file.size(), 28u);
 	EXPECT_EQ(load(file, true), OK);
-	EXPECT_EQ(U8(uids->get_id_path(34)), "res://a.tres");
-	EXPECT_EQ(U8(uids->id_to_text(34)), "uid://ba");
+	EXPECT_EQ(utf8_text(uids->get_id_path(34)), "res://a.tres");
+	EXPECT_EQ(utf8_text(uids->id_to_text(34)), "uid://ba");
 	EXPECT_EQ(uids->get_path_id("res://a.tres"), 34);
 	EXPECT_EQ(uids->get_cache_entry_count(), 1u);
 	EXPECT_TRUE(uids->is_populated());
@@ -76,8 +75,8 @@ TEST_F(ResourceUIDCacheTest, ReadsTheLayoutByteForByte) {
 	put_u32(second, 1);
 	put_entry(second, 34, "res://b.tres");
 	EXPECT_EQ(load(second, false), OK);
-	EXPECT_EQ(U8(uids->get_id_path(34)), "res://b.tres");
-	EXPECT_EQ(U8(uids->get_id_path(5)), "res://kept.tres");
+	EXPECT_EQ(utf8_text(uids->get_id_path(34)), "res://b.tres");
+	EXPECT_EQ(utf8_text(uids->get_id_path(5)), "res://kept.tres");
 
 	// An empty table file empties the table with reset and marks it filled.
 	std::vector<uint8_t> empty;
@@ -96,7 +95,7 @@ TEST_F(ResourceUIDCacheTest, FilesEndingEarlyKeepWhatWasRead) {
 	truncated.resize(truncated.size() - 3); // Ends inside the second path.
 	EXPECT_EQ(load(truncated, true), ERR_FILE_CORRUPT);
 	EXPECT_EQ(single_report(take_err(), "load_from_file", "core/io/resource_uid_cache.cpp"), "ERROR: Condition \"rl != len\" is true. Returning: ERR_FILE_CORRUPT");
-	EXPECT_EQ(U8(uids->get_id_path(7)), "res://first.tres");
+	EXPECT_EQ(utf8_text(uids->get_id_path(7)), "res://first.tres");
 	EXPECT_FALSE(uids->has_id(8));
 	// The counters and flags stay as they were.
 	EXPECT_FALSE(uids->is_populated());

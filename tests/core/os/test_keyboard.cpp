@@ -3,11 +3,11 @@
 #include "core/os/keyboard.h"
 #include "core/string/ustring.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 TEST(KeyboardTest, KeycodeStringTable) {
 	const struct {
@@ -39,7 +39,7 @@ TEST(KeyboardTest, KeycodeStringTable) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.code);
-		EXPECT_EQ(U8(get_keycode_string(c.code)), c.text);
+		EXPECT_EQ(utf8_text(get_keycode_string(c.code)), c.text);
 	}
 }
 

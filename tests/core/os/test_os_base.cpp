@@ -7,11 +7,11 @@
 #include "core/variant/variant.h"
 #include "support/capture_logger.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <string>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 namespace {
 
@@ -49,22 +49,22 @@ TEST(OSBaseSafeDirName, Table) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(U8(OS::get_safe_dir_name(S(c.name), c.allow_paths)), c.safe);
+		EXPECT_EQ(utf8_text(OS::get_safe_dir_name(S(c.name), c.allow_paths)), c.safe);
 	}
 }
 
 TEST_F(OSBaseTest, Defaults) {
-	EXPECT_EQ(U8(os->get_identifier()), "testos");
-	EXPECT_EQ(U8(os->get_model_name()), "GenericDevice");
-	EXPECT_EQ(U8(os->get_version_alias()), "1.0"); // The version, as the OS gives it.
-	EXPECT_EQ(U8(os->get_locale()), "en");
+	EXPECT_EQ(utf8_text(os->get_identifier()), "testos");
+	EXPECT_EQ(utf8_text(os->get_model_name()), "GenericDevice");
+	EXPECT_EQ(utf8_text(os->get_version_alias()), "1.0"); // The version, as the OS gives it.
+	EXPECT_EQ(utf8_text(os->get_locale()), "en");
 	const Vector<String> locales = os->get_preferred_locales();
 	ASSERT_EQ(locales.size(), 1);
-	EXPECT_EQ(U8(locales[0]), "en");
-	EXPECT_EQ(U8(os->get_engine_dir_name()), "kelvo");
-	EXPECT_EQ(U8(os->get_cwd()), ".");
-	EXPECT_EQ(U8(os->get_data_dir()), ".");
-	EXPECT_EQ(U8(os->get_user_data_dir_for(S("x"))), ".");
+	EXPECT_EQ(utf8_text(locales[0]), "en");
+	EXPECT_EQ(utf8_text(os->get_engine_dir_name()), "kelvo");
+	EXPECT_EQ(utf8_text(os->get_cwd()), ".");
+	EXPECT_EQ(utf8_text(os->get_data_dir()), ".");
+	EXPECT_EQ(utf8_text(os->get_user_data_dir_for(S("x"))), ".");
 	EXPECT_EQ(os->get_stdout_type(), OS::STD_HANDLE_UNKNOWN);
 	EXPECT_EQ((int)OS::STD_HANDLE_UNKNOWN, 4);
 	EXPECT_EQ(os->get_process_id(), -1);
@@ -80,7 +80,7 @@ TEST_F(OSBaseTest, Defaults) {
 	EXPECT_EQ(os->get_low_processor_usage_mode_sleep_usec(), 10000);
 	EXPECT_EQ(os->get_preferred_texture_format(), 0);
 	EXPECT_TRUE(os->execute_with_pipe(S("/bin/true"), List<String>()).is_empty());
-	EXPECT_EQ(U8(Variant(os->get_memory_info()).stringify()), "{ \"physical\": -1, \"free\": -1, \"available\": -1, \"stack\": -1 }");
+	EXPECT_EQ(utf8_text(Variant(os->get_memory_info()).stringify()), "{ \"physical\": -1, \"free\": -1, \"available\": -1, \"stack\": -1 }");
 	EXPECT_EQ(take_err(), "");
 }
 
@@ -91,11 +91,11 @@ TEST_F(OSBaseTest, CommandLine) {
 	List<String> user_args;
 	user_args.push_back(S("--level=2"));
 	os->set_cmdline("/opt/kélvo/bin", args, user_args);
-	EXPECT_EQ(U8(os->get_executable_path()), "/opt/kélvo/bin");
+	EXPECT_EQ(utf8_text(os->get_executable_path()), "/opt/kélvo/bin");
 	args.push_back(S("added later"));
 	const List<String> stored = os->get_cmdline_args();
 	ASSERT_EQ(stored.size(), 2);
-	EXPECT_EQ(U8(stored.front()->get()), "--verbose");
+	EXPECT_EQ(utf8_text(stored.front()->get()), "--verbose");
 	EXPECT_EQ(os->get_cmdline_user_args().size(), 1);
 	EXPECT_EQ(os->get_cmdline_platform_args().size(), 0);
 
@@ -104,8 +104,8 @@ TEST_F(OSBaseTest, CommandLine) {
 	EXPECT_EQ(os->open_with_program(S("/usr/bin/viewer"), List<String>()), OK);
 	const Vector<String> &opened = test_os(os).opened;
 	ASSERT_EQ(opened.size(), 2);
-	EXPECT_EQ(U8(opened[0]), "/opt/kélvo/bin");
-	EXPECT_EQ(U8(opened[1]), "/usr/bin/viewer");
+	EXPECT_EQ(utf8_text(opened[0]), "/opt/kélvo/bin");
+	EXPECT_EQ(utf8_text(opened[1]), "/usr/bin/viewer");
 }
 
 bool server_has_feature(const String &p_feature) {
@@ -240,7 +240,7 @@ TEST_F(OSBaseTest, MidiThroughDriver) {
 	FakeMIDIDriver driver;
 	const Vector<String> inputs = os->get_connected_midi_inputs();
 	ASSERT_EQ(inputs.size(), 1);
-	EXPECT_EQ(U8(inputs[0]), "Keys 1");
+	EXPECT_EQ(utf8_text(inputs[0]), "Keys 1");
 	os->open_midi_inputs();
 	os->close_midi_inputs();
 	EXPECT_EQ(driver.opens, 1);
@@ -249,10 +249,10 @@ TEST_F(OSBaseTest, MidiThroughDriver) {
 }
 
 TEST_F(OSBaseTest, PlatformStrings) {
-	EXPECT_EQ(U8(os->get_platform_string(0)), "Open in File Manager");
-	EXPECT_EQ(U8(os->get_platform_string(1)), "Show in File Manager");
+	EXPECT_EQ(utf8_text(os->get_platform_string(0)), "Open in File Manager");
+	EXPECT_EQ(utf8_text(os->get_platform_string(1)), "Show in File Manager");
 	EXPECT_EQ(take_err(), "");
-	EXPECT_EQ(U8(os->get_platform_string(7)), "");
+	EXPECT_EQ(utf8_text(os->get_platform_string(7)), "");
 	expect_report(take_err(), "ERROR: Couldn't find a string for platform string: 7.\n", "   at: get_platform_string (core/os/os.cpp:");
 }
 
@@ -262,9 +262,9 @@ TEST_F(OSBaseTest, ShowInFileManager) {
 	EXPECT_EQ(os->shell_show_in_file_manager(S("file:///no/such/dir/file.txt")), OK);
 	EXPECT_EQ(os->shell_show_in_file_manager(S("/no/such/dir/file.txt"), false), OK);
 	ASSERT_EQ(opened.size(), 3);
-	EXPECT_EQ(U8(opened[0]), "file:///");
-	EXPECT_EQ(U8(opened[1]), "file:///no/such/dir");
-	EXPECT_EQ(U8(opened[2]), "file:///no/such/dir");
+	EXPECT_EQ(utf8_text(opened[0]), "file:///");
+	EXPECT_EQ(utf8_text(opened[1]), "file:///no/such/dir");
+	EXPECT_EQ(utf8_text(opened[2]), "file:///no/such/dir");
 }
 
 TEST(OSBaseAlert, WritesTitleAndText) {

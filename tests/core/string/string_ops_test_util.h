@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers for the String operation tests: build a String from UTF-8 source
-// text and turn one back into UTF-8, without going through the engine's own
-// encoders (which have tests of their own), so a failure points at the
-// operation under test.
+// text without going through the engine's own decoder (which has tests of
+// its own), so a failure points at the operation under test. Results are read
+// back with utf8_text (tests/support/string_text.h).
 
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
@@ -39,38 +39,6 @@ inline String S(const char *p_utf8) {
 	String result;
 	result.append_span_unchecked(points.data(), (int)points.size());
 	return result;
-}
-
-// A String to UTF-8 text; every value is encoded as it stands.
-inline std::string U8(const String &p_str) {
-	std::string out;
-	for (int i = 0; i < p_str.length(); i++) {
-		const char32_t c = p_str[i];
-		if (c < 0x80) {
-			out += (char)c;
-		} else if (c < 0x800) {
-			out += (char)(0xC0 | (c >> 6));
-			out += (char)(0x80 | (c & 0x3F));
-		} else if (c < 0x10000) {
-			out += (char)(0xE0 | (c >> 12));
-			out += (char)(0x80 | ((c >> 6) & 0x3F));
-			out += (char)(0x80 | (c & 0x3F));
-		} else {
-			out += (char)(0xF0 | (c >> 18));
-			out += (char)(0x80 | ((c >> 12) & 0x3F));
-			out += (char)(0x80 | ((c >> 6) & 0x3F));
-			out += (char)(0x80 | (c & 0x3F));
-		}
-	}
-	return out;
-}
-
-inline std::vector<std::string> U8(const Vector<String> &p_vec) {
-	std::vector<std::string> out;
-	for (const String &s : p_vec) {
-		out.push_back(U8(s));
-	}
-	return out;
 }
 
 inline Vector<String> SV(std::initializer_list<const char *> p_items) {

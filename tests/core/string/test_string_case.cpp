@@ -1,56 +1,56 @@
 // Trimming, padding, reshaping and word-case operations on Strings.
 
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
 using string_ops_test::shares;
-using string_ops_test::U8;
 
 TEST(StringCaseTest, Stripping) {
-	EXPECT_EQ(U8(S("  a b  ").strip_edges()), "a b");
-	EXPECT_EQ(U8(S("  a b  ").strip_edges(true, false)), "a b  ");
-	EXPECT_EQ(U8(S("  a b  ").strip_edges(false, true)), "  a b");
-	EXPECT_EQ(U8(S("   ").strip_edges()), "");
-	EXPECT_EQ(U8(S("   ").strip_edges(true, false)), "");
-	EXPECT_EQ(U8(S("   ").strip_edges(false, true)), "");
-	EXPECT_EQ(U8(S("\t\n x\r\x01").strip_edges()), "x");
-	EXPECT_EQ(U8(S("").strip_edges()), "");
+	EXPECT_EQ(utf8_text(S("  a b  ").strip_edges()), "a b");
+	EXPECT_EQ(utf8_text(S("  a b  ").strip_edges(true, false)), "a b  ");
+	EXPECT_EQ(utf8_text(S("  a b  ").strip_edges(false, true)), "  a b");
+	EXPECT_EQ(utf8_text(S("   ").strip_edges()), "");
+	EXPECT_EQ(utf8_text(S("   ").strip_edges(true, false)), "");
+	EXPECT_EQ(utf8_text(S("   ").strip_edges(false, true)), "");
+	EXPECT_EQ(utf8_text(S("\t\n x\r\x01").strip_edges()), "x");
+	EXPECT_EQ(utf8_text(S("").strip_edges()), "");
 	const String s = S("abc");
 	EXPECT_TRUE(shares(s.strip_edges(), s));
 	const String padded = S("  a ");
 	EXPECT_TRUE(shares(padded.strip_edges(false, false), padded));
 
-	EXPECT_EQ(U8(S("a\tb\n").strip_escapes()), "ab");
-	EXPECT_EQ(U8(S("\x1f \x7f").strip_escapes()), " \x7f");
+	EXPECT_EQ(utf8_text(S("a\tb\n").strip_escapes()), "ab");
+	EXPECT_EQ(utf8_text(S("\x1f \x7f").strip_escapes()), " \x7f");
 	EXPECT_TRUE(shares(s.strip_escapes(), s));
 
-	EXPECT_EQ(U8(S("xxhixx").lstrip(S("x"))), "hixx");
-	EXPECT_EQ(U8(S("xxhixx").rstrip(S("xy"))), "xxhi");
-	EXPECT_EQ(U8(S("xyx").lstrip(S("xy"))), "");
-	EXPECT_EQ(U8(S("xyx").rstrip(S("xy"))), "");
-	EXPECT_EQ(U8(S("xhx").lstrip(S(""))), "xhx");
+	EXPECT_EQ(utf8_text(S("xxhixx").lstrip(S("x"))), "hixx");
+	EXPECT_EQ(utf8_text(S("xxhixx").rstrip(S("xy"))), "xxhi");
+	EXPECT_EQ(utf8_text(S("xyx").lstrip(S("xy"))), "");
+	EXPECT_EQ(utf8_text(S("xyx").rstrip(S("xy"))), "");
+	EXPECT_EQ(utf8_text(S("xhx").lstrip(S(""))), "xhx");
 	EXPECT_TRUE(shares(s.lstrip(S("z")), s));
 	EXPECT_TRUE(shares(s.rstrip(S("z")), s));
 
-	EXPECT_EQ(U8(S("prefix_name").trim_prefix(S("prefix_"))), "name");
-	EXPECT_EQ(U8(S("prefix_name").trim_prefix("prefix_")), "name");
-	EXPECT_EQ(U8(S("prefix_name").trim_prefix("other")), "prefix_name");
-	EXPECT_EQ(U8(S("file.tscn").trim_suffix(S(".tscn"))), "file");
-	EXPECT_EQ(U8(S("file.tscn").trim_suffix(".tscn")), "file");
-	EXPECT_EQ(U8(S("file.tscn").trim_suffix(".tres")), "file.tscn");
-	EXPECT_EQ(U8(S("ab").trim_suffix("ab")), "");
+	EXPECT_EQ(utf8_text(S("prefix_name").trim_prefix(S("prefix_"))), "name");
+	EXPECT_EQ(utf8_text(S("prefix_name").trim_prefix("prefix_")), "name");
+	EXPECT_EQ(utf8_text(S("prefix_name").trim_prefix("other")), "prefix_name");
+	EXPECT_EQ(utf8_text(S("file.tscn").trim_suffix(S(".tscn"))), "file");
+	EXPECT_EQ(utf8_text(S("file.tscn").trim_suffix(".tscn")), "file");
+	EXPECT_EQ(utf8_text(S("file.tscn").trim_suffix(".tres")), "file.tscn");
+	EXPECT_EQ(utf8_text(S("ab").trim_suffix("ab")), "");
 }
 
 TEST(StringCaseTest, Padding) {
-	EXPECT_EQ(U8(S("7").lpad(3, S("0"))), "007");
-	EXPECT_EQ(U8(S("7").rpad(3, S("ab"))), "7abab");
-	EXPECT_EQ(U8(S("1234").lpad(2, S("0"))), "1234");
-	EXPECT_EQ(U8(S("x").lpad(3)), "  x");
-	EXPECT_EQ(U8(S("x").rpad(3)), "x  ");
-	EXPECT_EQ(U8(S("x").lpad(-3)), "x");
-	EXPECT_EQ(U8(S("").rpad(2, S("é"))), "éé");
+	EXPECT_EQ(utf8_text(S("7").lpad(3, S("0"))), "007");
+	EXPECT_EQ(utf8_text(S("7").rpad(3, S("ab"))), "7abab");
+	EXPECT_EQ(utf8_text(S("1234").lpad(2, S("0"))), "1234");
+	EXPECT_EQ(utf8_text(S("x").lpad(3)), "  x");
+	EXPECT_EQ(utf8_text(S("x").rpad(3)), "x  ");
+	EXPECT_EQ(utf8_text(S("x").lpad(-3)), "x");
+	EXPECT_EQ(utf8_text(S("").rpad(2, S("é"))), "éé");
 
 	struct Case {
 		const char *text;
@@ -75,34 +75,34 @@ TEST(StringCaseTest, Padding) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.digits));
-		EXPECT_EQ(U8(S(c.text).pad_decimals(c.digits)), c.decimals);
-		EXPECT_EQ(U8(S(c.text).pad_zeros(c.digits)), c.zeros);
+		EXPECT_EQ(utf8_text(S(c.text).pad_decimals(c.digits)), c.decimals);
+		EXPECT_EQ(utf8_text(S(c.text).pad_zeros(c.digits)), c.zeros);
 	}
 }
 
 TEST(StringCaseTest, RepeatInsertEraseReverse) {
-	EXPECT_EQ(U8(S("ab").repeat(3)), "ababab");
-	EXPECT_EQ(U8(S("ab").repeat(0)), "");
-	EXPECT_EQ(U8(S("x").repeat(13)), "xxxxxxxxxxxxx");
-	EXPECT_EQ(U8(S("").repeat(5)), "");
+	EXPECT_EQ(utf8_text(S("ab").repeat(3)), "ababab");
+	EXPECT_EQ(utf8_text(S("ab").repeat(0)), "");
+	EXPECT_EQ(utf8_text(S("x").repeat(13)), "xxxxxxxxxxxxx");
+	EXPECT_EQ(utf8_text(S("").repeat(5)), "");
 	const String s = S("abc");
 	EXPECT_TRUE(shares(s.repeat(1), s));
 
-	EXPECT_EQ(U8(S("abc").insert(10, S("d"))), "abcd");
-	EXPECT_EQ(U8(S("abc").insert(0, S("d"))), "dabc");
-	EXPECT_EQ(U8(S("abc").insert(1, S("XY"))), "aXYbc");
-	EXPECT_EQ(U8(S("").insert(0, S("d"))), "d");
+	EXPECT_EQ(utf8_text(S("abc").insert(10, S("d"))), "abcd");
+	EXPECT_EQ(utf8_text(S("abc").insert(0, S("d"))), "dabc");
+	EXPECT_EQ(utf8_text(S("abc").insert(1, S("XY"))), "aXYbc");
+	EXPECT_EQ(utf8_text(S("").insert(0, S("d"))), "d");
 	EXPECT_TRUE(shares(s.insert(-1, S("d")), s));
 	EXPECT_TRUE(shares(s.insert(1, String()), s));
 
-	EXPECT_EQ(U8(S("abcdef").erase(1, 2)), "adef");
-	EXPECT_EQ(U8(S("abcdef").erase(4, 10)), "abcd");
-	EXPECT_EQ(U8(S("abcdef").erase(10, 1)), "abcdef");
-	EXPECT_EQ(U8(S("abcdef").erase(0, 6)), "");
-	EXPECT_EQ(U8(S("abcdef").erase(2, 0)), "abcdef");
+	EXPECT_EQ(utf8_text(S("abcdef").erase(1, 2)), "adef");
+	EXPECT_EQ(utf8_text(S("abcdef").erase(4, 10)), "abcd");
+	EXPECT_EQ(utf8_text(S("abcdef").erase(10, 1)), "abcdef");
+	EXPECT_EQ(utf8_text(S("abcdef").erase(0, 6)), "");
+	EXPECT_EQ(utf8_text(S("abcdef").erase(2, 0)), "abcdef");
 
-	EXPECT_EQ(U8(S("héllo").reverse()), "olléh");
-	EXPECT_EQ(U8(S("ab").reverse()), "ba");
+	EXPECT_EQ(utf8_text(S("héllo").reverse()), "olléh");
+	EXPECT_EQ(utf8_text(S("ab").reverse()), "ba");
 	const String one = S("a");
 	EXPECT_TRUE(shares(one.reverse(), one));
 
@@ -113,14 +113,14 @@ TEST(StringCaseTest, RepeatInsertEraseReverse) {
 class StringCaseReportTest : public string_ops_test::StringReportTest {};
 
 TEST_F(StringCaseReportTest, RepeatWithNegativeCount) {
-	EXPECT_EQ(U8(S("ab").repeat(-1)), "");
+	EXPECT_EQ(utf8_text(S("ab").repeat(-1)), "");
 	expect_one_report("repeat", "core/string/ustring_case.cpp", "Condition \"p_count < 0\" is true. Returning: \"\"", "Parameter count should be a positive number.");
 }
 
 TEST_F(StringCaseReportTest, EraseWithNegativeArguments) {
-	EXPECT_EQ(U8(S("abc").erase(-1, 1)), "");
+	EXPECT_EQ(utf8_text(S("abc").erase(-1, 1)), "");
 	expect_one_report("erase", "core/string/ustring_case.cpp", "Condition \"p_pos < 0\" is true. Returning: \"\"", "Invalid starting position for `String.erase()`: -1. Starting position must be positive or zero.");
-	EXPECT_EQ(U8(S("abc").erase(1, -2)), "");
+	EXPECT_EQ(utf8_text(S("abc").erase(1, -2)), "");
 	expect_one_report("erase", "core/string/ustring_case.cpp", "Condition \"p_chars < 0\" is true. Returning: \"\"", "Invalid character count for `String.erase()`: -2. Character count must be positive or zero.");
 }
 
@@ -136,11 +136,11 @@ TEST_F(StringCaseReportTest, UnicodeAtOutOfRange) {
 
 TEST_F(StringCaseReportTest, OversizedResultsAreRefused) {
 	// The results would not fit the 32-bit size of a String.
-	EXPECT_EQ(U8(S("abcd").repeat(1 << 30)), "");
+	EXPECT_EQ(utf8_text(S("abcd").repeat(1 << 30)), "");
 	EXPECT_EQ(recorder->reports.size(), 1u);
-	EXPECT_EQ(U8(S("x").lpad(2147483647, S("ab"))), "x");
+	EXPECT_EQ(utf8_text(S("x").lpad(2147483647, S("ab"))), "x");
 	EXPECT_EQ(recorder->reports.size(), 2u);
-	EXPECT_EQ(U8(S("x").pad_zeros(2147483647)), "x");
+	EXPECT_EQ(utf8_text(S("x").pad_zeros(2147483647)), "x");
 	EXPECT_EQ(recorder->reports.size(), 3u);
 	clear_reports();
 	// Other out-of-range arguments give their plain results without a report.
@@ -152,11 +152,11 @@ TEST_F(StringCaseReportTest, OversizedResultsAreRefused) {
 }
 
 TEST(StringCaseTest, IndentAndDedent) {
-	EXPECT_EQ(U8(S("a\n\nb").indent(S("> "))), "> a\n\n> b");
-	EXPECT_EQ(U8(S("a\n  \nb\n").indent(S("\t"))), "\ta\n\t  \n\tb\n");
-	EXPECT_EQ(U8(S("").indent(S("> "))), "");
-	EXPECT_EQ(U8(S("\n\n").indent(S("> "))), "\n\n");
-	EXPECT_EQ(U8(S("x").indent(S(""))), "x");
+	EXPECT_EQ(utf8_text(S("a\n\nb").indent(S("> "))), "> a\n\n> b");
+	EXPECT_EQ(utf8_text(S("a\n  \nb\n").indent(S("\t"))), "\ta\n\t  \n\tb\n");
+	EXPECT_EQ(utf8_text(S("").indent(S("> "))), "");
+	EXPECT_EQ(utf8_text(S("\n\n").indent(S("> "))), "\n\n");
+	EXPECT_EQ(utf8_text(S("x").indent(S(""))), "x");
 
 	struct Case {
 		const char *text;
@@ -175,7 +175,7 @@ TEST(StringCaseTest, IndentAndDedent) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
-		EXPECT_EQ(U8(S(c.text).dedent()), c.dedented);
+		EXPECT_EQ(utf8_text(S(c.text).dedent()), c.dedented);
 	}
 }
 
@@ -209,17 +209,17 @@ TEST(StringCaseTest, WordCaseTable) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
 		const String s = S(c.text);
-		EXPECT_EQ(U8(s.space_compound_words()), c.compound);
-		EXPECT_EQ(U8(s.capitalize()), c.capitalize);
-		EXPECT_EQ(U8(s.to_camel_case()), c.camel);
-		EXPECT_EQ(U8(s.to_pascal_case()), c.pascal);
-		EXPECT_EQ(U8(s.to_snake_case()), c.snake);
-		EXPECT_EQ(U8(s.to_kebab_case()), c.kebab);
+		EXPECT_EQ(utf8_text(s.space_compound_words()), c.compound);
+		EXPECT_EQ(utf8_text(s.capitalize()), c.capitalize);
+		EXPECT_EQ(utf8_text(s.to_camel_case()), c.camel);
+		EXPECT_EQ(utf8_text(s.to_pascal_case()), c.pascal);
+		EXPECT_EQ(utf8_text(s.to_snake_case()), c.snake);
+		EXPECT_EQ(utf8_text(s.to_kebab_case()), c.kebab);
 	}
 }
 
 TEST(StringCaseTest, BigramsAndSimilarity) {
-	EXPECT_EQ(U8(S("night").bigrams()), (std::vector<std::string>{ "ni", "ig", "gh", "ht" }));
+	EXPECT_EQ(utf8_texts(S("night").bigrams()), (std::vector<std::string>{ "ni", "ig", "gh", "ht" }));
 	EXPECT_TRUE(S("a").bigrams().is_empty());
 	EXPECT_TRUE(S("").bigrams().is_empty());
 	EXPECT_FLOAT_EQ(S("night").similarity(S("nacht")), 0.25f);

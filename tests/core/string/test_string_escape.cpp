@@ -1,29 +1,29 @@
 // Escaping, quoting, identifiers, node names, IP addresses and size texts.
 
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
 using string_ops_test::shares;
-using string_ops_test::U8;
 
 TEST(StringEscapeTest, CEscapes) {
-	EXPECT_EQ(U8(S("a\tb\"c").c_escape()), "a\\tb\\\"c");
-	EXPECT_EQ(U8(S("\\\a\b\f\n\r\t\v'\"").c_escape()), "\\\\\\a\\b\\f\\n\\r\\t\\v\\'\\\"");
-	EXPECT_EQ(U8(S("\\n").c_unescape()), "\n");
-	EXPECT_EQ(U8(S("\\a\\b\\f\\n\\r\\t\\v\\'\\\"\\\\").c_unescape()), "\a\b\f\n\r\t\v'\"\\");
+	EXPECT_EQ(utf8_text(S("a\tb\"c").c_escape()), "a\\tb\\\"c");
+	EXPECT_EQ(utf8_text(S("\\\a\b\f\n\r\t\v'\"").c_escape()), "\\\\\\a\\b\\f\\n\\r\\t\\v\\'\\\"");
+	EXPECT_EQ(utf8_text(S("\\n").c_unescape()), "\n");
+	EXPECT_EQ(utf8_text(S("\\a\\b\\f\\n\\r\\t\\v\\'\\\"\\\\").c_unescape()), "\a\b\f\n\r\t\v'\"\\");
 	// An escaped backslash is read as one unit, so the letter after it stays a
 	// letter: "C:\\\\new" is "C:\\new", not "C:\\" and a line break.
-	EXPECT_EQ(U8(S("C:\\\\new").c_unescape()), "C:\\new");
-	EXPECT_EQ(U8(S("\\\\\\n").c_unescape()), "\\\n");
+	EXPECT_EQ(utf8_text(S("C:\\\\new").c_unescape()), "C:\\new");
+	EXPECT_EQ(utf8_text(S("\\\\\\n").c_unescape()), "\\\n");
 	// Unknown escapes and a trailing backslash stay as they are.
-	EXPECT_EQ(U8(S("\\q\\").c_unescape()), "\\q\\");
+	EXPECT_EQ(utf8_text(S("\\q\\").c_unescape()), "\\q\\");
 	const String plain = S("plain");
 	EXPECT_TRUE(shares(plain.c_escape(), plain));
 	EXPECT_TRUE(shares(plain.c_unescape(), plain));
 
-	EXPECT_EQ(U8(S("say \"hi\"\n\\").c_escape_quotes()), "say \\\"hi\\\"\n\\\\");
+	EXPECT_EQ(utf8_text(S("say \"hi\"\n\\").c_escape_quotes()), "say \\\"hi\\\"\n\\\\");
 }
 
 TEST(StringEscapeTest, CEscapeRoundTrips) {
@@ -38,18 +38,18 @@ TEST(StringEscapeTest, CEscapeRoundTrips) {
 	};
 	for (const char *text : texts) {
 		SCOPED_TRACE(text);
-		EXPECT_EQ(U8(S(text).c_escape().c_unescape()), text);
+		EXPECT_EQ(utf8_text(S(text).c_escape().c_unescape()), text);
 	}
 }
 
 TEST(StringEscapeTest, JsonAndXml) {
-	EXPECT_EQ(U8(S("\"say hi\"\n").json_escape()), "\\\"say hi\\\"\\n");
-	EXPECT_EQ(U8(S("\\\b\f\n\r\t\v\x01").json_escape()), "\\\\\\b\\f\\n\\r\\t\\v\x01");
+	EXPECT_EQ(utf8_text(S("\"say hi\"\n").json_escape()), "\\\"say hi\\\"\\n");
+	EXPECT_EQ(utf8_text(S("\\\b\f\n\r\t\v\x01").json_escape()), "\\\\\\b\\f\\n\\r\\t\\v\x01");
 
-	EXPECT_EQ(U8(S("<a href='x'>").xml_escape(true)), "&lt;a href=&apos;x&apos;&gt;");
-	EXPECT_EQ(U8(S("<a href='x'>").xml_escape(false)), "&lt;a href='x'&gt;");
-	EXPECT_EQ(U8(S("<a href='x'>").xml_escape()), "&lt;a href='x'&gt;");
-	EXPECT_EQ(U8(S("a&b \"q\"").xml_escape(true)), "a&amp;b &quot;q&quot;");
+	EXPECT_EQ(utf8_text(S("<a href='x'>").xml_escape(true)), "&lt;a href=&apos;x&apos;&gt;");
+	EXPECT_EQ(utf8_text(S("<a href='x'>").xml_escape(false)), "&lt;a href='x'&gt;");
+	EXPECT_EQ(utf8_text(S("<a href='x'>").xml_escape()), "&lt;a href='x'&gt;");
+	EXPECT_EQ(utf8_text(S("a&b \"q\"").xml_escape(true)), "a&amp;b &quot;q&quot;");
 
 	struct Case {
 		const char *text;
@@ -79,7 +79,7 @@ TEST(StringEscapeTest, JsonAndXml) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
-		EXPECT_EQ(U8(S(c.text).xml_unescape()), c.unescaped);
+		EXPECT_EQ(utf8_text(S(c.text).xml_unescape()), c.unescaped);
 	}
 	// The values are stored as read, without a check against the Unicode range.
 	EXPECT_EQ(S("&#xffffffff;").xml_unescape()[0], 0xFFFFFFFFu);
@@ -90,42 +90,42 @@ TEST(StringEscapeTest, JsonAndXml) {
 class StringUriTest : public string_ops_test::StringReportTest {};
 
 TEST_F(StringUriTest, EncodeAndDecode) {
-	EXPECT_EQ(U8(S("a b/é").uri_encode()), "a%20b%2F%C3%A9");
-	EXPECT_EQ(U8(S("AZaz09-._~").uri_encode()), "AZaz09-._~");
-	EXPECT_EQ(U8(S("a+b%20c%zz").uri_decode()), "a b c%zz");
-	EXPECT_EQ(U8(S("a+b").uri_file_decode()), "a+b");
-	EXPECT_EQ(U8(S("a+b%20c%zz").uri_file_decode()), "a+b c%zz");
-	EXPECT_EQ(U8(S("%C3%A9%c3%a9").uri_decode()), "éé");
-	EXPECT_EQ(U8(S("%4").uri_decode()), "%4");
-	EXPECT_EQ(U8(S("%").uri_decode()), "%");
-	EXPECT_EQ(U8(S("é").uri_decode()), "é");
-	EXPECT_EQ(U8(S("").uri_encode()), "");
-	EXPECT_EQ(U8(S("").uri_decode()), "");
+	EXPECT_EQ(utf8_text(S("a b/é").uri_encode()), "a%20b%2F%C3%A9");
+	EXPECT_EQ(utf8_text(S("AZaz09-._~").uri_encode()), "AZaz09-._~");
+	EXPECT_EQ(utf8_text(S("a+b%20c%zz").uri_decode()), "a b c%zz");
+	EXPECT_EQ(utf8_text(S("a+b").uri_file_decode()), "a+b");
+	EXPECT_EQ(utf8_text(S("a+b%20c%zz").uri_file_decode()), "a+b c%zz");
+	EXPECT_EQ(utf8_text(S("%C3%A9%c3%a9").uri_decode()), "éé");
+	EXPECT_EQ(utf8_text(S("%4").uri_decode()), "%4");
+	EXPECT_EQ(utf8_text(S("%").uri_decode()), "%");
+	EXPECT_EQ(utf8_text(S("é").uri_decode()), "é");
+	EXPECT_EQ(utf8_text(S("").uri_encode()), "");
+	EXPECT_EQ(utf8_text(S("").uri_decode()), "");
 	expect_no_report();
 	// A decoded byte sequence that is not UTF-8 is reported by the decoder and
 	// replaced, never passed through.
 	const String bad = S("%FF").uri_decode();
-	EXPECT_EQ(U8(bad), "\xEF\xBF\xBD");
+	EXPECT_EQ(utf8_text(bad), "\xEF\xBF\xBD");
 	EXPECT_NE(recorder->err.find("Unicode parsing error"), std::string::npos) << recorder->err;
 	clear_reports();
 }
 
 TEST(StringEscapeTest, QuoteConfigKey) {
-	EXPECT_EQ(U8(quote_config_key(S("my_key"))), "my_key");
-	EXPECT_EQ(U8(quote_config_key(S("a=b"))), "\"a=b\"");
-	EXPECT_EQ(U8(quote_config_key(S("x\"y"))), "\"x\\\"y\"");
-	EXPECT_EQ(U8(quote_config_key(S(""))), "");
-	EXPECT_EQ(U8(quote_config_key(S("a b"))), "\"a b\"");
-	EXPECT_EQ(U8(quote_config_key(S("a;b"))), "\"a;b\"");
-	EXPECT_EQ(U8(quote_config_key(S("[x]"))), "\"[x]\"");
-	EXPECT_EQ(U8(quote_config_key(S("é"))), "\"é\"");
-	EXPECT_EQ(U8(quote_config_key(S("a\\b c"))), "\"a\\\\b c\"");
-	EXPECT_EQ(U8(quote_config_key(S("a\\b"))), "a\\b");
+	EXPECT_EQ(utf8_text(quote_config_key(S("my_key"))), "my_key");
+	EXPECT_EQ(utf8_text(quote_config_key(S("a=b"))), "\"a=b\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("x\"y"))), "\"x\\\"y\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S(""))), "");
+	EXPECT_EQ(utf8_text(quote_config_key(S("a b"))), "\"a b\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("a;b"))), "\"a;b\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("[x]"))), "\"[x]\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("é"))), "\"é\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("a\\b c"))), "\"a\\\\b c\"");
+	EXPECT_EQ(utf8_text(quote_config_key(S("a\\b"))), "a\\b");
 }
 
 TEST(StringEscapeTest, Quotes) {
-	EXPECT_EQ(U8(S("abc").quote()), "\"abc\"");
-	EXPECT_EQ(U8(S("abc").quote(S("'"))), "'abc'");
+	EXPECT_EQ(utf8_text(S("abc").quote()), "\"abc\"");
+	EXPECT_EQ(utf8_text(S("abc").quote(S("'"))), "'abc'");
 	struct Case {
 		const char *text;
 		bool has;
@@ -144,7 +144,7 @@ TEST(StringEscapeTest, Quotes) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
 		EXPECT_EQ(S(c.text).has_quotes(), c.has);
-		EXPECT_EQ(U8(S(c.text).remove_quotes()), c.removed);
+		EXPECT_EQ(utf8_text(S(c.text).remove_quotes()), c.removed);
 	}
 }
 
@@ -174,13 +174,13 @@ TEST(StringEscapeTest, Identifiers) {
 		EXPECT_EQ(S(c.text).is_valid_ascii_identifier(), c.ascii);
 		EXPECT_EQ(S(c.text).is_valid_identifier(), c.ascii);
 		EXPECT_EQ(S(c.text).is_valid_unicode_identifier(), c.unicode);
-		EXPECT_EQ(U8(S(c.text).make_identifier()), c.made);
+		EXPECT_EQ(utf8_text(S(c.text).make_identifier()), c.made);
 	}
 }
 
 TEST(StringEscapeTest, NodeNames) {
-	EXPECT_EQ(U8(S("Node.2:x").validate_node_name()), "Node_2_x");
-	EXPECT_EQ(U8(S("a/b\"c%d@e").validate_node_name()), "a_b_c_d_e");
+	EXPECT_EQ(utf8_text(S("Node.2:x").validate_node_name()), "Node_2_x");
+	EXPECT_EQ(utf8_text(S("a/b\"c%d@e").validate_node_name()), "a_b_c_d_e");
 	const String ok = S("Player 1");
 	EXPECT_TRUE(shares(ok.validate_node_name(), ok));
 }
@@ -258,12 +258,12 @@ TEST(StringEscapeTest, HumanizeSize) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.bytes);
-		EXPECT_EQ(U8(String::humanize_size(c.bytes)), c.text);
+		EXPECT_EQ(utf8_text(String::humanize_size(c.bytes)), c.text);
 	}
 }
 
 TEST(StringEscapeTest, TranslateTextWithoutServer) {
-	EXPECT_EQ(U8(translate_text(S("KiB"), S(""))), "KiB");
+	EXPECT_EQ(utf8_text(translate_text(S("KiB"), S(""))), "KiB");
 	const String msg = S("Hello");
 	EXPECT_TRUE(shares(translate_text(msg, S("ctx")), msg));
 }

@@ -1,11 +1,11 @@
 // Path and file-name operations on Strings.
 
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 TEST(StringPathTest, PartsTable) {
 	struct Case {
@@ -39,10 +39,10 @@ TEST(StringPathTest, PartsTable) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.path);
 		const String p = S(c.path);
-		EXPECT_EQ(U8(p.get_extension()), c.extension);
-		EXPECT_EQ(U8(p.get_basename()), c.basename);
-		EXPECT_EQ(U8(p.get_file()), c.file);
-		EXPECT_EQ(U8(p.get_base_dir()), c.base_dir);
+		EXPECT_EQ(utf8_text(p.get_extension()), c.extension);
+		EXPECT_EQ(utf8_text(p.get_basename()), c.basename);
+		EXPECT_EQ(utf8_text(p.get_file()), c.file);
+		EXPECT_EQ(utf8_text(p.get_base_dir()), c.base_dir);
 	}
 }
 
@@ -77,14 +77,14 @@ TEST(StringPathTest, Classification) {
 }
 
 TEST(StringPathTest, PathJoin) {
-	EXPECT_EQ(U8(S("a").path_join(S("b"))), "a/b");
-	EXPECT_EQ(U8(S("").path_join(S("b"))), "b");
-	EXPECT_EQ(U8(S("a/").path_join(S("b"))), "a/b");
-	EXPECT_EQ(U8(S("a/").path_join(S("/b"))), "a//b");
-	EXPECT_EQ(U8(S("a").path_join(S("/b"))), "a/b");
-	EXPECT_EQ(U8(S("res://").path_join(S("x.png"))), "res://x.png");
-	EXPECT_EQ(U8(S("a\\").path_join(S("b"))), "a\\/b");
-	EXPECT_EQ(U8(S("a").path_join(S(""))), "a/");
+	EXPECT_EQ(utf8_text(S("a").path_join(S("b"))), "a/b");
+	EXPECT_EQ(utf8_text(S("").path_join(S("b"))), "b");
+	EXPECT_EQ(utf8_text(S("a/").path_join(S("b"))), "a/b");
+	EXPECT_EQ(utf8_text(S("a/").path_join(S("/b"))), "a//b");
+	EXPECT_EQ(utf8_text(S("a").path_join(S("/b"))), "a/b");
+	EXPECT_EQ(utf8_text(S("res://").path_join(S("x.png"))), "res://x.png");
+	EXPECT_EQ(utf8_text(S("a\\").path_join(S("b"))), "a\\/b");
+	EXPECT_EQ(utf8_text(S("a").path_join(S(""))), "a/");
 }
 
 TEST(StringPathTest, SimplifyPathTable) {
@@ -115,7 +115,7 @@ TEST(StringPathTest, SimplifyPathTable) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.path);
-		EXPECT_EQ(U8(S(c.path).simplify_path()), c.simplified);
+		EXPECT_EQ(utf8_text(S(c.path).simplify_path()), c.simplified);
 	}
 }
 
@@ -145,7 +145,7 @@ TEST(StringPathTest, PathToTable) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::string(c.from_dir) + " -> " + c.target);
-		EXPECT_EQ(U8(S(c.from_dir).path_to(S(c.target))), c.relative);
+		EXPECT_EQ(utf8_text(S(c.from_dir).path_to(S(c.target))), c.relative);
 	}
 }
 
@@ -175,6 +175,6 @@ TEST(StringPathTest, FileNames) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::string("'") + c.name + "'");
 		EXPECT_EQ(S(c.name).is_valid_filename(), c.valid);
-		EXPECT_EQ(U8(S(c.name).validate_filename()), c.validated);
+		EXPECT_EQ(utf8_text(S(c.name).validate_filename()), c.validated);
 	}
 }

@@ -1,13 +1,13 @@
 // Searching, counting, matching, replacing, splitting and joining Strings.
 
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
 using string_ops_test::shares;
 using string_ops_test::SV;
-using string_ops_test::U8;
 
 namespace {
 
@@ -226,14 +226,14 @@ TEST(StringSearchTest, ReplaceTable) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::string(c.text) + ": " + c.what + " -> " + c.with);
-		EXPECT_EQ(U8(S(c.text).replace(S(c.what), S(c.with))), c.replace);
-		EXPECT_EQ(U8(S(c.text).replacen(S(c.what), S(c.with))), c.replacen);
-		EXPECT_EQ(U8(S(c.text).replace_first(S(c.what), S(c.with))), c.replace_first);
+		EXPECT_EQ(utf8_text(S(c.text).replace(S(c.what), S(c.with))), c.replace);
+		EXPECT_EQ(utf8_text(S(c.text).replacen(S(c.what), S(c.with))), c.replacen);
+		EXPECT_EQ(utf8_text(S(c.text).replace_first(S(c.what), S(c.with))), c.replace_first);
 	}
 	// The C-string forms.
-	EXPECT_EQ(U8(S("a\\b").replace("\\", "/")), "a/b");
-	EXPECT_EQ(U8(S("a.b.c").replace_first(".", "::")), "a::b.c");
-	EXPECT_EQ(U8(S("ABab").replacen("ab", "-")), "--");
+	EXPECT_EQ(utf8_text(S("a\\b").replace("\\", "/")), "a/b");
+	EXPECT_EQ(utf8_text(S("a.b.c").replace_first(".", "::")), "a::b.c");
+	EXPECT_EQ(utf8_text(S("ABab").replacen("ab", "-")), "--");
 }
 
 TEST(StringSearchTest, UnchangedResultsShareTheBuffer) {
@@ -250,18 +250,18 @@ TEST(StringSearchTest, UnchangedResultsShareTheBuffer) {
 }
 
 TEST(StringSearchTest, ReplaceAndRemoveCodePoints) {
-	EXPECT_EQ(U8(S("a.b.c").replace_char('.', '/')), "a/b/c");
-	EXPECT_EQ(U8(S("a.b.c").replace_char(0, '/')), "a.b.c");
-	EXPECT_EQ(U8(S("a.b:c").replace_chars(S(".:"), '_')), "a_b_c");
-	EXPECT_EQ(U8(S("a.b:c").replace_chars(".:", '_')), "a_b_c");
-	EXPECT_EQ(U8(S("a.b:c").replace_chars(S("."), '_')), "a_b:c");
-	EXPECT_EQ(U8(S("a.b:c").replace_chars(S(""), '_')), "a.b:c");
-	EXPECT_EQ(U8(S("banana").remove_char('a')), "bnn");
-	EXPECT_EQ(U8(S("banana").remove_char(0)), "banana");
-	EXPECT_EQ(U8(S("banana").remove_chars(S("an"))), "b");
-	EXPECT_EQ(U8(S("banana").remove_chars("ab")), "nn");
-	EXPECT_EQ(U8(S("banana").remove_chars(S("n"))), "baaa");
-	EXPECT_EQ(U8(S("aaa").remove_char('a')), "");
+	EXPECT_EQ(utf8_text(S("a.b.c").replace_char('.', '/')), "a/b/c");
+	EXPECT_EQ(utf8_text(S("a.b.c").replace_char(0, '/')), "a.b.c");
+	EXPECT_EQ(utf8_text(S("a.b:c").replace_chars(S(".:"), '_')), "a_b_c");
+	EXPECT_EQ(utf8_text(S("a.b:c").replace_chars(".:", '_')), "a_b_c");
+	EXPECT_EQ(utf8_text(S("a.b:c").replace_chars(S("."), '_')), "a_b:c");
+	EXPECT_EQ(utf8_text(S("a.b:c").replace_chars(S(""), '_')), "a.b:c");
+	EXPECT_EQ(utf8_text(S("banana").remove_char('a')), "bnn");
+	EXPECT_EQ(utf8_text(S("banana").remove_char(0)), "banana");
+	EXPECT_EQ(utf8_text(S("banana").remove_chars(S("an"))), "b");
+	EXPECT_EQ(utf8_text(S("banana").remove_chars("ab")), "nn");
+	EXPECT_EQ(utf8_text(S("banana").remove_chars(S("n"))), "baaa");
+	EXPECT_EQ(utf8_text(S("aaa").remove_char('a')), "");
 	EXPECT_EQ(S("aaa").remove_char('a').length(), 0);
 }
 
@@ -285,10 +285,10 @@ TEST_F(StringReplaceReportTest, BadArgumentsOtherwiseStayQuiet) {
 	EXPECT_EQ(s.find(S(""), -100), -1);
 	EXPECT_EQ(s.rfind(S("a"), 100), -1);
 	EXPECT_EQ(s.count(S("a"), -1, -1), 0);
-	EXPECT_EQ(U8(s.split(S(""), false, -3)), (std::vector<std::string>{ "a", ",", "b" }));
-	EXPECT_EQ(U8(s.rsplit(S(","), false, -3)), (std::vector<std::string>{ "a", "b" }));
-	EXPECT_EQ(U8(s.get_slice(S(","), -1)), "");
-	EXPECT_EQ(U8(s.get_slicec(',', 10)), "");
+	EXPECT_EQ(utf8_texts(s.split(S(""), false, -3)), (std::vector<std::string>{ "a", ",", "b" }));
+	EXPECT_EQ(utf8_texts(s.rsplit(S(","), false, -3)), (std::vector<std::string>{ "a", "b" }));
+	EXPECT_EQ(utf8_text(s.get_slice(S(","), -1)), "");
+	EXPECT_EQ(utf8_text(s.get_slicec(',', 10)), "");
 	EXPECT_TRUE(shares(s.replace_char(0, 'x'), s));
 	EXPECT_TRUE(shares(s.remove_char(0), s));
 	expect_no_report();
@@ -323,55 +323,55 @@ TEST(StringSearchTest, SplitTable) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::string("'") + c.text + "' at '" + c.delimiter + "' allow " + std::to_string(c.allow_empty) + " max " + std::to_string(c.maxsplit));
-		EXPECT_EQ(U8(S(c.text).split(S(c.delimiter), c.allow_empty, c.maxsplit)), c.split);
-		EXPECT_EQ(U8(S(c.text).split(c.delimiter, c.allow_empty, c.maxsplit)), c.split);
-		EXPECT_EQ(U8(S(c.text).rsplit(S(c.delimiter), c.allow_empty, c.maxsplit)), c.rsplit);
-		EXPECT_EQ(U8(S(c.text).rsplit(c.delimiter, c.allow_empty, c.maxsplit)), c.rsplit);
+		EXPECT_EQ(utf8_texts(S(c.text).split(S(c.delimiter), c.allow_empty, c.maxsplit)), c.split);
+		EXPECT_EQ(utf8_texts(S(c.text).split(c.delimiter, c.allow_empty, c.maxsplit)), c.split);
+		EXPECT_EQ(utf8_texts(S(c.text).rsplit(S(c.delimiter), c.allow_empty, c.maxsplit)), c.rsplit);
+		EXPECT_EQ(utf8_texts(S(c.text).rsplit(c.delimiter, c.allow_empty, c.maxsplit)), c.rsplit);
 	}
 }
 
 TEST(StringSearchTest, SplitSpaces) {
 	using V = std::vector<std::string>;
-	EXPECT_EQ(U8(S("  a  b ").split_spaces()), (V{ "a", "b" }));
-	EXPECT_EQ(U8(S("a b c").split_spaces(1)), (V{ "a", "b c" }));
-	EXPECT_EQ(U8(S("a\tb\nc").split_spaces()), (V{ "a", "b", "c" }));
-	EXPECT_EQ(U8(S("word").split_spaces()), (V{ "word" }));
-	EXPECT_EQ(U8(S("   ").split_spaces()), V{});
-	EXPECT_EQ(U8(S("").split_spaces()), V{});
-	EXPECT_EQ(U8(S(" a b  c ").split_spaces(2)), (V{ "a", "b", "c " }));
+	EXPECT_EQ(utf8_texts(S("  a  b ").split_spaces()), (V{ "a", "b" }));
+	EXPECT_EQ(utf8_texts(S("a b c").split_spaces(1)), (V{ "a", "b c" }));
+	EXPECT_EQ(utf8_texts(S("a\tb\nc").split_spaces()), (V{ "a", "b", "c" }));
+	EXPECT_EQ(utf8_texts(S("word").split_spaces()), (V{ "word" }));
+	EXPECT_EQ(utf8_texts(S("   ").split_spaces()), V{});
+	EXPECT_EQ(utf8_texts(S("").split_spaces()), V{});
+	EXPECT_EQ(utf8_texts(S(" a b  c ").split_spaces(2)), (V{ "a", "b", "c " }));
 }
 
 TEST(StringSearchTest, Slices) {
-	EXPECT_EQ(U8(S("a,b,c").get_slice(S(","), 1)), "b");
-	EXPECT_EQ(U8(S("a,b,c").get_slice(",", 2)), "c");
-	EXPECT_EQ(U8(S("a,b,c").get_slice(",", 5)), "");
-	EXPECT_EQ(U8(S("a,b,c").get_slice(",", -1)), "");
-	EXPECT_EQ(U8(S("abc").get_slice(",", 3)), "abc");
-	EXPECT_EQ(U8(S("abc").get_slice("", 0)), "");
-	EXPECT_EQ(U8(S("").get_slice(",", 0)), "");
-	EXPECT_EQ(U8(S("a,,c").get_slice(",", 1)), "");
-	EXPECT_EQ(U8(S("a,,c").get_slice(",", 2)), "c");
-	EXPECT_EQ(U8(S("k=v=w").get_slice("=", 1)), "v");
+	EXPECT_EQ(utf8_text(S("a,b,c").get_slice(S(","), 1)), "b");
+	EXPECT_EQ(utf8_text(S("a,b,c").get_slice(",", 2)), "c");
+	EXPECT_EQ(utf8_text(S("a,b,c").get_slice(",", 5)), "");
+	EXPECT_EQ(utf8_text(S("a,b,c").get_slice(",", -1)), "");
+	EXPECT_EQ(utf8_text(S("abc").get_slice(",", 3)), "abc");
+	EXPECT_EQ(utf8_text(S("abc").get_slice("", 0)), "");
+	EXPECT_EQ(utf8_text(S("").get_slice(",", 0)), "");
+	EXPECT_EQ(utf8_text(S("a,,c").get_slice(",", 1)), "");
+	EXPECT_EQ(utf8_text(S("a,,c").get_slice(",", 2)), "c");
+	EXPECT_EQ(utf8_text(S("k=v=w").get_slice("=", 1)), "v");
 
-	EXPECT_EQ(U8(S("a/b/c").get_slicec('/', 0)), "a");
-	EXPECT_EQ(U8(S("a/b/c").get_slicec('/', 2)), "c");
-	EXPECT_EQ(U8(S("a/b/c").get_slicec('/', 3)), "");
-	EXPECT_EQ(U8(S("a//c").get_slicec('/', 1)), "");
-	EXPECT_EQ(U8(S("abc").get_slicec('/', 0)), "abc");
-	EXPECT_EQ(U8(S("abc").get_slicec('/', 1)), "");
-	EXPECT_EQ(U8(S("abc").get_slicec('/', -1)), "");
-	EXPECT_EQ(U8(S("").get_slicec('/', 0)), "");
+	EXPECT_EQ(utf8_text(S("a/b/c").get_slicec('/', 0)), "a");
+	EXPECT_EQ(utf8_text(S("a/b/c").get_slicec('/', 2)), "c");
+	EXPECT_EQ(utf8_text(S("a/b/c").get_slicec('/', 3)), "");
+	EXPECT_EQ(utf8_text(S("a//c").get_slicec('/', 1)), "");
+	EXPECT_EQ(utf8_text(S("abc").get_slicec('/', 0)), "abc");
+	EXPECT_EQ(utf8_text(S("abc").get_slicec('/', 1)), "");
+	EXPECT_EQ(utf8_text(S("abc").get_slicec('/', -1)), "");
+	EXPECT_EQ(utf8_text(S("").get_slicec('/', 0)), "");
 }
 
 TEST(StringSearchTest, Join) {
 	const Vector<String> one = SV({ "a" });
 	const String joined_one = S(", ").join(one);
-	EXPECT_EQ(U8(joined_one), "a");
+	EXPECT_EQ(utf8_text(joined_one), "a");
 	EXPECT_TRUE(shares(joined_one, one[0]));
-	EXPECT_EQ(U8(S(", ").join(Vector<String>())), "");
-	EXPECT_EQ(U8(S(", ").join(SV({ "a", "b", "c" }))), "a, b, c");
-	EXPECT_EQ(U8(S("").join(SV({ "a", "b" }))), "ab");
-	EXPECT_EQ(U8(S("-").join(SV({ "", "", "" }))), "--");
+	EXPECT_EQ(utf8_text(S(", ").join(Vector<String>())), "");
+	EXPECT_EQ(utf8_text(S(", ").join(SV({ "a", "b", "c" }))), "a, b, c");
+	EXPECT_EQ(utf8_text(S("").join(SV({ "a", "b" }))), "ab");
+	EXPECT_EQ(utf8_text(S("-").join(SV({ "", "", "" }))), "--");
 }
 
 namespace {
@@ -426,10 +426,10 @@ TEST(StringSearchTest, LongTextAgreesWithPlainScan) {
 				read = at + what.size();
 			}
 			pieces.push_back(ascii.substr(read));
-			EXPECT_EQ(U8(s.split(w)), pieces);
-			EXPECT_EQ(U8(s.split(needle)), pieces);
-			EXPECT_EQ(U8(s.replace(w, S("<>"))), replaced);
-			EXPECT_EQ(U8(s.replacen(w, S("<>"))), replaced);
+			EXPECT_EQ(utf8_texts(s.split(w)), pieces);
+			EXPECT_EQ(utf8_texts(s.split(needle)), pieces);
+			EXPECT_EQ(utf8_text(s.replace(w, S("<>"))), replaced);
+			EXPECT_EQ(utf8_text(s.replacen(w, S("<>"))), replaced);
 		}
 	}
 }

@@ -2,11 +2,11 @@
 
 #include "core/string/ustring.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 TEST(StringSplitUrlTest, Table) {
 	const struct {
@@ -46,10 +46,10 @@ TEST(StringSplitUrlTest, Table) {
 		String scheme = S("old"), host = S("old"), path = S("old"), fragment = S("old");
 		int port = 99;
 		EXPECT_EQ(S(c.url).split_url(scheme, host, port, path, fragment), c.error);
-		EXPECT_EQ(U8(scheme), c.scheme);
-		EXPECT_EQ(U8(host), c.host);
+		EXPECT_EQ(utf8_text(scheme), c.scheme);
+		EXPECT_EQ(utf8_text(host), c.host);
 		EXPECT_EQ(port, c.port);
-		EXPECT_EQ(U8(path), c.path);
-		EXPECT_EQ(U8(fragment), c.fragment);
+		EXPECT_EQ(utf8_text(path), c.path);
+		EXPECT_EQ(utf8_text(fragment), c.fragment);
 	}
 }

@@ -11,11 +11,11 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 class TranslationTest : public CaptureTest {
 protected:
@@ -38,7 +38,7 @@ protected:
 		tr->get_message_list(&messages);
 		std::vector<std::string> out;
 		for (const StringName &message : messages) {
-			out.push_back(U8(message));
+			out.push_back(utf8_text(message));
 		}
 		return out;
 	}
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(TranslationTest, MessagesByContextAndSource) {
-	EXPECT_EQ(U8(tr->get_locale()), "en");
+	EXPECT_EQ(utf8_text(tr->get_locale()), "en");
 	EXPECT_EQ(tr->get_message("Hello"), StringName());
 
 	tr->add_message("Hello", "Hallo");
@@ -65,14 +65,14 @@ TEST_F(TranslationTest, MessagesByContextAndSource) {
 	// A second translation of the same key replaces the value in place.
 	tr->add_message("Hello", "Servus");
 
-	EXPECT_EQ(U8(tr->get_message("Hello")), "Servus");
-	EXPECT_EQ(U8(tr->get_message("Open", "menu")), "Öffnen");
+	EXPECT_EQ(utf8_text(tr->get_message("Hello")), "Servus");
+	EXPECT_EQ(utf8_text(tr->get_message("Open", "menu")), "Öffnen");
 	EXPECT_EQ(tr->get_message("Open"), StringName());
 	EXPECT_EQ(tr->get_message("Hello", "menu"), StringName());
 	EXPECT_EQ(tr->get_message_count(), 3);
 	EXPECT_EQ(message_list(), (std::vector<std::string>{ "Hello", "menu\x04Open", "Close" }));
-	EXPECT_EQ(U8(tr->_get_message_list()), (std::vector<std::string>{ "Hello", "menu\x04Open", "Close" }));
-	EXPECT_EQ(U8(tr->get_translated_message_list()), (std::vector<std::string>{ "Servus", "Öffnen", "Schließen" }));
+	EXPECT_EQ(utf8_texts(tr->_get_message_list()), (std::vector<std::string>{ "Hello", "menu\x04Open", "Close" }));
+	EXPECT_EQ(utf8_texts(tr->get_translated_message_list()), (std::vector<std::string>{ "Servus", "Öffnen", "Schließen" }));
 
 	tr->erase_message("Open", "menu");
 	tr->erase_message("Never added");
@@ -82,8 +82,8 @@ TEST_F(TranslationTest, MessagesByContextAndSource) {
 	// Plural forms: the table keeps them in order; the plain lookup gives the
 	// first.
 	tr->add_plural_message("%d file", string_ops_test::SV({ "%d Datei", "%d Dateien" }));
-	EXPECT_EQ(U8(tr->get_message("%d file")), "%d Datei");
-	EXPECT_EQ(U8(tr->get_translated_message_list()), (std::vector<std::string>{ "Servus", "Schließen", "%d Datei", "%d Dateien" }));
+	EXPECT_EQ(utf8_text(tr->get_message("%d file")), "%d Datei");
+	EXPECT_EQ(utf8_texts(tr->get_translated_message_list()), (std::vector<std::string>{ "Servus", "Schließen", "%d Datei", "%d Dateien" }));
 }
 
 TEST_F(TranslationTest, KeyHashMixesTheTwoNameHashes) {
@@ -112,8 +112,8 @@ TEST_F(TranslationTest, CompatibilityWarningsStillStoreTheMessage) {
 	};
 	for (const auto &c : cases) {
 		tr->add_message(c.source, "t", c.context);
-		EXPECT_EQ(report_heads(), c.warnings) << U8(c.source);
-		EXPECT_EQ(U8(tr->get_message(c.source, c.context)), "t");
+		EXPECT_EQ(report_heads(), c.warnings) << utf8_text(c.source);
+		EXPECT_EQ(utf8_text(tr->get_message(c.source, c.context)), "t");
 	}
 	tr->add_message(StringName(), "u");
 	EXPECT_EQ(single_report(take_err(), "_check_for_incompatibility", "core/string/translation.cpp"),
@@ -141,7 +141,7 @@ TEST_F(TranslationTest, LocaleIsStandardised) {
 	} cases[] = { { "pt-BR", "pt_BR" }, { "en_us", "en" }, { "zh", "zh" }, { "sr@latin", "sr_Latn" } };
 	for (const auto &c : cases) {
 		tr->set_locale(c.in);
-		EXPECT_EQ(U8(tr->get_locale()), c.out) << c.in;
+		EXPECT_EQ(utf8_text(tr->get_locale()), c.out) << c.in;
 	}
 }
 
@@ -158,11 +158,11 @@ TEST_F(TranslationTest, StoredForm) {
 	EXPECT_EQ(key_array[0].get_type(), Variant::STRING_NAME);
 	EXPECT_EQ(StringName(key_array[0]), StringName());
 	EXPECT_EQ(key_array[1].get_type(), Variant::STRING_NAME);
-	EXPECT_EQ(U8(StringName(key_array[1])), "Hello");
+	EXPECT_EQ(utf8_text(StringName(key_array[1])), "Hello");
 	const Array value = stored[key];
 	ASSERT_EQ(value.size(), 1);
 	EXPECT_EQ(value[0].get_type(), Variant::STRING_NAME);
-	EXPECT_EQ(U8(StringName(value[0])), "Hallo");
+	EXPECT_EQ(utf8_text(StringName(value[0])), "Hallo");
 
 	// A saved table with context and plural forms loads back the same.
 	Ref<Translation> other;
@@ -170,8 +170,8 @@ TEST_F(TranslationTest, StoredForm) {
 	other->add_message("Open", S("Öffnen"), "menu");
 	other->add_plural_message("file", string_ops_test::SV({ "Datei", "Dateien" }));
 	tr->_set_messages(other->_get_messages());
-	EXPECT_EQ(U8(tr->get_message("Open", "menu")), "Öffnen");
-	EXPECT_EQ(U8(tr->get_translated_message_list()), (std::vector<std::string>{ "Öffnen", "Datei", "Dateien" }));
+	EXPECT_EQ(utf8_text(tr->get_message("Open", "menu")), "Öffnen");
+	EXPECT_EQ(utf8_texts(tr->get_translated_message_list()), (std::vector<std::string>{ "Öffnen", "Datei", "Dateien" }));
 	EXPECT_EQ(tr->get_message("Hello"), StringName());
 
 	// Bad entries are reported and skipped; the good ones still load.
@@ -192,7 +192,7 @@ TEST_F(TranslationTest, StoredForm) {
 									  "ERROR: Invalid key in messages dictionary: expected [context, untranslated string], got 1 element(s).",
 							  }));
 	EXPECT_EQ(tr->get_message_count(), 1);
-	EXPECT_EQ(U8(tr->get_message("Yes")), "Ja");
+	EXPECT_EQ(utf8_text(tr->get_message("Yes")), "Ja");
 
 	// An empty dictionary empties the table.
 	tr->_set_messages(Dictionary());
@@ -209,7 +209,7 @@ TEST_F(TranslationTest, RegisteredInterface) {
 	std::vector<std::string> names;
 	std::vector<uint32_t> usages;
 	for (const PropertyInfo &property : properties) {
-		names.push_back(U8(property.name));
+		names.push_back(utf8_text(property.name));
 		usages.push_back(property.usage);
 	}
 	EXPECT_EQ(names, (std::vector<std::string>{ "messages", "locale", "plural_rules_override" }));
@@ -217,11 +217,11 @@ TEST_F(TranslationTest, RegisteredInterface) {
 
 	// Through the property interface, as a loader fills it.
 	tr->set("locale", String("de-AT"));
-	EXPECT_EQ(U8(tr->get_locale()), "de_AT");
+	EXPECT_EQ(utf8_text(tr->get_locale()), "de_AT");
 	Variant result = tr->call("get_message", StringName("absent"));
 	EXPECT_EQ(result.get_type(), Variant::STRING_NAME);
-	EXPECT_EQ(U8(tr->get_save_class()), "Translation");
-	EXPECT_EQ(U8(tr->get_base_extension()), "translation");
+	EXPECT_EQ(utf8_text(tr->get_save_class()), "Translation");
+	EXPECT_EQ(utf8_text(tr->get_base_extension()), "translation");
 }
 
 // Plural lookups: three forms under "file", two under "pair".
@@ -231,7 +231,7 @@ static void translation_test_add_plurals(Translation *p_tr) {
 }
 
 static std::string translation_test_plural(Translation *p_tr, const char *p_source, int p_n) {
-	return U8(p_tr->get_plural_message(p_source, "plural", p_n));
+	return utf8_text(p_tr->get_plural_message(p_source, "plural", p_n));
 }
 
 TEST_F(TranslationTest, RulesPickTheForm) {
@@ -259,7 +259,7 @@ TEST_F(TranslationTest, RulesPickTheForm) {
 			forms.push_back(translation_test_plural(tr.ptr(), "file", n));
 		}
 		EXPECT_EQ(forms, c.forms) << c.locale << " " << c.override;
-		EXPECT_EQ(U8(tr->get_message("file")), "one");
+		EXPECT_EQ(utf8_text(tr->get_message("file")), "one");
 	}
 	EXPECT_EQ(take_err(), "");
 }
@@ -291,7 +291,7 @@ TEST_F(TranslationTest, DomainsAskForPluralForms) {
 	domain.instantiate();
 	domain->add_translation(tr);
 	server->set_locale("de_CH");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 1)), "one");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 3)), "two");
-	EXPECT_EQ(U8(domain->translate_plural("dir", "dirs", 3)), "dirs");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 1)), "one");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 3)), "two");
+	EXPECT_EQ(utf8_text(domain->translate_plural("dir", "dirs", 3)), "dirs");
 }

@@ -6,11 +6,11 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 class TranslationDomainTest : public CaptureTest {
 protected:
@@ -42,7 +42,7 @@ protected:
 		return translation;
 	}
 
-	std::string hello() { return U8(domain->translate("Hello")); }
+	std::string hello() { return utf8_text(domain->translate("Hello")); }
 };
 
 TEST_F(TranslationDomainTest, BestLocaleAnswers) {
@@ -75,7 +75,7 @@ TEST_F(TranslationDomainTest, BestLocaleAnswers) {
 	add("de", "de");
 	add("de_DE", nullptr);
 	EXPECT_EQ(hello(), "de");
-	EXPECT_EQ(U8(domain->get_translation_object("de_DE")->get_locale()), "de_DE");
+	EXPECT_EQ(utf8_text(domain->get_translation_object("de_DE")->get_locale()), "de_DE");
 	EXPECT_EQ(take_err(), "");
 }
 
@@ -84,9 +84,9 @@ TEST_F(TranslationDomainTest, FallbackAndPluralTexts) {
 	server->set_locale("fr");
 	server->set_fallback_locale("e");
 	EXPECT_EQ(hello(), "Hello");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 1)), "file");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 0)), "files");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", -2)), "files");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 1)), "file");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 0)), "files");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", -2)), "files");
 	server->set_fallback_locale("en");
 	EXPECT_EQ(hello(), "en");
 }
@@ -96,13 +96,13 @@ TEST_F(TranslationDomainTest, DisabledDomainReturnsTheSources) {
 	domain->set_pseudolocalization_enabled(true);
 	domain->set_enabled(false);
 	EXPECT_EQ(hello(), "Hello");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 1)), "file");
-	EXPECT_EQ(U8(domain->translate_plural("file", "files", 2)), "files");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 1)), "file");
+	EXPECT_EQ(utf8_text(domain->translate_plural("file", "files", 2)), "files");
 
 	domain->set_enabled(true);
 	EXPECT_EQ(hello(), "[ŧŕáήšłáŧéd́]");
 	// Plural lookups are never pseudolocalized.
-	EXPECT_EQ(U8(domain->translate_plural("never", "nevers", 2)), "nevers");
+	EXPECT_EQ(utf8_text(domain->translate_plural("never", "nevers", 2)), "nevers");
 }
 
 TEST_F(TranslationDomainTest, LocaleOverride) {
@@ -120,7 +120,7 @@ TEST_F(TranslationDomainTest, LocaleOverride) {
 	};
 	for (const auto &c : cases) {
 		domain->set_locale_override(c.override);
-		EXPECT_EQ(U8(domain->get_locale_override()), c.stored);
+		EXPECT_EQ(utf8_text(domain->get_locale_override()), c.stored);
 		EXPECT_EQ(hello(), c.answer) << c.override;
 	}
 }
@@ -192,16 +192,16 @@ TEST_F(TranslationDomainTest, Pseudolocalize) {
 		domain->set_pseudolocalization_override_enabled(c.flags & OVERRIDE);
 		domain->set_pseudolocalization_skip_placeholders_enabled(c.flags & SKIP);
 		domain->set_pseudolocalization_expansion_ratio(c.ratio);
-		EXPECT_EQ(U8(domain->pseudolocalize(StringName(S(c.message)))), c.expected) << c.message << " " << c.flags;
+		EXPECT_EQ(utf8_text(domain->pseudolocalize(StringName(S(c.message)))), c.expected) << c.message << " " << c.flags;
 	}
 
 	// Every ASCII letter has its row.
 	Ref<TranslationDomain> fresh;
 	fresh.instantiate();
-	EXPECT_EQ(U8(fresh->pseudolocalize("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz")),
+	EXPECT_EQ(utf8_text(fresh->pseudolocalize("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz")),
 			"[ÅßÇÐÉF́ĜĤĨĴĸŁḾйÖṔQ́ŘŜŦŨṼŴX́ŸŽ áḅćd́éf́ǵh̀íǰḱłm̀ήôṕq́ŕšŧüṽŵx́ýź]");
 	fresh->set_pseudolocalization_prefix("<<");
 	fresh->set_pseudolocalization_suffix(">>");
 	fresh->set_pseudolocalization_accents_enabled(false);
-	EXPECT_EQ(U8(fresh->pseudolocalize("ok")), "<<ok>>");
+	EXPECT_EQ(utf8_text(fresh->pseudolocalize("ok")), "<<ok>>");
 }

@@ -6,10 +6,9 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
-
-using string_ops_test::U8;
 
 namespace optimized_translation_test {
 
@@ -93,18 +92,18 @@ TEST_F(OptimizedTranslationTest, LookupsIgnoreContextAndCount) {
 	const uint32_t seeds[] = { 0, 0x01000193, 12345 };
 	for (uint32_t seed : seeds) {
 		Table(7, { { "abc", "ABC" }, { "Hello", "Hallo" }, { "Wörter", "Words ✓" }, { "", "empty" } }, seed).apply(tr.ptr());
-		EXPECT_EQ(U8(tr->get_message("abc")), "ABC") << seed;
-		EXPECT_EQ(U8(tr->get_message("abc", "any context")), "ABC");
-		EXPECT_EQ(U8(tr->get_plural_message("abc", "abcs", 5)), "ABC");
-		EXPECT_EQ(U8(tr->get_message("Hello")), "Hallo");
-		EXPECT_EQ(U8(tr->get_message(StringName(string_ops_test::S("Wörter")))), "Words ✓");
+		EXPECT_EQ(utf8_text(tr->get_message("abc")), "ABC") << seed;
+		EXPECT_EQ(utf8_text(tr->get_message("abc", "any context")), "ABC");
+		EXPECT_EQ(utf8_text(tr->get_plural_message("abc", "abcs", 5)), "ABC");
+		EXPECT_EQ(utf8_text(tr->get_message("Hello")), "Hallo");
+		EXPECT_EQ(utf8_text(tr->get_message(StringName(string_ops_test::S("Wörter")))), "Words ✓");
 		EXPECT_EQ(tr->get_message("missing"), StringName());
 		EXPECT_EQ(tr->get_translated_message_list().size(), 4);
 	}
 	// One slot, one element.
 	Table(1, { { "abc", "x" } }).apply(tr.ptr());
-	EXPECT_EQ(U8(tr->get_message("abc")), "x");
-	EXPECT_EQ(U8(tr->get_translated_message_list()), (std::vector<std::string>{ "x" }));
+	EXPECT_EQ(utf8_text(tr->get_message("abc")), "x");
+	EXPECT_EQ(utf8_texts(tr->get_translated_message_list()), (std::vector<std::string>{ "x" }));
 	EXPECT_EQ(take_err(), "");
 
 	// The properties give back what was set; "load_from" changes nothing.
@@ -116,7 +115,7 @@ TEST_F(OptimizedTranslationTest, LookupsIgnoreContextAndCount) {
 	tr->set("load_from", other, &valid);
 	EXPECT_TRUE(valid);
 	EXPECT_FALSE(tr->generate(other));
-	EXPECT_EQ(U8(tr->get_message("abc")), "x");
+	EXPECT_EQ(utf8_text(tr->get_message("abc")), "x");
 }
 
 TEST_F(OptimizedTranslationTest, KeyListsWarnOnce) {
@@ -198,11 +197,11 @@ TEST_F(OptimizedTranslationTest, PropertiesFollowTheClassCategory) {
 	bool seen = false;
 	for (const PropertyInfo &property : properties) {
 		if (property.usage == PROPERTY_USAGE_CATEGORY) {
-			seen = U8(property.name) == "OptimizedTranslation";
+			seen = utf8_text(property.name) == "OptimizedTranslation";
 			continue;
 		}
 		if (seen) {
-			names.push_back(U8(property.name) + ":" + std::to_string(property.usage));
+			names.push_back(utf8_text(property.name) + ":" + std::to_string(property.usage));
 		}
 	}
 	// The object-level "script" entry follows the last class.

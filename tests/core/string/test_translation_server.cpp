@@ -7,11 +7,11 @@
 #include "support/capture_logger.h"
 #include "support/report_text.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 // Counts the translation-changed notifications it receives.
 class TranslationChangeLoop : public MainLoop {
@@ -57,16 +57,16 @@ protected:
 
 TEST_F(TranslationServerTest, SetLocaleNotifiesOnChange) {
 	EXPECT_EQ(TranslationServer::get_singleton(), server);
-	EXPECT_EQ(U8(server->get_locale()), "en");
+	EXPECT_EQ(utf8_text(server->get_locale()), "en");
 	server->set_locale("pt-BR");
-	EXPECT_EQ(U8(server->get_locale()), "pt_BR");
+	EXPECT_EQ(utf8_text(server->get_locale()), "pt_BR");
 	EXPECT_EQ(loop->changes, 1);
 	server->set_locale("pt_BR");
 	EXPECT_EQ(loop->changes, 1);
 
 	server->set_locale("");
 	EXPECT_EQ(single_report(take_err(), "set_locale", "core/string/translation_server.cpp"), "ERROR: Locale cannot be an empty string.");
-	EXPECT_EQ(U8(server->get_locale()), "pt_BR");
+	EXPECT_EQ(utf8_text(server->get_locale()), "pt_BR");
 	EXPECT_EQ(loop->changes, 1);
 
 	// The pseudolocalization switch notifies even when it does not change.
@@ -79,17 +79,17 @@ TEST_F(TranslationServerTest, MainDomain) {
 	add("fr");
 	add("de");
 	server->set_locale("de");
-	EXPECT_EQ(U8(server->translate("Hello")), "de");
-	EXPECT_EQ(U8(server->translate("Bye")), "Bye");
-	EXPECT_EQ(U8(server->get_loaded_locales()), (std::vector<std::string>{ "de", "fr" }));
+	EXPECT_EQ(utf8_text(server->translate("Hello")), "de");
+	EXPECT_EQ(utf8_text(server->translate("Bye")), "Bye");
+	EXPECT_EQ(utf8_texts(server->get_loaded_locales()), (std::vector<std::string>{ "de", "fr" }));
 	EXPECT_EQ(server->get_translations().size(), 3);
 	EXPECT_TRUE(server->has_translation_for_locale("fr", true));
 
 	server->set_pseudolocalization_enabled(true);
 	EXPECT_TRUE(server->is_pseudolocalization_enabled());
-	EXPECT_EQ(U8(server->translate("Hello")), "[d́é]");
-	EXPECT_EQ(U8(server->translate_plural("one", "many", 2)), "many");
-	EXPECT_EQ(U8(server->pseudolocalize("ab")), "[áḅ]");
+	EXPECT_EQ(utf8_text(server->translate("Hello")), "[d́é]");
+	EXPECT_EQ(utf8_text(server->translate_plural("one", "many", 2)), "many");
+	EXPECT_EQ(utf8_text(server->pseudolocalize("ab")), "[áḅ]");
 
 	server->clear();
 	EXPECT_EQ(server->get_translations().size(), 0);
@@ -98,15 +98,15 @@ TEST_F(TranslationServerTest, MainDomain) {
 
 TEST_F(TranslationServerTest, ToolLocale) {
 	server->set_fallback_locale("en");
-	EXPECT_EQ(U8(server->get_tool_locale()), "en");
+	EXPECT_EQ(utf8_text(server->get_tool_locale()), "en");
 	add("de");
 	add("fr");
 	server->set_locale("de_AT");
-	EXPECT_EQ(U8(server->get_tool_locale()), "de");
+	EXPECT_EQ(utf8_text(server->get_tool_locale()), "de");
 	server->clear();
 	add("zh_CN");
 	server->set_locale("zh");
-	EXPECT_EQ(U8(server->get_tool_locale()), "zh");
+	EXPECT_EQ(utf8_text(server->get_tool_locale()), "zh");
 }
 
 TEST_F(TranslationServerTest, NamedDomains) {
@@ -144,12 +144,12 @@ TEST_F(TranslationServerTest, Numbers) {
 		{ "7", "en", "7" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(U8(server->format_number(S(c.number), c.locale)), c.formatted) << c.number << " " << c.locale;
+		EXPECT_EQ(utf8_text(server->format_number(S(c.number), c.locale)), c.formatted) << c.number << " " << c.locale;
 	}
-	EXPECT_EQ(U8(server->parse_number(S("-\u0661\u066B\u0665\u0627\u0633+\u0663"), "ar")), "-1.5e+3");
-	EXPECT_EQ(U8(server->parse_number(S("\u09E7.\u09E8"), "bn")), "1.2");
-	EXPECT_EQ(U8(server->get_percent_sign("fa")), "\u066A");
-	EXPECT_EQ(U8(server->get_percent_sign("en")), "%");
+	EXPECT_EQ(utf8_text(server->parse_number(S("-\u0661\u066B\u0665\u0627\u0633+\u0663"), "ar")), "-1.5e+3");
+	EXPECT_EQ(utf8_text(server->parse_number(S("\u09E7.\u09E8"), "bn")), "1.2");
+	EXPECT_EQ(utf8_text(server->get_percent_sign("fa")), "\u066A");
+	EXPECT_EQ(utf8_text(server->get_percent_sign("en")), "%");
 	EXPECT_EQ(take_err(), "");
 
 	const struct {
@@ -161,10 +161,10 @@ TEST_F(TranslationServerTest, Numbers) {
 		{ &TranslationServer::parse_number, "parse_number", "ERROR: Condition \"p_locale.is_empty()\" is true. Returning: p_string" },
 	};
 	for (const auto &r : refused) {
-		EXPECT_EQ(U8((server->*r.op)("12", "")), "12");
+		EXPECT_EQ(utf8_text((server->*r.op)("12", "")), "12");
 		EXPECT_EQ(single_report(take_err(), r.function, "core/string/translation_server.cpp"), r.report);
 	}
-	EXPECT_EQ(U8(server->get_percent_sign("")), "%");
+	EXPECT_EQ(utf8_text(server->get_percent_sign("")), "%");
 	EXPECT_EQ(single_report(take_err(), "get_percent_sign", "core/string/translation_server.cpp"), "ERROR: Condition \"p_locale.is_empty()\" is true. Returning: \"%\"");
 }
 
@@ -174,8 +174,8 @@ TEST_F(TranslationServerTest, RegisteredInterface) {
 		EXPECT_TRUE(ClassDB::has_method("TranslationServer", method, true)) << method;
 	}
 	const Variant standardized = server->call("standardize_locale", String("zh"), true);
-	EXPECT_EQ(U8(String(standardized)), "zh_Hans_CN");
+	EXPECT_EQ(utf8_text(String(standardized)), "zh_Hans_CN");
 	const Variant typed = server->call("get_translations");
 	EXPECT_EQ(typed.get_type(), Variant::ARRAY);
-	EXPECT_EQ(U8(Array(typed).get_typed_class_name()), "Translation");
+	EXPECT_EQ(utf8_text(Array(typed).get_typed_class_name()), "Translation");
 }

@@ -2,6 +2,7 @@
 
 #include "core/string/translation_server.h"
 #include "tests/core/string/string_ops_test_util.h"
+#include "support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 using string_ops_test::S;
-using string_ops_test::U8;
 
 class LocaleTest : public ::testing::Test {
 protected:
@@ -50,7 +50,7 @@ TEST_F(LocaleTest, StandardizeLocale) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.in);
-		EXPECT_EQ(U8(ts.standardize_locale(S(c.in))), c.out);
+		EXPECT_EQ(utf8_text(ts.standardize_locale(S(c.in))), c.out);
 	}
 }
 
@@ -73,7 +73,7 @@ TEST_F(LocaleTest, StandardizeLocaleWithDefaults) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.in);
-		EXPECT_EQ(U8(ts.standardize_locale(S(c.in), true)), c.out);
+		EXPECT_EQ(utf8_text(ts.standardize_locale(S(c.in), true)), c.out);
 	}
 }
 
@@ -146,11 +146,11 @@ TEST_F(LocaleTest, CompareLocalesFromSeveralThreads) {
 }
 
 TEST_F(LocaleTest, Names) {
-	EXPECT_EQ(U8(ts.get_locale_name(S("zh_Hant_TW"))), "Chinese (Traditional Han), Taiwan");
-	EXPECT_EQ(U8(ts.get_locale_name(S("xx"))), "xx");
-	EXPECT_EQ(U8(ts.get_locale_name(S("en-GB"))), "English, United Kingdom");
-	EXPECT_EQ(U8(ts.get_locale_name(S("sr_Latn"))), "Serbian (Latin)");
-	EXPECT_EQ(U8(ts.get_locale_name(S("ca_ES_valencia"))), "Catalan, Spain");
+	EXPECT_EQ(utf8_text(ts.get_locale_name(S("zh_Hant_TW"))), "Chinese (Traditional Han), Taiwan");
+	EXPECT_EQ(utf8_text(ts.get_locale_name(S("xx"))), "xx");
+	EXPECT_EQ(utf8_text(ts.get_locale_name(S("en-GB"))), "English, United Kingdom");
+	EXPECT_EQ(utf8_text(ts.get_locale_name(S("sr_Latn"))), "Serbian (Latin)");
+	EXPECT_EQ(utf8_text(ts.get_locale_name(S("ca_ES_valencia"))), "Catalan, Spain");
 
 	const struct {
 		String (TranslationServer::*get)(const String &) const;
@@ -178,17 +178,17 @@ TEST_F(LocaleTest, Names) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.code);
-		EXPECT_EQ(U8((ts.*c.get)(S(c.code))), c.name);
+		EXPECT_EQ(utf8_text((ts.*c.get)(S(c.code))), c.name);
 	}
 }
 
 TEST_F(LocaleTest, AllCodesInTableOrder) {
 	const Vector<String> languages = ts.get_all_languages();
 	ASSERT_EQ(languages.size(), 616);
-	EXPECT_EQ(U8(languages[0]), "aa");
-	EXPECT_EQ(U8(languages[11]), "ain");
-	EXPECT_EQ(U8(languages[12]), "agr");
-	EXPECT_EQ(U8(languages[615]), "zza");
+	EXPECT_EQ(utf8_text(languages[0]), "aa");
+	EXPECT_EQ(utf8_text(languages[11]), "ain");
+	EXPECT_EQ(utf8_text(languages[12]), "agr");
+	EXPECT_EQ(utf8_text(languages[615]), "zza");
 	int nan_count = 0;
 	for (const String &code : languages) {
 		nan_count += code == "nan";
@@ -197,14 +197,14 @@ TEST_F(LocaleTest, AllCodesInTableOrder) {
 
 	const Vector<String> scripts = ts.get_all_scripts();
 	ASSERT_EQ(scripts.size(), 191);
-	EXPECT_EQ(U8(scripts[0]), "Adlm");
-	EXPECT_EQ(U8(scripts[190]), "Zanb");
+	EXPECT_EQ(utf8_text(scripts[0]), "Adlm");
+	EXPECT_EQ(utf8_text(scripts[190]), "Zanb");
 
 	const Vector<String> countries = ts.get_all_countries();
 	ASSERT_EQ(countries.size(), 261);
-	EXPECT_EQ(U8(countries[0]), "AC");
-	EXPECT_EQ(U8(countries[53]), "CQ");
-	EXPECT_EQ(U8(countries[260]), "ZW");
+	EXPECT_EQ(utf8_text(countries[0]), "AC");
+	EXPECT_EQ(utf8_text(countries[53]), "CQ");
+	EXPECT_EQ(utf8_text(countries[260]), "ZW");
 
 	// A second server refills the class-wide tables without duplicating rows.
 	TranslationServer again;
@@ -228,7 +228,7 @@ TEST_F(LocaleTest, PluralRules) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.locale);
-		EXPECT_EQ(U8(ts.get_plural_rules(S(c.locale))), c.rule);
+		EXPECT_EQ(utf8_text(ts.get_plural_rules(S(c.locale))), c.rule);
 	}
 }
 
