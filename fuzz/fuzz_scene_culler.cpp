@@ -14,6 +14,7 @@
 #include "servers/rendering/renderer_scene_render.h"
 #include "servers/rendering/rendering_server_globals.h"
 #include "servers/rendering/storage/renderer_light_storage.h"
+#include "servers/rendering/storage/renderer_material_storage.h"
 #include "servers/rendering/storage/renderer_mesh_storage.h"
 #include "servers/rendering/storage/renderer_particles_storage.h"
 #include "servers/rendering/storage/renderer_texture_storage.h"
@@ -156,8 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Meshes meshes;
 	Textures textures;
 	RendererParticlesStorage particles;
+	RendererMaterialStorage materials;
 	SceneRender scene_render;
 	RSG::utilities = &utilities;
+	RSG::material_storage = &materials;
 	RSG::light_storage = &lights;
 	RSG::mesh_storage = &meshes;
 	RSG::texture_storage = &textures;
@@ -265,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	memdelete(cull);
 	RSG::utilities = nullptr;
+	RSG::material_storage = nullptr;
 	RSG::light_storage = nullptr;
 	RSG::mesh_storage = nullptr;
 	RSG::texture_storage = nullptr;

@@ -118,6 +118,17 @@ private:
 	void _update_instance(Instance *p_instance);
 	uint64_t _kind_handle(const Instance *p_instance) const;
 	void _update_instance_visibility_dependencies(Instance *p_instance);
+	// The dependency pass of a dirty instance: resource dependencies, the
+	// surface materials and the material-derived state of geometry.
+	// False (reported) when a geometry has no geometry instance.
+	bool _update_instance_dependencies(Instance *p_instance);
+	void _update_geometry_materials(Instance *p_instance);
+	// Creates or frees a mesh instance's per-instance mesh as the mesh asks.
+	void _instance_update_mesh_instance(Instance *p_instance);
+	// Blends the light captured by the lightmaps around a geometry.
+	void _update_instance_lightmap_captures(Instance *p_instance);
+	static void _instance_dependency_changed(uint32_t p_code, DependencyTracker *p_tracker);
+	static void _instance_dependency_deleted(const RID &p_dependency, DependencyTracker *p_tracker);
 	void _pair_instance(Instance *p_instance);
 	void _instance_pair(Instance *p_x, Instance *p_y);
 	void _instance_unpair(Instance *p_x, Instance *p_y);
@@ -183,14 +194,24 @@ public:
 	void instance_set_pivot_data(RID p_instance, float p_sorting_offset, bool p_use_aabb_center);
 	void instance_set_transform(RID p_instance, const Transform3D &p_transform);
 	void instance_attach_object_instance_id(RID p_instance, ObjectID p_id);
+	void instance_set_blend_shape_weight(RID p_instance, int p_shape, float p_weight);
 	void instance_set_surface_override_material(RID p_instance, int p_surface, RID p_material);
 	void instance_set_visible(RID p_instance, bool p_visible);
 	void instance_geometry_set_transparency(RID p_instance, float p_transparency);
 	void instance_teleport(RID p_instance);
 	void instance_set_custom_aabb(RID p_instance, AABB p_aabb);
+	void instance_attach_skeleton(RID p_instance, RID p_skeleton);
 	void instance_set_extra_visibility_margin(RID p_instance, real_t p_margin);
 	void instance_set_visibility_parent(RID p_instance, RID p_parent_instance);
 	void instance_set_ignore_culling(RID p_instance, bool p_enabled);
+
+	// Geometry materials and instance shader parameters.
+	void instance_geometry_set_material_override(RID p_instance, RID p_material);
+	void instance_geometry_set_material_overlay(RID p_instance, RID p_material);
+	void instance_geometry_set_shader_parameter(RID p_instance, const StringName &p_parameter, const Variant &p_value);
+	void instance_geometry_get_shader_parameter_list(RID p_instance, List<PropertyInfo> *p_parameters);
+	Variant instance_geometry_get_shader_parameter(RID p_instance, const StringName &p_parameter) const;
+	Variant instance_geometry_get_shader_parameter_default_value(RID p_instance, const StringName &p_parameter) const;
 
 	// Recomputes the dependant depths from the instance up its visibility
 	// parents; true when the walk meets an instance twice (a cycle).

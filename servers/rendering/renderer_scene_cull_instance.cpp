@@ -4,6 +4,7 @@
 // queue the instance; the update step re-indexes and re-pairs it.
 
 #include "servers/rendering/renderer_scene_cull.h"
+#include "servers/rendering/renderer_scene_cull_helpers.h"
 
 #include "core/math/math_funcs.h"
 #include "servers/rendering/renderer_scene_occlusion_cull.h"
@@ -23,24 +24,11 @@ namespace {
 constexpr uint32_t LIGHT_DIRECTIONAL = 0;
 constexpr uint32_t LIGHT_BAKE_DYNAMIC = 2;
 
-bool is_geometry(uint32_t p_kind) {
-	return (1u << p_kind) & INSTANCE_GEOMETRY_MASK;
-}
-
 // A non-directional light with the dynamic bake mode: listed in its
 // scenario's dynamic lights while visible.
 bool is_dynamic_light(const Instance *p_instance) {
 	const InstanceLightData *light = static_cast<const InstanceLightData *>(p_instance->base_data);
 	return light && RSG::light_storage->light_get_type(p_instance->base) != LIGHT_DIRECTIONAL && light->bake_mode == LIGHT_BAKE_DYNAMIC;
-}
-
-void erase_first(LocalVector<RID> &p_list, RID p_rid) {
-	for (uint32_t i = 0; i < p_list.size(); i++) {
-		if (p_list[i] == p_rid) {
-			p_list.remove_at(i);
-			return;
-		}
-	}
 }
 
 } // namespace
@@ -56,6 +44,8 @@ void RendererSceneCull::instance_initialize(RID p_rid) {
 	}
 	new (instance) Instance;
 	instance->self = p_rid;
+	instance->dependency_tracker.changed_callback = &RendererSceneCull::_instance_dependency_changed;
+	instance->dependency_tracker.deleted_callback = &RendererSceneCull::_instance_dependency_deleted;
 }
 
 void RendererSceneCull::_instance_queue_update(Instance *p_instance, bool p_update_aabb, bool p_update_dependencies) {
@@ -279,6 +269,10 @@ void RendererSceneCull::instance_set_base(RID p_instance, RID p_base) {
 			return;
 		}
 		instance->base = p_base;
+		if (kind == INSTANCE_MESH) {
+			_instance_update_mesh_instance(instance);
+		}
+		RSG::utilities->base_update_dependency(p_base, &instance->dependency_tracker);
 	}
 	_instance_queue_update(instance, true, true);
 }
@@ -374,6 +368,11 @@ void RendererSceneCull::instance_set_layer_mask(RID p_instance, uint32_t p_mask)
 		InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(instance->base_data);
 		ERR_FAIL_NULL(geom->geometry_instance);
 		geom->geometry_instance->set_layer_mask(p_mask);
+		if (geom->can_cast_shadows) {
+			for (Instance *light : geom->lights) {
+				mark_shadow_dirty(light);
+			}
+		}
 	}
 }
 
@@ -405,6 +404,19 @@ void RendererSceneCull::instance_attach_object_instance_id(RID p_instance, Objec
 	Instance *instance = instance_owner.get_or_null(p_instance);
 	ERR_FAIL_NULL(instance);
 	instance->object_id = p_id;
+}
+
+void RendererSceneCull::instance_set_blend_shape_weight(RID p_instance, int p_shape, float p_weight) {
+	Instance *instance = instance_owner.get_or_null(p_instance);
+	ERR_FAIL_NULL(instance);
+	if (instance->update_item.in_list()) {
+		// A base set just now makes its mesh instance in this update.
+		_update_dirty_instance(instance);
+	}
+	if (instance->mesh_instance.is_valid()) {
+		RSG::mesh_storage->mesh_instance_set_blend_shape_weight(instance->mesh_instance, p_shape, p_weight);
+	}
+	_instance_queue_update(instance, false, false);
 }
 
 void RendererSceneCull::instance_set_surface_override_material(RID p_instance, int p_surface, RID p_material) {
@@ -500,6 +512,25 @@ void RendererSceneCull::instance_set_custom_aabb(RID p_instance, AABB p_aabb) {
 	}
 }
 
+void RendererSceneCull::instance_attach_skeleton(RID p_instance, RID p_skeleton) {
+	Instance *instance = instance_owner.get_or_null(p_instance);
+	ERR_FAIL_NULL(instance);
+	if (instance->skeleton == p_skeleton) {
+		return;
+	}
+	instance->skeleton = p_skeleton;
+	if (p_skeleton.is_valid()) {
+		RSG::mesh_storage->skeleton_update_dependency(p_skeleton, &instance->dependency_tracker);
+	}
+	_instance_queue_update(instance, true, true);
+	if (is_geometry(instance->base_type) && instance->base_data) {
+		_instance_update_mesh_instance(instance);
+		InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(instance->base_data);
+		ERR_FAIL_NULL(geom->geometry_instance);
+		geom->geometry_instance->set_skeleton(p_skeleton);
+	}
+}
+
 void RendererSceneCull::instance_set_extra_visibility_margin(RID p_instance, real_t p_margin) {
 	Instance *instance = instance_owner.get_or_null(p_instance);
 	ERR_FAIL_NULL(instance);
@@ -569,6 +600,7 @@ void RendererSceneCull::instance_set_visibility_parent(RID p_instance, RID p_par
 			_update_visibility_depth(instance);
 		}
 	}
+	_update_instance_visibility_dependencies(instance);
 }
 
 void RendererSceneCull::_unpair_instance(Instance *p_instance) {
@@ -622,6 +654,8 @@ void RendererSceneCull::_unpair_instance(Instance *p_instance) {
 			scenario->instance_data[dep->array_index].parent_array_index = -1;
 		}
 	}
+	// Out of the arrays: its visibility record goes too.
+	_update_instance_visibility_dependencies(p_instance);
 }
 
 void RendererSceneCull::_free_instance(RID p_rid) {

@@ -22,7 +22,9 @@
 #include "core/templates/rid.h"
 #include "core/templates/self_list.h"
 #include "core/templates/vector.h"
+#include "servers/rendering/instance_uniforms.h"
 #include "servers/rendering/render_geometry_instance.h"
+#include "servers/rendering/storage/dependency_tracker.h"
 
 #include <cstdint>
 
@@ -202,6 +204,7 @@ struct Instance {
 	AABB aabb;
 	AABB transformed_aabb;
 	AABB prev_transformed_aabb;
+	InstanceUniforms instance_uniforms;
 	RID self;
 	DynamicBVH::ID index_id;
 	int32_t array_index = -1;
@@ -231,9 +234,14 @@ struct Instance {
 	InstanceBaseData *base_data = nullptr;
 	SelfList<InstancePairRecord>::List pairs;
 	uint64_t pair_check = 0;
+	// Lets the storages of the base, materials and skeleton notify this
+	// instance; the culler installs its callbacks.
+	DependencyTracker dependency_tracker;
 
 	Instance() :
-			scenario_item(this), update_item(this) {}
+			scenario_item(this), update_item(this) {
+		dependency_tracker.userdata = this;
+	}
 	~Instance() {
 		if (custom_aabb) {
 			memdelete(custom_aabb);

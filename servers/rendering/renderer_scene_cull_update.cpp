@@ -4,6 +4,7 @@
 // record and re-forming its pairs with the instances it overlaps.
 
 #include "servers/rendering/renderer_scene_cull.h"
+#include "servers/rendering/renderer_scene_cull_helpers.h"
 
 #include "core/math/math_funcs.h"
 #include "servers/rendering/renderer_scene_render.h"
@@ -29,42 +30,6 @@ constexpr uint32_t LIGHT_BAKE_STATIC = 1;
 constexpr uint32_t LIGHT_BAKE_DYNAMIC = 2;
 constexpr uint32_t SHADOW_CASTING_OFF = 0;
 constexpr uint32_t SHADOW_CASTING_SHADOWS_ONLY = 3;
-
-bool is_geometry(uint32_t p_kind) {
-	return (1u << p_kind) & INSTANCE_GEOMETRY_MASK;
-}
-
-void erase_first(LocalVector<RID> &p_list, RID p_rid) {
-	for (uint32_t i = 0; i < p_list.size(); i++) {
-		if (p_list[i] == p_rid) {
-			p_list.remove_at(i);
-			return;
-		}
-	}
-}
-
-void mark_shadow_dirty(Instance *p_light) {
-	InstanceLightData *light = static_cast<InstanceLightData *>(p_light->base_data);
-	light->shadow_dirty_frames = light->full_shadow_update ? 1 : 2;
-}
-
-// The cull record of an indexed instance, or null.
-InstanceCullRecord *cull_record(Instance *p_instance) {
-	if (p_instance->scenario && p_instance->array_index >= 0) {
-		return &p_instance->scenario->instance_data[p_instance->array_index];
-	}
-	return nullptr;
-}
-
-void set_cull_flag(Instance *p_instance, uint32_t p_flag, bool p_set = true) {
-	if (InstanceCullRecord *record = cull_record(p_instance)) {
-		if (p_set) {
-			record->flags |= p_flag;
-		} else {
-			record->flags &= ~p_flag;
-		}
-	}
-}
 
 // The visibility parent's record index: records link within one scenario,
 // so a parent elsewhere (or none) gives -1.
@@ -134,6 +99,7 @@ void RendererSceneCull::update_dirty_instances() {
 	while (SelfList<Instance> *item = instance_update_list.first()) {
 		_update_dirty_instance(item->self());
 	}
+	RSG::utilities->update_dirty_resources();
 }
 
 void RendererSceneCull::_update_instance_aabb(Instance *p_instance) {
@@ -194,28 +160,7 @@ void RendererSceneCull::_update_dirty_instance(Instance *p_instance) {
 	}
 	bool geometry_missing = false;
 	if (p_instance->update_dependencies) {
-		if (p_instance->base_type == INSTANCE_MESH) {
-			const int surfaces = Math::min(RSG::mesh_storage->mesh_get_surface_count(p_instance->base), RenderingServerEnums::MAX_MESH_SURFACES);
-			if (p_instance->materials.size() != surfaces) {
-				p_instance->materials.resize(surfaces);
-			}
-		}
-		if (is_geometry(p_instance->base_type) && p_instance->base_data) {
-			InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(p_instance->base_data);
-			const bool can_cast_shadows = p_instance->cast_shadows != SHADOW_CASTING_OFF;
-			if (can_cast_shadows != geom->can_cast_shadows) {
-				for (Instance *light : geom->lights) {
-					mark_shadow_dirty(light);
-				}
-				geom->can_cast_shadows = can_cast_shadows;
-			}
-			if (geom->geometry_instance) {
-				geom->geometry_instance->set_surface_materials(p_instance->materials);
-			} else {
-				ERR_PRINT("Parameter \"geom->geometry_instance\" is null.");
-				geometry_missing = true;
-			}
-		}
+		geometry_missing = !_update_instance_dependencies(p_instance);
 	}
 	// Off the list before anything else can re-queue it.
 	instance_update_list.remove(&p_instance->update_item);
@@ -230,19 +175,26 @@ void RendererSceneCull::_update_dirty_instance(Instance *p_instance) {
 void RendererSceneCull::_update_instance(Instance *p_instance) {
 	p_instance->version++;
 	const RID base = p_instance->base;
+	const Transform3D &transform = p_instance->transform;
 	switch (p_instance->base_type) {
 		case INSTANCE_NONE:
 			return;
+		case INSTANCE_PARTICLES:
+			RSG::particles_storage->particles_set_emission_transform(base, transform);
+			break;
 		case INSTANCE_PARTICLES_COLLISION: {
 			InstanceParticlesCollisionData *collision = static_cast<InstanceParticlesCollisionData *>(p_instance->base_data);
 			if (RSG::particles_storage->particles_collision_is_heightfield(base)) {
+				// Its height field is drawn again after the update.
 				particle_colliders_to_update.insert(p_instance);
 			}
+			RSG::particles_storage->particles_collision_instance_set_transform(collision->instance, transform);
 			collision->cull_mask = RSG::particles_storage->particles_collision_get_cull_mask(base);
 		} break;
 		case INSTANCE_LIGHT: {
 			InstanceLightData *light = static_cast<InstanceLightData *>(p_instance->base_data);
-			RSG::light_storage->light_instance_set_transform(light->instance, p_instance->transform);
+			RSG::light_storage->light_instance_set_transform(light->instance, transform);
+			RSG::light_storage->light_instance_set_aabb(light->instance, transform_aabb(transform, p_instance->aabb));
 			mark_shadow_dirty(p_instance);
 			const uint32_t bake = RSG::light_storage->light_get_bake_mode(base);
 			if (RSG::light_storage->light_get_type(base) != LIGHT_DIRECTIONAL && bake != light->bake_mode) {
@@ -255,13 +207,31 @@ void RendererSceneCull::_update_instance(Instance *p_instance) {
 					scenario->dynamic_lights.push_back(light->instance);
 				}
 			}
+			light->max_sdfgi_cascade = RSG::light_storage->light_get_max_sdfgi_cascade(base);
 			light->cull_mask = RSG::light_storage->light_get_cull_mask(base);
 		} break;
 		case INSTANCE_REFLECTION_PROBE:
+			RSG::light_storage->reflection_probe_instance_set_transform(static_cast<InstanceReflectionProbeData *>(p_instance->base_data)->instance, transform);
 			set_cull_flag(p_instance, CULL_PROBE_DIRTY);
 			break;
-		case INSTANCE_DECAL:
-			static_cast<InstanceDecalData *>(p_instance->base_data)->cull_mask = RSG::texture_storage->decal_get_cull_mask(base);
+		case INSTANCE_DECAL: {
+			InstanceDecalData *decal = static_cast<InstanceDecalData *>(p_instance->base_data);
+			RSG::texture_storage->decal_instance_set_transform(decal->instance, transform);
+			decal->cull_mask = RSG::texture_storage->decal_get_cull_mask(base);
+		} break;
+		case INSTANCE_VOXEL_GI:
+			scene_render->voxel_gi_instance_set_transform(static_cast<InstanceVoxelGIData *>(p_instance->base_data)->probe_instance, transform);
+			break;
+		case INSTANCE_LIGHTMAP:
+			RSG::light_storage->lightmap_instance_set_transform(static_cast<InstanceLightmapData *>(p_instance->base_data)->instance, transform);
+			break;
+		case INSTANCE_OCCLUDER:
+			if (p_instance->scenario) {
+				occlusion_cull.scenario_set_instance(p_instance->scenario->self, p_instance->self, base, transform, p_instance->visible);
+			}
+			break;
+		case INSTANCE_FOG_VOLUME:
+			scene_render->fog_volume_instance_set_transform(static_cast<InstanceFogVolumeData *>(p_instance->base_data)->instance, transform);
 			break;
 		default:
 			break;
@@ -270,18 +240,35 @@ void RendererSceneCull::_update_instance(Instance *p_instance) {
 	if (!has_extent(p_instance->aabb)) {
 		return;
 	}
-	const AABB world = transform_aabb(p_instance->transform, p_instance->aabb);
+	if (p_instance->base_type == INSTANCE_LIGHTMAP) {
+		// The captured geometry samples the moved lightmap again.
+		for (Instance *captured : static_cast<InstanceLightmapData *>(p_instance->base_data)->geometries) {
+			_instance_queue_update(captured, true, false);
+		}
+	}
+	const AABB world = transform_aabb(transform, p_instance->aabb);
 	p_instance->transformed_aabb = world;
 
 	if (is_geometry(p_instance->base_type)) {
 		InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(p_instance->base_data);
-		ERR_FAIL_NULL(geom->geometry_instance);
 		if (geom->can_cast_shadows) {
 			for (Instance *light : geom->lights) {
 				mark_shadow_dirty(light);
 			}
 		}
-		geom->geometry_instance->set_transform(p_instance->transform, p_instance->aabb, world);
+		if (!p_instance->lightmap && !geom->lightmap_captures.is_empty()) {
+			_update_instance_lightmap_captures(p_instance);
+		} else if (!p_instance->lightmap_sh.is_empty()) {
+			ERR_FAIL_NULL(geom->geometry_instance);
+			p_instance->lightmap_sh.clear();
+			p_instance->lightmap_target_sh.clear();
+			geom->geometry_instance->set_lightmap_capture(nullptr);
+		}
+		ERR_FAIL_NULL(geom->geometry_instance);
+		geom->geometry_instance->set_transform(transform, p_instance->aabb, world);
+		if (p_instance->teleported) {
+			geom->geometry_instance->reset_motion_vectors();
+		}
 	}
 
 	if (!p_instance->scenario || !p_instance->visible || p_instance->transform.basis.determinant() == 0) {

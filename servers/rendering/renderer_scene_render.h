@@ -5,6 +5,7 @@
 // reports no SDFGI regions and allows no lights.
 
 #include "core/math/aabb.h"
+#include "core/math/transform_3d.h"
 #include "core/math/vector3.h"
 #include "core/object/ref_counted.h"
 #include "core/templates/local_vector.h"
@@ -60,6 +61,8 @@ public:
 	virtual RID voxel_gi_instance_create(RID p_voxel_gi) { return RID(); }
 	virtual RID fog_volume_instance_create(RID p_fog_volume) { return RID(); }
 	virtual void fog_volume_instance_set_active(RID p_fog_volume_instance, bool p_active) {}
+	virtual void voxel_gi_instance_set_transform(RID p_voxel_gi_instance, const Transform3D &p_transform) {}
+	virtual void fog_volume_instance_set_transform(RID p_fog_volume_instance, const Transform3D &p_transform) {}
 	// Frees a renderer object (environment, sky, probe or volume instance);
 	// false when it owns none of that RID.
 	virtual bool free(RID p_rid) { return false; }

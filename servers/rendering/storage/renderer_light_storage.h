@@ -5,6 +5,7 @@
 // The base owns nothing: creations answer the empty RID.
 
 #include "core/math/aabb.h"
+#include "core/math/color.h"
 #include "core/math/projection.h"
 #include "core/math/transform_3d.h"
 #include "core/math/vector2.h"
@@ -19,6 +20,9 @@ public:
 	virtual RID light_instance_create(RID p_light) { return RID(); }
 	virtual void light_instance_free(RID p_light_instance) {}
 	virtual void light_instance_set_transform(RID p_light_instance, const Transform3D &p_transform) {}
+	// The light's world box, for shadow-atlas placement.
+	virtual void light_instance_set_aabb(RID p_light_instance, const AABB &p_aabb) {}
+	virtual uint32_t light_get_max_sdfgi_cascade(RID p_light) const { return 0; }
 	virtual AABB light_get_aabb(RID p_light) const { return AABB(); }
 	// 0 disabled, 1 static, 2 dynamic.
 	virtual uint32_t light_get_bake_mode(RID p_light) const { return 0; }
@@ -34,6 +38,7 @@ public:
 
 	virtual RID reflection_probe_instance_create(RID p_probe) { return RID(); }
 	virtual void reflection_probe_instance_free(RID p_instance) {}
+	virtual void reflection_probe_instance_set_transform(RID p_instance, const Transform3D &p_transform) {}
 	virtual void reflection_probe_release_atlas_index(RID p_instance) {}
 	virtual AABB reflection_probe_get_aabb(RID p_probe) const { return AABB(); }
 	virtual uint32_t reflection_probe_get_reflection_mask(RID p_probe) const { return 0xFFFFFFFF; }
@@ -45,6 +50,11 @@ public:
 	virtual AABB lightmap_get_aabb(RID p_lightmap) const { return AABB(); }
 	// How fast a captured light follows its target, per second.
 	virtual float lightmap_get_probe_capture_update_speed() const { return 0.0f; }
+	virtual bool lightmap_is_interior(RID p_lightmap) const { return false; }
+	// The captured light at a point of the lightmap's space, as 9 colours of
+	// order-2 spherical harmonics.
+	virtual void lightmap_tap_sh_light(RID p_lightmap, const Vector3 &p_point, Color *r_sh) {}
+	virtual void lightmap_instance_set_transform(RID p_lightmap_instance, const Transform3D &p_transform) {}
 
 	virtual RID shadow_atlas_create() { return RID(); }
 	virtual void shadow_atlas_set_size(RID p_atlas, int p_size, bool p_16_bits) {}

@@ -6,6 +6,7 @@
 
 #include "core/math/aabb.h"
 #include "core/math/color.h"
+#include "core/math/transform_3d.h"
 #include "core/math/vector2i.h"
 #include "core/templates/rid.h"
 
@@ -27,6 +28,7 @@ public:
 	virtual RID decal_instance_create(RID p_decal) { return RID(); }
 	virtual void decal_instance_free(RID p_decal_instance) {}
 	virtual void decal_instance_set_sorting_offset(RID p_decal_instance, float p_sorting_offset) {}
+	virtual void decal_instance_set_transform(RID p_decal_instance, const Transform3D &p_transform) {}
 	virtual AABB decal_get_aabb(RID p_decal) const { return AABB(); }
 	virtual uint32_t decal_get_cull_mask(RID p_decal) const { return 0xFFFFFFFF; }
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class DependencyTracker;
+
 class RendererUtilities {
 public:
 	// Switch of timestamp capture (frame profiling).
@@ -21,6 +23,11 @@ public:
 	virtual bool free(RID p_rid) { return false; }
 	// The instance kind of a base resource (0 when no storage has it).
 	virtual uint32_t get_base_type(RID p_rid) const { return 0; }
+	// Registers the tracker with whatever resource the RID names.
+	virtual void base_update_dependency(RID p_base, DependencyTracker *p_instance) {}
+	// Applies pending resource updates (materials, multimeshes, skeletons,
+	// atlases).
+	virtual void update_dirty_resources() {}
 	virtual AABB visibility_notifier_get_aabb(RID p_notifier) const { return AABB(); }
 
 	virtual void capture_timestamps_begin() {}

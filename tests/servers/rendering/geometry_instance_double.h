@@ -14,6 +14,7 @@ public:
 	void set_material_override(RID) override { on_call("set_material_override"); }
 	void set_material_overlay(RID) override { on_call("set_material_overlay"); }
 	void set_surface_materials(const Vector<RID> &) override { on_call("set_surface_materials"); }
+	void set_mesh_instance(RID) override { on_call("set_mesh_instance"); }
 	void set_transform(const Transform3D &, const AABB &, const AABB &) override { on_call("set_transform"); }
 	void set_layer_mask(uint32_t) override { on_call("set_layer_mask"); }
 	void set_pivot_data(float, bool) override { on_call("set_pivot_data"); }
@@ -26,6 +27,7 @@ public:
 	void set_instance_shader_uniforms_offset(int32_t) override { on_call("set_instance_shader_uniforms_offset"); }
 	void set_cast_double_sided_shadows(bool) override { on_call("set_cast_double_sided_shadows"); }
 	void set_parent_fade_alpha(float) override { on_call("set_parent_fade_alpha"); }
+	void reset_motion_vectors() override { on_call("reset_motion_vectors"); }
 	void clear_light_instances() override { on_call("clear_light_instances"); }
 	void pair_light_instance(RID, uint32_t, uint32_t) override { on_call("pair_light_instance"); }
 	void pair_reflection_probe_instances(const RID *, uint32_t) override { on_call("pair_reflection_probe_instances"); }

@@ -7,6 +7,7 @@
 #include "servers/rendering/renderer_scene_render.h"
 #include "servers/rendering/rendering_server_globals.h"
 #include "servers/rendering/storage/renderer_light_storage.h"
+#include "servers/rendering/storage/renderer_material_storage.h"
 #include "servers/rendering/storage/renderer_mesh_storage.h"
 #include "servers/rendering/storage/renderer_particles_storage.h"
 #include "servers/rendering/storage/renderer_texture_storage.h"
@@ -115,6 +116,7 @@ protected:
 	ScriptedMeshStorage mesh_storage;
 	RendererTextureStorage texture_storage;
 	RendererParticlesStorage particles_storage;
+	RendererMaterialStorage material_storage;
 	ScriptedSceneRender scene_render;
 	RendererSceneCull *cull = nullptr;
 
@@ -134,6 +136,7 @@ protected:
 		RSG::mesh_storage = &mesh_storage;
 		RSG::texture_storage = &texture_storage;
 		RSG::particles_storage = &particles_storage;
+		RSG::material_storage = &material_storage;
 		cull = memnew(RendererSceneCull);
 		cull->set_scene_render(&scene_render);
 	}
@@ -144,6 +147,7 @@ protected:
 		RSG::mesh_storage = nullptr;
 		RSG::texture_storage = nullptr;
 		RSG::particles_storage = nullptr;
+		RSG::material_storage = nullptr;
 		journal = nullptr;
 		CaptureTest::TearDown();
 	}
