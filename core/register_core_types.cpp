@@ -1,13 +1,14 @@
 #include "core/register_core_types.h"
 
+#include "core/config/project_settings.h"
 #include "core/core_bind.h"
 #include "core/core_constants.h"
 #include "core/core_name_table.h"
-#include "core/config/project_settings.h"
 #include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
 #include "core/crypto/crypto_core.h"
 #include "core/crypto/hashing_context.h"
+#include "core/debugger/engine_profiler.h"
 #include "core/extension/kelvo_instance.h"
 #include "core/extension/kxextension.h"
 #include "core/extension/kxextension_manager.h"
@@ -22,25 +23,40 @@
 #include "core/input/input_event_mouse.h"
 #include "core/input/input_event_touch.h"
 #include "core/input/input_map.h"
+#include "core/input/shortcut.h"
 #include "core/io/config_file.h"
 #include "core/io/dir_access.h"
+#include "core/io/file_access.h"
+#include "core/io/http_client.h"
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
 #include "core/io/image_loader_resource.h"
-#include "core/io/file_access.h"
+#include "core/io/ip.h"
+#include "core/io/json.h"
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
 #include "core/io/packed_data.h"
+#include "core/io/packed_data_container.h"
+#include "core/io/packet_peer.h"
+#include "core/io/packet_peer_dtls.h"
+#include "core/io/packet_peer_udp.h"
+#include "core/io/pck_packer.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/socket_server.h"
+#include "core/io/stream_peer.h"
+#include "core/io/stream_peer_socket.h"
+#include "core/io/stream_peer_tls.h"
+#include "core/io/xml_parser.h"
 #include "core/math/a_star.h"
 #include "core/math/a_star_grid_2d.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/math/triangle_mesh.h"
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
@@ -124,12 +140,12 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(ScriptLanguageExtension, CORE_VIRTUAL_CLASS), // 12
 	CORE_CLASS_ROW(MissingResource, CORE_CLASS), // 13
 	CORE_CLASS_ROW(Image, CORE_CLASS), // 14
-	CORE_CLASS_ROW_OFF(Shortcut, CORE_CLASS), // 15
+	CORE_CLASS_ROW(Shortcut, CORE_CLASS), // 15
 	CORE_CLASS_ROW(InputEvent, CORE_ABSTRACT_CLASS), // 16
 	CORE_CLASS_ROW(InputEventFromWindow, CORE_ABSTRACT_CLASS), // 17
 	CORE_CLASS_ROW(InputEventWithModifiers, CORE_ABSTRACT_CLASS), // 18
 	CORE_CLASS_ROW(InputEventKey, CORE_CLASS), // 19
-	CORE_CLASS_ROW_OFF(InputEventShortcut, CORE_CLASS), // 20
+	CORE_CLASS_ROW(InputEventShortcut, CORE_CLASS), // 20
 	CORE_CLASS_ROW(InputEventMouse, CORE_ABSTRACT_CLASS), // 21
 	CORE_CLASS_ROW(InputEventMouseButton, CORE_CLASS), // 22
 	CORE_CLASS_ROW(InputEventMouseMotion, CORE_CLASS), // 23
@@ -142,23 +158,23 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(InputEventMagnifyGesture, CORE_CLASS), // 30
 	CORE_CLASS_ROW(InputEventPanGesture, CORE_CLASS), // 31
 	CORE_CLASS_ROW(InputEventMIDI, CORE_CLASS), // 32
-	CORE_CLASS_ROW_OFF(StreamPeer, CORE_ABSTRACT_CLASS), // 33
-	CORE_CLASS_ROW_OFF(StreamPeerSocket, CORE_ABSTRACT_CLASS), // 34
-	CORE_CLASS_ROW_OFF(SocketServer, CORE_ABSTRACT_CLASS), // 35
-	CORE_CLASS_ROW_OFF(StreamPeerExtension, CORE_CLASS), // 36
-	CORE_CLASS_ROW_OFF(StreamPeerBuffer, CORE_CLASS), // 37
-	CORE_CLASS_ROW_OFF(StreamPeerGZIP, CORE_CLASS), // 38
-	CORE_CLASS_ROW_OFF(StreamPeerTCP, CORE_CLASS), // 39
-	CORE_CLASS_ROW_OFF(TCPServer, CORE_CLASS), // 40
-	CORE_CLASS_ROW_OFF(StreamPeerUDS, CORE_CLASS), // 41
-	CORE_CLASS_ROW_OFF(UDSServer, CORE_CLASS), // 42
-	CORE_CLASS_ROW_OFF(PacketPeer, CORE_ABSTRACT_CLASS), // 43
-	CORE_CLASS_ROW_OFF(PacketPeerExtension, CORE_CLASS), // 44
-	CORE_CLASS_ROW_OFF(PacketPeerStream, CORE_CLASS), // 45
-	CORE_CLASS_ROW_OFF(PacketPeerUDP, CORE_CLASS), // 46
-	CORE_CLASS_ROW_OFF(UDPServer, CORE_CLASS), // 47
+	CORE_CLASS_ROW(StreamPeer, CORE_ABSTRACT_CLASS), // 33
+	CORE_CLASS_ROW(StreamPeerSocket, CORE_ABSTRACT_CLASS), // 34
+	CORE_CLASS_ROW(SocketServer, CORE_ABSTRACT_CLASS), // 35
+	CORE_CLASS_ROW(StreamPeerExtension, CORE_CLASS), // 36
+	CORE_CLASS_ROW(StreamPeerBuffer, CORE_CLASS), // 37
+	CORE_CLASS_ROW(StreamPeerGZIP, CORE_CLASS), // 38
+	CORE_CLASS_ROW(StreamPeerTCP, CORE_CLASS), // 39
+	CORE_CLASS_ROW(TCPServer, CORE_CLASS), // 40
+	CORE_CLASS_ROW(StreamPeerUDS, CORE_CLASS), // 41
+	CORE_CLASS_ROW(UDSServer, CORE_CLASS), // 42
+	CORE_CLASS_ROW(PacketPeer, CORE_ABSTRACT_CLASS), // 43
+	CORE_CLASS_ROW(PacketPeerExtension, CORE_CLASS), // 44
+	CORE_CLASS_ROW(PacketPeerStream, CORE_CLASS), // 45
+	CORE_CLASS_ROW(PacketPeerUDP, CORE_CLASS), // 46
+	CORE_CLASS_ROW(UDPServer, CORE_CLASS), // 47
 	CORE_CLASS_ROW(WorkerThreadPool, CORE_ABSTRACT_CLASS), // 48
-	CORE_CLASS_ROW_OFF(HTTPClient, CORE_CUSTOM_INSTANCE_CLASS), // 49
+	CORE_CLASS_ROW(HTTPClient, CORE_CUSTOM_INSTANCE_CLASS), // 49
 	CORE_CLASS_ROW(HashingContext, CORE_CLASS), // 50
 	CORE_CLASS_ROW(AESContext, CORE_CLASS), // 51
 	CORE_CLASS_ROW(X509Certificate, CORE_CUSTOM_INSTANCE_CLASS), // 52
@@ -166,34 +182,34 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(TLSOptions, CORE_ABSTRACT_CLASS), // 54
 	CORE_CLASS_ROW(HMACContext, CORE_CUSTOM_INSTANCE_CLASS), // 55
 	CORE_CLASS_ROW(Crypto, CORE_CUSTOM_INSTANCE_CLASS), // 56
-	CORE_CLASS_ROW_OFF(StreamPeerTLS, CORE_CUSTOM_INSTANCE_CLASS), // 57
-	CORE_CLASS_ROW_OFF(PacketPeerDTLS, CORE_CUSTOM_INSTANCE_CLASS), // 58
-	CORE_CLASS_ROW_OFF(DTLSServer, CORE_CUSTOM_INSTANCE_CLASS), // 59
+	CORE_CLASS_ROW(StreamPeerTLS, CORE_CUSTOM_INSTANCE_CLASS), // 57
+	CORE_CLASS_ROW(PacketPeerDTLS, CORE_CUSTOM_INSTANCE_CLASS), // 58
+	CORE_CLASS_ROW(DTLSServer, CORE_CUSTOM_INSTANCE_CLASS), // 59
 	CORE_CLASS_ROW(MainLoop, CORE_CLASS), // 60
 	CORE_CLASS_ROW(Translation, CORE_CLASS), // 61
 	CORE_CLASS_ROW(TranslationDomain, CORE_CLASS), // 62
 	CORE_CLASS_ROW(OptimizedTranslation, CORE_CLASS), // 63
 	CORE_CLASS_ROW(UndoRedo, CORE_CLASS), // 64
-	CORE_CLASS_ROW_OFF(TriangleMesh, CORE_CLASS), // 65
+	CORE_CLASS_ROW(TriangleMesh, CORE_CLASS), // 65
 	CORE_CLASS_ROW(FileAccess, CORE_ABSTRACT_CLASS), // 66
 	CORE_CLASS_ROW(DirAccess, CORE_ABSTRACT_CLASS), // 67
 	CORE_BIND_ROW(Thread, CORE_CLASS), // 68
 	CORE_BIND_ROW(Mutex, CORE_CLASS), // 69
 	CORE_BIND_ROW(Semaphore, CORE_CLASS), // 70
 	CORE_BIND_ROW(Logger, CORE_VIRTUAL_CLASS), // 71
-	CORE_CLASS_ROW_OFF(XMLParser, CORE_CLASS), // 72
-	CORE_CLASS_ROW_OFF(JSON, CORE_CLASS), // 73
+	CORE_CLASS_ROW(XMLParser, CORE_CLASS), // 72
+	CORE_CLASS_ROW(JSON, CORE_CLASS), // 73
 	CORE_CLASS_ROW(RegExMatch, CORE_CLASS), // 74
 	CORE_CLASS_ROW(RegEx, CORE_CLASS), // 75
 	CORE_CLASS_ROW(ConfigFile, CORE_CLASS), // 76
-	CORE_CLASS_ROW_OFF(PCKPacker, CORE_CLASS), // 77
+	CORE_CLASS_ROW(PCKPacker, CORE_CLASS), // 77
 	CORE_CLASS_ROW(AStar3D, CORE_CLASS), // 78
 	CORE_CLASS_ROW(AStar2D, CORE_CLASS), // 79
 	CORE_CLASS_ROW(AStarGrid2D, CORE_CLASS), // 80
 	CORE_CLASS_ROW(EncodedObjectAsID, CORE_CLASS), // 81
 	CORE_CLASS_ROW(RandomNumberGenerator, CORE_CLASS), // 82
-	CORE_CLASS_ROW_OFF(PackedDataContainer, CORE_CLASS), // 83
-	CORE_CLASS_ROW_OFF(PackedDataContainerRef, CORE_ABSTRACT_CLASS), // 84
+	CORE_CLASS_ROW(PackedDataContainer, CORE_CLASS), // 83
+	CORE_CLASS_ROW(PackedDataContainerRef, CORE_ABSTRACT_CLASS), // 84
 	CORE_CLASS_ROW(ImageFormatLoader, CORE_ABSTRACT_CLASS), // 85
 	CORE_CLASS_ROW(ImageFormatLoaderExtension, CORE_CLASS), // 86
 	CORE_CLASS_ROW(ResourceImporter, CORE_ABSTRACT_CLASS), // 87
@@ -201,10 +217,10 @@ const CoreClassRow core_class_rows[] = {
 	CORE_CLASS_ROW(KelvoInstance, CORE_ABSTRACT_CLASS), // 89
 	CORE_CLASS_ROW(KXExtensionManager, CORE_ABSTRACT_CLASS), // 90
 	CORE_CLASS_ROW(ResourceUID, CORE_ABSTRACT_CLASS), // 91
-	CORE_CLASS_ROW_OFF(EngineProfiler, CORE_CLASS), // 92
+	CORE_CLASS_ROW(EngineProfiler, CORE_CLASS), // 92
 	CORE_CLASS_ROW(FuzzySearch, CORE_CLASS), // 93
 	CORE_CLASS_ROW(FuzzySearchMatch, CORE_CLASS), // 94
-	CORE_CLASS_ROW_OFF(IP, CORE_ABSTRACT_CLASS), // 95
+	CORE_CLASS_ROW(IP, CORE_ABSTRACT_CLASS), // 95
 	CORE_BIND_ROW(Geometry2D, CORE_CLASS), // 96
 	CORE_BIND_ROW(Geometry3D, CORE_CLASS), // 97
 	CORE_BIND_ROW(ResourceLoader, CORE_CLASS), // 98
@@ -290,8 +306,9 @@ void register_core_types() {
 	extension_resource_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(extension_resource_loader);
 	register_core_class_rows(95, 109);
-	// The IP object comes here once the platform installs its creation
-	// function. Then the nine script-facing core objects.
+	// The IP object is made here (IP::create) once a platform installs its
+	// creation function; until then asking would only print the refusal at
+	// every start. Then the nine script-facing core objects.
 	core_geometry_2d = memnew(CoreBind::Geometry2D);
 	core_geometry_3d = memnew(CoreBind::Geometry3D);
 	core_resource_loader = memnew(CoreBind::ResourceLoader);

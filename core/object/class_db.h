@@ -77,12 +77,6 @@ private:
 	static HashSet<StringName> default_values_cached;
 	static APIType current_api;
 
-	template <typename T>
-	static Object *creator(bool p_notify_postinitialize) {
-		T *object = new ("") T;
-		object->_initialize_object(p_notify_postinitialize);
-		return object;
-	}
 	// A custom-instance class makes its objects through its own factory, which
 	// yields none while no implementation is installed.
 	template <typename T>
@@ -95,6 +89,15 @@ private:
 	static MethodBind *_bind_method_with_defaults(MethodBind *p_bind, const char *p_name, const Variant *p_defaults, int p_count, bool p_compatibility);
 
 public:
+	// A new object of T: constructed, its type record cached, its class set
+	// up, then post-initialised when asked.
+	template <typename T>
+	static Object *creator(bool p_notify_postinitialize) {
+		T *object = new ("") T;
+		object->_initialize_object(p_notify_postinitialize);
+		return object;
+	}
+
 	static void _add_class(KXType &p_type, const KXType *p_parent);
 	// The record of a class; the caller holds the lock.
 	static const ClassInfo *get_class_info_unlocked(const StringName &p_class);

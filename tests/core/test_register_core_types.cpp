@@ -59,6 +59,7 @@ TEST(CoreClassTable, RowsInRegistrationOrderWithTheirKinds) {
 	int kinds[4] = {};
 	for (uint64_t i = 0; i < rows.size(); i++) {
 		EXPECT_STREQ(rows[i].name, names[i]) << i + 1;
+		EXPECT_NE(rows[i].register_row, nullptr) << names[i] << " is switched off";
 		kinds[rows[i].kind]++;
 	}
 	EXPECT_EQ(kinds[CORE_CLASS], 75);
@@ -93,7 +94,10 @@ TEST_F(RegisterCoreTypesDeathTest, RegistersTheTableTheNamesAndTheNativeStructur
 			// back end installs its factory.
 			check.expect(ClassDB::can_instantiate(row.name) == (row.kind != CORE_ABSTRACT_CLASS), "creatable " + name);
 		}
-		check.expect(ClassDB::instantiate("InputEvent") == nullptr && ClassDB::instantiate("Script") == nullptr, "abstract classes made objects");
+		check.expect(ClassDB::instantiate("InputEvent") == nullptr && ClassDB::instantiate("Script") == nullptr && ClassDB::instantiate("IP") == nullptr, "abstract classes made objects");
+		Object *json = ClassDB::instantiate("JSON");
+		check.expect(json != nullptr && json->get_class() == "JSON", "JSON not made");
+		memdelete(json);
 		check.expect(ClassDB::get_resource_base_extension_class("res") == StringName("Resource"), "res");
 		check.expect(ClassDB::get_resource_base_extension_class("translation") == StringName("Translation"), "translation");
 		check.expect(ClassDB::get_native_struct_size("ObjectID") == 8, "ObjectID size");

@@ -3,6 +3,7 @@
 // Test support for the core's start-up and shutdown: each test runs
 // register_core_types and unregister_core_types in a child process.
 
+#include "core/register_core_types.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 #include "support/capture_logger.h"
@@ -13,14 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-// The test suite keeps the name table up for all tests, so start-up and
-// shutdown are run in a child process that first takes the table down. The
-// child is a fresh run of the test program (the "threadsafe" style), not a
-// fork: classes that earlier tests of the same process registered would
-// otherwise already be in the registry.
-class RegisterCoreTypesDeathTest : public CaptureTest {};
 
-// Runs the death tests of a scope in fresh processes, as above.
+// Runs the death tests of a scope in fresh processes (see below).
 class ThreadsafeDeathStyle {
 	const std::string style = GTEST_FLAG_GET(death_test_style);
 
@@ -53,3 +48,29 @@ inline void leave_test_environment() {
 	StringName::cleanup();
 }
 
+// The test suite keeps the name table up for all tests, so start-up and
+// shutdown are run in a child process that first takes the table down. The
+// child is a fresh run of the test program (the "threadsafe" style), not a
+// fork: classes that earlier tests of the same process registered would
+// otherwise already be in the registry.
+class RegisterCoreTypesDeathTest : public CaptureTest {
+protected:
+	// Runs p_checks(check) in a child process between start-up and release,
+	// with start-up's own reports taken first. The child fails when a check
+	// failed or when the checks left a report behind.
+	template <typename F>
+	void expect_in_started_core(F p_checks) {
+		ThreadsafeDeathStyle style;
+		auto run = [&]() {
+			leave_test_environment();
+			register_core_types();
+			CoreCheck check;
+			take_err();
+			p_checks(check);
+			check.expect(take_err().empty(), "unexpected reports");
+			unregister_core_types();
+			check.finish();
+		};
+		EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+	}
+};
