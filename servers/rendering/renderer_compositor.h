@@ -5,10 +5,13 @@
 // by setting the class-wide factory and the low-end flag. The compositor
 // owns the storages and the 2D and 3D renderers and presents frames.
 
+#include "core/io/image.h"
+#include "core/math/color.h"
 #include "core/math/rect2.h"
 #include "core/math/rect2i.h"
 #include "core/math/vector2.h"
 #include "core/templates/rid.h"
+#include "servers/rendering/rendering_server_enums.h"
 
 #include <cstdint>
 
@@ -66,6 +69,8 @@ public:
 	virtual RendererTextureStorage *get_texture_storage() = 0;
 	virtual RendererUtilities *get_utilities() = 0;
 
+	// Shows the boot image on the screen at once.
+	virtual void set_boot_image(const Ref<Image> &p_image, const Color &p_color, RenderingServerEnums::SplashStretchMode p_stretch_mode, bool p_use_filter) {}
 	virtual void initialize() {}
 	virtual void start_frame(double p_frame_step) {}
 	virtual void blit_to_screen(int p_screen, const ScreenBlit *p_blits, int p_amount) {}

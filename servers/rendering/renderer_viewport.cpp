@@ -1,6 +1,7 @@
 #include "servers/rendering/renderer_viewport.h"
 
 #include "core/reporting/error_macros.h"
+#include "servers/display/display_server.h"
 #include "servers/rendering/renderer_compositor.h"
 #include "servers/rendering/rendering_method.h"
 #include "servers/rendering/rendering_server_globals.h"
@@ -281,4 +282,8 @@ void RendererViewport::draw_viewports(bool p_swap_buffers) {
 			RSG::compositor->blit_to_screen(entry.key, entry.value.ptr(), entry.value.size());
 		}
 	}
+}
+
+void RendererViewport::set_vsync_mode(DisplayServerEnums::VSyncMode p_mode, int p_window) {
+	DisplayServer::get_singleton()->window_set_vsync_mode(p_mode, p_window);
 }

@@ -12,6 +12,7 @@
 #include "core/templates/local_vector.h"
 #include "core/templates/rid_owner.h"
 #include "core/templates/vector.h"
+#include "servers/display/display_server_enums.h"
 #include "servers/rendering/render_camera_data.h"
 
 #include <cstdint>
@@ -93,6 +94,9 @@ public:
 	// Keeps the camera of the first render of each frame.
 	void viewport_set_prev_camera_data(RID p_viewport, const RenderCameraData *p_camera_data);
 	void free_viewport(RID p_rid);
+	// Sets a window's vertical sync on the server thread, where the
+	// window's rendering context lives.
+	void set_vsync_mode(DisplayServerEnums::VSyncMode p_mode, int p_window);
 
 	// Draws one viewport's 3D scene and canvases into its render target.
 	void _draw_viewport(Viewport *p_viewport);

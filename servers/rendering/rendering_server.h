@@ -18,6 +18,9 @@ class RenderingServer : public Object {
 	static RenderingServer *singleton;
 
 protected:
+	// Declares the frame signals, "frame_pre_draw" and "frame_post_draw".
+	static void _bind_methods();
+
 	RID test_texture;
 	RID white_texture;
 
@@ -25,6 +28,7 @@ public:
 	using ArrayType = RenderingServerEnums::ArrayType;
 	using ArrayCustomFormat = RenderingServerEnums::ArrayCustomFormat;
 	using ArrayFormat = RenderingServerEnums::ArrayFormat;
+	using SplashStretchMode = RenderingServerEnums::SplashStretchMode;
 
 	// The smallest extent of a computed bounding box on each axis.
 	const Vector2 min_extent_2d = Vector2(0.00001f, 0.00001f);

@@ -310,3 +310,23 @@ void RenderingServerDefault::set_print_gpu_profile(bool p_enable) {
 Vector2i RenderingServerDefault::get_maximum_viewport_size() const {
 	return RSG::utilities ? RSG::utilities->get_maximum_viewport_size() : Vector2i();
 }
+
+void RenderingServerDefault::set_boot_image_with_stretch(const Ref<Image> &p_image, const Color &p_color, SplashStretchMode p_stretch_mode, bool p_use_filter) {
+	redraw_request();
+	if (is_on_server_thread()) {
+		command_queue.flush_if_pending();
+		RSG::compositor->set_boot_image(p_image, p_color, p_stretch_mode, p_use_filter);
+	} else {
+		command_queue.push_wait(RSG::compositor, &RendererCompositor::set_boot_image, p_image, p_color, p_stretch_mode, p_use_filter);
+	}
+}
+
+void RenderingServerDefault::set_window_vsync_mode(DisplayServerEnums::VSyncMode p_mode, int p_window) {
+	redraw_request();
+	if (is_on_server_thread()) {
+		command_queue.flush_if_pending();
+		DisplayServer::get_singleton()->window_set_vsync_mode(p_mode, p_window);
+	} else {
+		command_queue.push(RSG::viewport, &RendererViewport::set_vsync_mode, p_mode, p_window);
+	}
+}

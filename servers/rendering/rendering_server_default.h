@@ -12,6 +12,7 @@
 // profile is guarded by its own lock and callbacks are accepted from the
 // main thread only.
 
+#include "core/io/image.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
@@ -20,6 +21,7 @@
 #include "core/templates/local_vector.h"
 #include "core/templates/vector.h"
 #include "core/variant/callable.h"
+#include "servers/display/display_server_enums.h"
 #include "servers/rendering/rendering_server.h"
 
 #include <atomic>
@@ -131,6 +133,10 @@ public:
 	bool is_low_end() const;
 	void set_print_gpu_profile(bool p_enable);
 	Vector2i get_maximum_viewport_size() const;
+
+	// Shows the boot image; from another thread, waits until it is shown.
+	void set_boot_image_with_stretch(const Ref<Image> &p_image, const Color &p_color, SplashStretchMode p_stretch_mode, bool p_use_filter = true);
+	void set_window_vsync_mode(DisplayServerEnums::VSyncMode p_mode, int p_window);
 
 	bool is_on_render_thread() const { return is_on_server_thread(); }
 	void call_on_render_thread(const Callable &p_callable);

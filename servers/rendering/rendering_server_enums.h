@@ -94,4 +94,14 @@ enum ArrayFormat : uint64_t {
 	ARRAY_FLAG_FORMAT_VERSION_MASK = 0xFF,
 };
 
+// How the boot image is fitted to the window.
+enum SplashStretchMode : int32_t {
+	SPLASH_STRETCH_MODE_DISABLED,
+	SPLASH_STRETCH_MODE_KEEP,
+	SPLASH_STRETCH_MODE_KEEP_WIDTH,
+	SPLASH_STRETCH_MODE_KEEP_HEIGHT,
+	SPLASH_STRETCH_MODE_COVER,
+	SPLASH_STRETCH_MODE_IGNORE,
+};
+
 } // namespace RenderingServerEnums

@@ -6,7 +6,10 @@
 // queue and the scripted compositor selected.
 
 #include "core/config/project_settings_test_support.h"
+#include "core/io/image.h"
 #include "core/object/property_info.h"
+#include "core/os/thread.h"
+#include "core/variant/variant.h"
 #include "servers/rendering/dummy/rasterizer_dummy.h"
 #include "servers/rendering/rendering_server_default.h"
 #include "servers/rendering/rendering_server_globals.h"
@@ -74,6 +77,9 @@ public:
 	RendererUtilities *get_utilities() override { return &utilities; }
 
 	void initialize() override { note("initialize"); }
+	void set_boot_image(const Ref<Image> &p_image, const Color &p_color, RenderingServerEnums::SplashStretchMode p_stretch_mode, bool p_use_filter) override {
+		note("boot image " + std::to_string(p_image.is_valid() ? p_image->get_width() : 0) + " " + std::string(Variant(p_color).stringify().utf8().get_data()) + " " + std::to_string(p_stretch_mode) + (p_use_filter ? " filter" : "") + (Thread::is_main_thread() ? " on main" : " off main"));
+	}
 	void start_frame(double p_frame_step) override { note("start_frame"); }
 	bool uses_immediate_blit() const override { return immediate_blit; }
 	void blit_to_screen(int p_screen, const ScreenBlit *p_blits, int p_amount) override {
@@ -145,11 +151,9 @@ protected:
 		ProjectSettingsTest::TearDown();
 	}
 
-	// A server without a render thread, with the frame signals declared.
+	// A server, by default without a render thread.
 	void start(bool p_create_thread = false) {
 		server = memnew(RenderingServerDefault(p_create_thread));
-		server->add_user_signal(MethodInfo("frame_pre_draw"));
-		server->add_user_signal(MethodInfo("frame_post_draw"));
 		server->init();
 	}
 	ScriptedCompositor *compositor() const { return static_cast<ScriptedCompositor *>(RSG::compositor); }
