@@ -9,6 +9,7 @@
 #include "core/input/input_map.h"
 #include "core/io/resource.h"
 #include "core/object/class_db.h"
+#include "core/templates/local_vector.h"
 #include "core/object/undo_redo.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/time.h"
@@ -94,6 +95,17 @@ TEST_F(RegisterCoreTypesDeathTest, RegistersTheTableTheNamesAndTheNativeStructur
 			// back end installs its factory.
 			check.expect(ClassDB::can_instantiate(row.name) == (row.kind != CORE_ABSTRACT_CLASS), "creatable " + name);
 		}
+		// Across the whole registry (formats and other classes set up on the
+		// way included), only three records are flagged virtual.
+		LocalVector<StringName> classes;
+		ClassDB::get_class_list(classes);
+		std::vector<std::string> virtual_classes;
+		for (const StringName &name : classes) {
+			if (ClassDB::is_virtual(name)) {
+				virtual_classes.push_back(String(name).utf8().get_data());
+			}
+		}
+		check.expect(virtual_classes == std::vector<std::string>{ "Logger", "ScriptExtension", "ScriptLanguageExtension" }, "virtual classes");
 		check.expect(ClassDB::instantiate("InputEvent") == nullptr && ClassDB::instantiate("Script") == nullptr && ClassDB::instantiate("IP") == nullptr, "abstract classes made objects");
 		Object *json = ClassDB::instantiate("JSON");
 		check.expect(json != nullptr && json->get_class() == "JSON", "JSON not made");
