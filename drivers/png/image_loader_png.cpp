@@ -9,10 +9,11 @@ Error ImageLoaderPNG::load_image(Ref<Image> p_image, Ref<FileAccess> f, uint32_t
 	if (err) {
 		return err;
 	}
-	// Decode only the bytes the file really gave.
+	// The PNG runs from the file's position to its end: a wrapper such as a
+	// ".image" file hands it over past its own header, so fewer bytes than
+	// the length come back. Decode only the bytes the file really gave.
 	const uint64_t read = buffer_size > 0 ? f->get_buffer(file_buffer.ptrw(), buffer_size) : 0;
-	ERR_FAIL_COND_V_MSG(read != buffer_size, ERR_FILE_CORRUPT, "Cannot read the whole PNG file.");
-	return PNGDriverCommon::png_to_image(file_buffer.ptr(), size_t(buffer_size), p_flags & FLAG_FORCE_LINEAR, p_image);
+	return PNGDriverCommon::png_to_image(file_buffer.ptr(), size_t(read), p_flags & FLAG_FORCE_LINEAR, p_image);
 }
 
 void ImageLoaderPNG::get_recognized_extensions(List<String> *p_extensions) const {

@@ -181,6 +181,36 @@ TEST_F(PNGTest, MemoryHooks) {
 	EXPECT_TRUE(take_reports().empty());
 }
 
+// A wrapper such as a ".image" file hands the loader its file past its own
+// header: the PNG runs from there to the end, and the bytes before are not
+// part of it. A file holding nothing more gives libpng's refusal.
+TEST_F(PNGTest, LoaderReadsFromTheFilePositionToTheEnd) {
+	const uint8_t rgb[] = { 4, 5, 6 };
+	const std::vector<uint8_t> png = encode_png(1, 1, PNG_FORMAT_RGB, rgb);
+	std::vector<uint8_t> wrapped = { 'K', 'X', 'I', 'M', 3, 0, 0, 0, 'p', 'n', 'g' };
+	wrapped.insert(wrapped.end(), png.begin(), png.end());
+	Ref<ImageLoaderPNG> loader;
+	loader.instantiate();
+	Ref<Image> img;
+	img.instantiate();
+	Ref<FileAccess> f = memory_file(wrapped);
+	f->seek(11);
+	EXPECT_EQ(loader->load_image(img, f, ImageFormatLoader::FLAG_NONE, 1.0), OK);
+	EXPECT_EQ(to_ints(img), (std::vector<int>{ 4, 5, 6 }));
+	// Asking for the whole length from there reads short, which the memory
+	// file reports.
+	std::vector<math_test::Report> reports = take_reports();
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(reports[0].message, "Reading less data than requested");
+	EXPECT_EQ(reports[0].type, ERROR_TYPE_WARNING);
+
+	f->seek(wrapped.size());
+	EXPECT_EQ(loader->load_image(img, f, ImageFormatLoader::FLAG_NONE, 1.0), ERR_FILE_CORRUPT);
+	reports = take_reports();
+	ASSERT_FALSE(reports.empty());
+	EXPECT_EQ(reports.back().message, "Condition \"!success\" is true. Returning: ERR_FILE_CORRUPT");
+}
+
 TEST_F(PNGTest, RegistryOrderAndFallback) {
 	std::vector<uint64_t> first_calls, second_calls, other_calls;
 	Ref<RecordingLoader> first = recording_loader("dat", ERR_FILE_UNRECOGNIZED, &first_calls);
