@@ -107,6 +107,10 @@ public:
 	void put(const char *p_text) { put_ascii(p_text, (int)strlen(p_text)); }
 	void put(const String &p_text) {
 		const int length = p_text.length();
+		// An empty String may have no buffer at all to copy from.
+		if (length == 0) {
+			return;
+		}
 		if (char32_t *w = room(length)) {
 			memcpy(w, p_text.ptr(), length * sizeof(char32_t));
 			cursor = w + length;

@@ -55,6 +55,10 @@ TEST(VariantWriter, Scalars) {
 		{ Variant(String("q\"b\\l\n")), "\"q\\\"b\\\\l\n\"" },
 		{ Variant(StringName("q\"\n")), "&\"q\\\"\\n\"" },
 		{ Variant(NodePath("a/b:c")), "NodePath(\"a/b:c\")" },
+		// Empty texts, which may have no buffer behind them.
+		{ Variant(String()), "\"\"" },
+		{ Variant(StringName()), "&\"\"" },
+		{ Variant(NodePath()), "NodePath(\"\")" },
 		{ Variant(RID()), "RID()" },
 		{ Variant(RID::from_uint64(5)), "RID(5)" },
 		{ Variant(Callable()), "Callable()" },
