@@ -8,15 +8,6 @@
 
 namespace render_camera_views {
 
-enum PlaneOrder {
-	PLANE_NEAR,
-	PLANE_FAR,
-	PLANE_LEFT,
-	PLANE_TOP,
-	PLANE_RIGHT,
-	PLANE_BOTTOM,
-};
-
 // The plane through p1 (the origin), p2 (left) and p3 (right); a zero
 // normal when the points give no direction.
 static Plane plane_through(const Vector3 &p_1, const Vector3 &p_2, const Vector3 &p_3) {
@@ -35,24 +26,24 @@ Projection RenderCameraData::create_combined_projection(const Projection *p_proj
 	ERR_FAIL_COND_V(planes0.size() != 6 || planes1.size() != 6, Projection());
 
 	Vector3 origin;
-	ERR_FAIL_COND_V_MSG(!Plane(Vector3(0, 1, 0), 0).intersect_3(planes0[PLANE_LEFT], planes1[PLANE_RIGHT], &origin), Projection(), "Can't determine camera origin");
+	ERR_FAIL_COND_V_MSG(!Plane(Vector3(0, 1, 0), 0).intersect_3(planes0[Projection::PLANE_LEFT], planes1[Projection::PLANE_RIGHT], &origin), Projection(), "Can't determine camera origin");
 
-	const Plane near_plane(Vector3(0, 0, -1), (planes0[PLANE_NEAR].get_center() + planes1[PLANE_NEAR].get_center()) * 0.5f);
-	const Plane far_plane(Vector3(0, 0, -1), (planes0[PLANE_FAR].get_center() + planes1[PLANE_FAR].get_center()) * 0.5f);
+	const Plane near_plane(Vector3(0, 0, -1), (planes0[Projection::PLANE_NEAR].get_center() + planes1[Projection::PLANE_NEAR].get_center()) * 0.5f);
+	const Plane far_plane(Vector3(0, 0, -1), (planes0[Projection::PLANE_FAR].get_center() + planes1[Projection::PLANE_FAR].get_center()) * 0.5f);
 
 	// The far corners of both views; the outermost in y of each pair.
 	Vector3 left0, left1, right0, right1;
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[PLANE_LEFT], planes0[PLANE_TOP], &left0), Projection(), "Can't determine left camera far/left/top vector");
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[PLANE_LEFT], planes1[PLANE_TOP], &left1), Projection(), "Can't determine right camera far/left/top vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[Projection::PLANE_LEFT], planes0[Projection::PLANE_TOP], &left0), Projection(), "Can't determine left camera far/left/top vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[Projection::PLANE_LEFT], planes1[Projection::PLANE_TOP], &left1), Projection(), "Can't determine right camera far/left/top vector");
 	const Vector3 far_left_top = left1.y > left0.y ? left1 : left0;
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[PLANE_LEFT], planes0[PLANE_BOTTOM], &left0), Projection(), "Can't determine left camera far/left/bottom vector");
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[PLANE_LEFT], planes1[PLANE_BOTTOM], &left1), Projection(), "Can't determine right camera far/left/bottom vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[Projection::PLANE_LEFT], planes0[Projection::PLANE_BOTTOM], &left0), Projection(), "Can't determine left camera far/left/bottom vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[Projection::PLANE_LEFT], planes1[Projection::PLANE_BOTTOM], &left1), Projection(), "Can't determine right camera far/left/bottom vector");
 	const Vector3 far_left_bottom = left1.y < left0.y ? left1 : left0;
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[PLANE_RIGHT], planes0[PLANE_TOP], &right0), Projection(), "Can't determine left camera far/right/top vector");
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[PLANE_RIGHT], planes1[PLANE_TOP], &right1), Projection(), "Can't determine right camera far/right/top vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[Projection::PLANE_RIGHT], planes0[Projection::PLANE_TOP], &right0), Projection(), "Can't determine left camera far/right/top vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[Projection::PLANE_RIGHT], planes1[Projection::PLANE_TOP], &right1), Projection(), "Can't determine right camera far/right/top vector");
 	const Vector3 far_right_top = right1.y > right0.y ? right1 : right0;
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[PLANE_RIGHT], planes0[PLANE_BOTTOM], &right0), Projection(), "Can't determine left camera far/right/bottom vector");
-	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[PLANE_RIGHT], planes1[PLANE_BOTTOM], &right1), Projection(), "Can't determine right camera far/right/bottom vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes0[Projection::PLANE_RIGHT], planes0[Projection::PLANE_BOTTOM], &right0), Projection(), "Can't determine left camera far/right/bottom vector");
+	ERR_FAIL_COND_V_MSG(!far_plane.intersect_3(planes1[Projection::PLANE_RIGHT], planes1[Projection::PLANE_BOTTOM], &right1), Projection(), "Can't determine right camera far/right/bottom vector");
 	const Vector3 far_right_bottom = right1.y < right0.y ? right1 : right0;
 
 	const Plane top = plane_through(origin, far_left_top, far_right_top);
@@ -60,13 +51,13 @@ Projection RenderCameraData::create_combined_projection(const Projection *p_proj
 
 	// The near corners: the outermost in x of both views.
 	Vector3 min, max, other;
-	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(bottom, planes0[PLANE_LEFT], &min), Projection(), "Can't determine left camera near/left/bottom vector");
-	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(bottom, planes1[PLANE_LEFT], &other), Projection(), "Can't determine right camera near/left/bottom vector");
+	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(bottom, planes0[Projection::PLANE_LEFT], &min), Projection(), "Can't determine left camera near/left/bottom vector");
+	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(bottom, planes1[Projection::PLANE_LEFT], &other), Projection(), "Can't determine right camera near/left/bottom vector");
 	if (other.x < min.x) {
 		min = other;
 	}
-	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(top, planes0[PLANE_RIGHT], &max), Projection(), "Can't determine left camera near/right/top vector");
-	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(top, planes1[PLANE_RIGHT], &other), Projection(), "Can't determine right camera near/right/top vector");
+	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(top, planes0[Projection::PLANE_RIGHT], &max), Projection(), "Can't determine left camera near/right/top vector");
+	ERR_FAIL_COND_V_MSG(!near_plane.intersect_3(top, planes1[Projection::PLANE_RIGHT], &other), Projection(), "Can't determine right camera near/right/top vector");
 	if (other.x > max.x) {
 		max = other;
 	}

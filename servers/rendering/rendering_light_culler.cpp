@@ -7,15 +7,6 @@
 
 namespace light_culler_planes {
 
-enum PlaneOrder {
-	PLANE_NEAR,
-	PLANE_FAR,
-	PLANE_LEFT,
-	PLANE_TOP,
-	PLANE_RIGHT,
-	PLANE_BOTTOM,
-};
-
 // The unit direction, or zero when it has no finite length.
 static Vector3 safe_direction(const Vector3 &p_vector) {
 	const real_t length = p_vector.length();
@@ -50,14 +41,14 @@ void RenderingLightCuller::prepare_camera(const Transform3D &p_cam_transform, co
 
 bool RenderingLightCuller::create_frustum_points() {
 	static const int corners[8][3] = {
-		{ light_culler_planes::PLANE_FAR, light_culler_planes::PLANE_LEFT, light_culler_planes::PLANE_TOP },
-		{ light_culler_planes::PLANE_FAR, light_culler_planes::PLANE_LEFT, light_culler_planes::PLANE_BOTTOM },
-		{ light_culler_planes::PLANE_FAR, light_culler_planes::PLANE_RIGHT, light_culler_planes::PLANE_TOP },
-		{ light_culler_planes::PLANE_FAR, light_culler_planes::PLANE_RIGHT, light_culler_planes::PLANE_BOTTOM },
-		{ light_culler_planes::PLANE_NEAR, light_culler_planes::PLANE_LEFT, light_culler_planes::PLANE_TOP },
-		{ light_culler_planes::PLANE_NEAR, light_culler_planes::PLANE_LEFT, light_culler_planes::PLANE_BOTTOM },
-		{ light_culler_planes::PLANE_NEAR, light_culler_planes::PLANE_RIGHT, light_culler_planes::PLANE_TOP },
-		{ light_culler_planes::PLANE_NEAR, light_culler_planes::PLANE_RIGHT, light_culler_planes::PLANE_BOTTOM },
+		{ Projection::PLANE_FAR, Projection::PLANE_LEFT, Projection::PLANE_TOP },
+		{ Projection::PLANE_FAR, Projection::PLANE_LEFT, Projection::PLANE_BOTTOM },
+		{ Projection::PLANE_FAR, Projection::PLANE_RIGHT, Projection::PLANE_TOP },
+		{ Projection::PLANE_FAR, Projection::PLANE_RIGHT, Projection::PLANE_BOTTOM },
+		{ Projection::PLANE_NEAR, Projection::PLANE_LEFT, Projection::PLANE_TOP },
+		{ Projection::PLANE_NEAR, Projection::PLANE_LEFT, Projection::PLANE_BOTTOM },
+		{ Projection::PLANE_NEAR, Projection::PLANE_RIGHT, Projection::PLANE_TOP },
+		{ Projection::PLANE_NEAR, Projection::PLANE_RIGHT, Projection::PLANE_BOTTOM },
 	};
 	const Plane *planes = data.frustum_planes;
 	for (int i = 0; i < 8; i++) {
