@@ -259,6 +259,8 @@ private:
 	bool _cull_visible_geometry(CullData &p_data, SceneCullResult &p_result, InstanceCullRecord &r_record, RenderGeometryInstance *p_geometry_instance, uint64_t p_frame_number, float p_blend, uint32_t p_max_examined, uint32_t p_max_kept);
 	// Pairs the geometry with its nearest lights of each type, each light
 	// keeping its slot while it stays among the nearest.
+	// Sends the dirty probe, decal and voxel GI pairings, at most 32 each.
+	void _pair_volumes(InstanceCullRecord &r_record, RenderGeometryInstance *p_geometry_instance);
 	void _pair_nearest_lights(SceneCullResult &p_result, Instance *p_instance, uint32_t p_layer_mask, RenderGeometryInstance *p_geometry_instance, uint32_t p_max_examined, uint32_t p_max_kept);
 
 public:

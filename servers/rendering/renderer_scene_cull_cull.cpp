@@ -145,14 +145,14 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 			visibility = shown ? 1 : 0;
 			return shown;
 		};
-		// The geometry instance of a geometry record; a record without one
-		// is reported and skipped, the rest of the range goes on.
+		// The geometry instance of a geometry record, kept in the record so
+		// the instance is not reached for it; a record without one is
+		// reported and skipped, the rest of the range goes on.
 		RenderGeometryInstance *geometry_instance = nullptr;
 		bool geometry_missing = false;
 		auto geometry_of = [&]() -> RenderGeometryInstance * {
 			if (!geometry_instance && !geometry_missing) {
-				InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(record.instance->base_data);
-				geometry_instance = geom ? geom->geometry_instance : nullptr;
+				geometry_instance = reinterpret_cast<RenderGeometryInstance *>(uintptr_t(record.kind_handle));
 				if (!geometry_instance) {
 					ERR_PRINT("Parameter \"geom->geometry_instance\" is null.");
 					geometry_missing = true;
@@ -303,8 +303,9 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 }
 
 bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult &p_result, InstanceCullRecord &r_record, RenderGeometryInstance *p_geometry_instance, uint64_t p_frame_number, float p_blend, uint32_t p_max_examined, uint32_t p_max_kept) {
+	// The instance and its geometry record are reached only for the steps
+	// that need them.
 	Instance *instance = r_record.instance;
-	InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(instance->base_data);
 	FrameCull &frame = *p_data.frame_cull;
 	const uint32_t kind = r_record.flags & scene_cull_pass::KIND_MASK;
 	bool mesh_seen = false;
@@ -339,13 +340,14 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 
 	if ((geometry_instance_pair_mask & (1 << INSTANCE_LIGHT)) && (r_record.flags & CULL_LIGHTING_DIRTY)) {
 		p_geometry_instance->clear_light_instances();
-		if (p_max_examined > 0 && p_max_kept > 0 && !geom->lights.is_empty()) {
+		if (p_max_examined > 0 && p_max_kept > 0 && !static_cast<InstanceGeometryData *>(instance->base_data)->lights.is_empty()) {
 			_pair_nearest_lights(p_result, instance, r_record.layer_mask, p_geometry_instance, p_max_examined, p_max_kept);
 		}
 		r_record.flags &= ~CULL_LIGHTING_DIRTY;
 	}
 
 	if (r_record.flags & CULL_PROJECTOR_SOFTSHADOW_DIRTY) {
+		const InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(instance->base_data);
 		{
 			MutexLock lock(frame.lock);
 			p_geometry_instance->set_softshadow_projector_pairing(geom->softshadow_count > 0, geom->projector_count > 0);
@@ -353,18 +355,9 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 		r_record.flags &= ~CULL_PROJECTOR_SOFTSHADOW_DIRTY;
 	}
 
-	RID paired[MAX_INSTANCE_PAIRS];
-	if ((geometry_instance_pair_mask & (1 << INSTANCE_REFLECTION_PROBE)) && (r_record.flags & CULL_REFLECTION_DIRTY)) {
-		p_geometry_instance->pair_reflection_probe_instances(paired, scene_cull_pass::gather_pairs(geom->reflection_probes, &InstanceReflectionProbeData::instance, paired));
-		r_record.flags &= ~CULL_REFLECTION_DIRTY;
-	}
-	if ((geometry_instance_pair_mask & (1 << INSTANCE_DECAL)) && (r_record.flags & CULL_DECAL_DIRTY)) {
-		p_geometry_instance->pair_decal_instances(paired, scene_cull_pass::gather_pairs(geom->decals, &InstanceDecalData::instance, paired));
-		r_record.flags &= ~CULL_DECAL_DIRTY;
-	}
-	if (r_record.flags & CULL_VOXEL_GI_DIRTY) {
-		p_geometry_instance->pair_voxel_gi_instances(paired, scene_cull_pass::gather_pairs(geom->voxel_gi_instances, &InstanceVoxelGIData::probe_instance, paired));
-		r_record.flags &= ~CULL_VOXEL_GI_DIRTY;
+	const uint32_t pairing_dirty = CULL_REFLECTION_DIRTY | CULL_DECAL_DIRTY | CULL_VOXEL_GI_DIRTY;
+	if (r_record.flags & pairing_dirty) {
+		_pair_volumes(r_record, p_geometry_instance);
 	}
 
 	if ((r_record.flags & CULL_LIGHTMAP_CAPTURE) && instance->last_frame_pass != p_frame_number && !instance->lightmap_sh.is_empty() && !instance->lightmap_target_sh.is_empty()) {
@@ -385,6 +378,23 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 		p_result.geometry_instances.push_back(p_geometry_instance);
 	}
 	return mesh_seen;
+}
+
+void RendererSceneCull::_pair_volumes(InstanceCullRecord &r_record, RenderGeometryInstance *p_geometry_instance) {
+	const InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(r_record.instance->base_data);
+	RID paired[MAX_INSTANCE_PAIRS];
+	if ((geometry_instance_pair_mask & (1 << INSTANCE_REFLECTION_PROBE)) && (r_record.flags & CULL_REFLECTION_DIRTY)) {
+		p_geometry_instance->pair_reflection_probe_instances(paired, scene_cull_pass::gather_pairs(geom->reflection_probes, &InstanceReflectionProbeData::instance, paired));
+		r_record.flags &= ~CULL_REFLECTION_DIRTY;
+	}
+	if ((geometry_instance_pair_mask & (1 << INSTANCE_DECAL)) && (r_record.flags & CULL_DECAL_DIRTY)) {
+		p_geometry_instance->pair_decal_instances(paired, scene_cull_pass::gather_pairs(geom->decals, &InstanceDecalData::instance, paired));
+		r_record.flags &= ~CULL_DECAL_DIRTY;
+	}
+	if (r_record.flags & CULL_VOXEL_GI_DIRTY) {
+		p_geometry_instance->pair_voxel_gi_instances(paired, scene_cull_pass::gather_pairs(geom->voxel_gi_instances, &InstanceVoxelGIData::probe_instance, paired));
+		r_record.flags &= ~CULL_VOXEL_GI_DIRTY;
+	}
 }
 
 void RendererSceneCull::_pair_nearest_lights(SceneCullResult &p_result, Instance *p_instance, uint32_t p_layer_mask, RenderGeometryInstance *p_geometry_instance, uint32_t p_max_examined, uint32_t p_max_kept) {

@@ -139,13 +139,14 @@ TEST_F(SceneCullRenderTest, AGeometryWithoutItsRendererObjectIsSkippedAlone) {
 	RID broken = place(MESH, Vector3(0, 0, -10));
 	RID fine = place(MESH, Vector3(0, 0, -11));
 	cull->update();
-	auto *geom = static_cast<scene_cull::InstanceGeometryData *>(instance_of(broken)->base_data);
-	RenderGeometryInstance *saved = geom->geometry_instance;
-	geom->geometry_instance = nullptr;
+	// A record written while the instance had no renderer object.
+	uint64_t &handle = s()->instance_data[instance_of(broken)->array_index].kind_handle;
+	const uint64_t saved = handle;
+	handle = 0;
 	RendererSceneCull::SceneCullResult &result = cull_all();
 	EXPECT_EQ(as_set(result.geometry_instances), (std::set<RenderGeometryInstance *>{ geometry_of(fine) }));
 	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Parameter \"geom->geometry_instance\" is null." }));
-	geom->geometry_instance = saved;
+	handle = saved;
 }
 
 } // namespace scene_render_test

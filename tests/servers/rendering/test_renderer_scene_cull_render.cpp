@@ -182,6 +182,22 @@ TEST_F(SceneRenderTest, TheCullLeavesTheCallingThreadOnlyPastTheThreshold) {
 		expected.insert(light_instance_of(light).get_id());
 	}
 	EXPECT_EQ(std::set<uint64_t>(scene_render.light_instances.begin(), scene_render.light_instances.end()), expected);
+
+	// Geometry refreshing its pairings and notifiers joining the shared
+	// list, spread over the threads.
+	std::set<RenderGeometryInstance *> meshes;
+	for (int i = 0; i < 24; i++) {
+		meshes.insert(geometry_of(place(MESH, Vector3(float(i % 5) * 3 - 6, 0, -10 - float(i)))));
+		place(NOTIFIER, Vector3(float(i % 5) - 2, 0, -10 - float(i)));
+	}
+	cull->update();
+	render_and_take_threads();
+	EXPECT_EQ(std::set<RenderGeometryInstance *>(scene_render.geometry.begin(), scene_render.geometry.end()), meshes);
+	int notifiers = 0;
+	for (auto *item = cull->get_visible_notifier_list().first(); item; item = item->next()) {
+		notifiers++;
+	}
+	EXPECT_EQ(notifiers, 24);
 	free_culler();
 	memdelete(pool);
 	make_culler();
