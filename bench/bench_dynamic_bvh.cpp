@@ -1,8 +1,19 @@
 // The dynamic bounding-volume tree against Bullet's btDbvt and a brute-force
 // loop over a flat box array: a frustum-like (six plane) query over 100,000
-// boxes, and moving 10,000 of them per frame.
+// boxes, and moving 10,000 of them per frame, in the bare tree and as scene
+// instances through the scene culler's update step.
 
 #include "core/math/dynamic_bvh.h"
+#include "servers/rendering/geometry_instance_double.h"
+#include "servers/rendering/renderer_scene_cull.h"
+#include "servers/rendering/renderer_scene_render.h"
+#include "servers/rendering/rendering_server_globals.h"
+#include "servers/rendering/storage/renderer_light_storage.h"
+#include "servers/rendering/storage/renderer_material_storage.h"
+#include "servers/rendering/storage/renderer_mesh_storage.h"
+#include "servers/rendering/storage/renderer_particles_storage.h"
+#include "servers/rendering/storage/renderer_texture_storage.h"
+#include "servers/rendering/storage/renderer_utilities.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <benchmark/benchmark.h>
@@ -156,5 +167,78 @@ void BM_BulletDbvtUpdateMoving(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * MOVING);
 }
 BENCHMARK(BM_BulletDbvtUpdateMoving)->Unit(benchmark::kMicrosecond);
+
+// The scene culler's side: every box a mesh instance (its custom box gives
+// the extent, its transform the place) in one scenario; per frame 10,000 of
+// them get a new transform and the update step re-indexes them, writes
+// their cull bounds and runs their pairing query.
+class MeshUtilities : public RendererUtilities {
+public:
+	uint32_t get_base_type(RID p_base) const override { return 1; }
+};
+
+class NoGeometrySceneRender : public RendererSceneRender {
+public:
+	RenderGeometryInstance *geometry_instance_create(RID p_base) override { return memnew(GeometryInstanceDouble); }
+	void geometry_instance_free(RenderGeometryInstance *p_geometry_instance) override { memdelete(p_geometry_instance); }
+};
+
+void BM_SceneCullUpdateMoving(benchmark::State &state) {
+	MeshUtilities utilities;
+	RendererMaterialStorage materials;
+	RendererMeshStorage meshes;
+	RendererLightStorage lights;
+	RendererParticlesStorage particles;
+	RendererTextureStorage textures;
+	NoGeometrySceneRender scene_render;
+	RSG::utilities = &utilities;
+	RSG::material_storage = &materials;
+	RSG::mesh_storage = &meshes;
+	RSG::light_storage = &lights;
+	RSG::particles_storage = &particles;
+	RSG::texture_storage = &textures;
+
+	RendererSceneCull *cull = memnew(RendererSceneCull);
+	cull->set_scene_render(&scene_render);
+	cull->set_indexer_update_iterations(1);
+	const RID scenario = cull->scenario_allocate();
+	cull->scenario_initialize(scenario);
+	std::vector<AABB> boxes = make_boxes(BOX_COUNT, 2);
+	std::vector<RID> instances;
+	for (const AABB &box : boxes) {
+		const RID rid = cull->instance_allocate();
+		cull->instance_initialize(rid);
+		cull->instance_set_base(rid, RID::from_uint64(1));
+		cull->instance_set_custom_aabb(rid, AABB(Vector3(), box.size));
+		cull->instance_set_scenario(rid, scenario);
+		cull->instance_set_transform(rid, Transform3D(Basis(), box.position));
+		instances.push_back(rid);
+	}
+	cull->update();
+
+	float step = 0.5f;
+	for (auto _ : state) {
+		for (int i = 0; i < MOVING; i++) {
+			boxes[i].position.x += step;
+			cull->instance_set_transform(instances[i], Transform3D(Basis(), boxes[i].position));
+		}
+		cull->update();
+		step = -step;
+	}
+	state.SetItemsProcessed(state.iterations() * MOVING);
+
+	for (const RID &rid : instances) {
+		cull->free(rid);
+	}
+	cull->free(scenario);
+	memdelete(cull);
+	RSG::utilities = nullptr;
+	RSG::material_storage = nullptr;
+	RSG::mesh_storage = nullptr;
+	RSG::light_storage = nullptr;
+	RSG::particles_storage = nullptr;
+	RSG::texture_storage = nullptr;
+}
+BENCHMARK(BM_SceneCullUpdateMoving)->Unit(benchmark::kMicrosecond);
 
 } // namespace
