@@ -45,6 +45,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace variant_parser_impl {
 
@@ -58,6 +59,9 @@ struct ParseState {
 	String &error;
 	VariantParser::ResourceParser *res_parser;
 	bool allow_objects;
+	// The elements of the arrays being read, innermost last: each Array is
+	// made once, at its final size, when its ']' is read.
+	LocalVector<Variant> elements;
 };
 
 Error fail(ParseState &p_state, const String &p_message, Error p_error = ERR_PARSE_ERROR) {
@@ -298,7 +302,7 @@ Error parse_string_array(ParseState &p_state, Variant &r_value) {
 
 Error parse_value(ParseState &p_state, Token &r_token, Variant &r_value, int p_depth);
 
-Error parse_array(ParseState &p_state, Array &r_array, int p_depth) {
+Error parse_array_elements(ParseState &p_state, int p_depth) {
 	Token token;
 	bool need_comma = false;
 	while (true) {
@@ -324,9 +328,25 @@ Error parse_array(ParseState &p_state, Array &r_array, int p_depth) {
 		if (err != OK) {
 			return err;
 		}
-		r_array.push_back(value);
+		p_state.elements.push_back(std::move(value));
 		need_comma = true;
 	}
+}
+
+Error parse_array(ParseState &p_state, Array &r_array, int p_depth) {
+	LocalVector<Variant> &elements = p_state.elements;
+	const uint32_t first = elements.size();
+	const Error err = parse_array_elements(p_state, p_depth);
+	if (err == OK) {
+		const uint32_t count = elements.size() - first;
+		const int base = r_array.size();
+		r_array.resize(base + (int)count);
+		for (uint32_t i = 0; i < count; i++) {
+			r_array[base + (int)i] = std::move(elements[first + i]);
+		}
+	}
+	elements.resize(first);
+	return err;
 }
 
 Error parse_dictionary(ParseState &p_state, Dictionary &r_dictionary, int p_depth) {

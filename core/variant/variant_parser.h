@@ -25,6 +25,13 @@ public:
 		uint32_t filled_count = 0;
 		bool at_end = false;
 
+		// Short texts made by the tokenizer, one per slot chosen by a hash of
+		// the content: the keys repeated in a list of records, and
+		// identifiers, share one String buffer instead of allocating each.
+		static constexpr uint32_t RECENT_TEXT_SLOTS = 128;
+		static constexpr int RECENT_TEXT_MAX_LENGTH = 32;
+		String recent_texts[RECENT_TEXT_SLOTS];
+
 		// Refills the buffer, then gives its first code point (0 at the end).
 		char32_t _refill_and_read();
 
@@ -56,6 +63,16 @@ public:
 			}
 			return read_char();
 		}
+		// The code points read ahead and not yet taken, for readers that
+		// scan them in place; skip_buffered() takes the first p_count.
+		const char32_t *buffered(uint32_t &r_count) const {
+			r_count = filled_count - read_position;
+			return read_ahead_buffer + read_position;
+		}
+		void skip_buffered(uint32_t p_count) { read_position += p_count; }
+		// The String of the p_length code points at p_text (checked as by
+		// String::append_utf32), shared with an equal short one made before.
+		String make_text(const char32_t *p_text, int p_length);
 		virtual bool is_at_end() const = 0;
 		// Whether the code points are the bytes of UTF-8 text.
 		virtual bool delivers_utf8() const = 0;

@@ -7,6 +7,8 @@
 #include "core/string/char_utils.h"
 #include "core/templates/local_vector.h"
 
+#include <cstring>
+
 char32_t VariantParser::Stream::_refill_and_read() {
 	filled_count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
 	read_position = 0;
@@ -15,6 +17,28 @@ char32_t VariantParser::Stream::_refill_and_read() {
 		return 0;
 	}
 	return read_ahead_buffer[read_position++];
+}
+
+String VariantParser::Stream::make_text(const char32_t *p_text, int p_length) {
+	if (p_length == 0 || p_length > RECENT_TEXT_MAX_LENGTH) {
+		String text;
+		text.append_utf32(p_text, p_length);
+		return text;
+	}
+	uint32_t hash = 2166136261u;
+	for (int i = 0; i < p_length; i++) {
+		hash = (hash ^ (uint32_t)p_text[i]) * 16777619u;
+	}
+	String &recent = recent_texts[(hash ^ (hash >> 16)) % RECENT_TEXT_SLOTS];
+	// A text with code points that append_utf32 replaces never equals the
+	// String made of it, so it is made anew each time.
+	if (recent.length() == p_length && memcmp(recent.ptr(), p_text, p_length * sizeof(char32_t)) == 0) {
+		return recent;
+	}
+	String text;
+	text.append_utf32(p_text, p_length);
+	recent = text;
+	return text;
 }
 
 uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
@@ -43,16 +67,14 @@ uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t 
 	const int available = s.length() > pos ? s.length() - pos : 0;
 	const char32_t *source = s.ptr();
 	if ((uint32_t)available < p_num_chars) {
-		for (int i = 0; i < available; i++) {
-			p_buffer[i] = source[pos + i];
+		if (available > 0) {
+			memcpy(p_buffer, source + pos, available * sizeof(char32_t));
 		}
 		pos += available;
 		p_buffer[available] = 0;
 		return (uint32_t)available;
 	}
-	for (uint32_t i = 0; i < p_num_chars; i++) {
-		p_buffer[i] = source[pos + i];
-	}
+	memcpy(p_buffer, source + pos, p_num_chars * sizeof(char32_t));
 	pos += p_num_chars;
 	return p_num_chars;
 }
@@ -91,11 +113,14 @@ class TokenText {
 	uint32_t length = 0;
 
 public:
-	void push(char32_t p_char) {
-		if (heap.is_empty() && length < 63) {
+	_FORCE_INLINE_ void push(char32_t p_char) {
+		if (likely(length < 63)) {
 			fixed[length++] = p_char;
 			return;
 		}
+		push_long(p_char);
+	}
+	void push_long(char32_t p_char) {
 		if (heap.is_empty()) {
 			heap.reserve(128);
 			for (uint32_t i = 0; i < length; i++) {
@@ -176,9 +201,48 @@ constexpr bool is_trail_surrogate(char32_t p_c) {
 	return (p_c & 0xfffffc00) == 0xdc00;
 }
 
+void set_string_token(VariantParser::Token &r_token, const String &p_value, bool p_string_name) {
+	if (p_string_name) {
+		r_token.type = VariantParser::TOKEN_STRING_NAME;
+		r_token.value = StringName(p_value);
+	} else {
+		r_token.type = VariantParser::TOKEN_STRING;
+		r_token.value = p_value;
+	}
+}
+
+// The common case of a quoted text: its closing '"' is among the code points
+// already read ahead and nothing before it is an escape (nor, from a UTF-8
+// stream, a non-ASCII byte). The String is then made from the buffer in place
+// at its final size. False, with nothing taken, in every other case.
+bool read_plain_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, bool p_string_name) {
+	uint32_t count;
+	const char32_t *src = p_stream->buffered(count);
+	const char32_t limit = p_stream->delivers_utf8() ? 0x80 : 0xffffffff;
+	int lines = 0;
+	for (uint32_t i = 0; i < count; i++) {
+		const char32_t c = src[i];
+		if (c == '"') {
+			const String value = p_stream->make_text(src, (int)i);
+			p_stream->skip_buffered(i + 1);
+			r_line += lines;
+			set_string_token(r_token, value, p_string_name);
+			return true;
+		}
+		if (c == '\\' || c == 0 || c >= limit) {
+			return false;
+		}
+		lines += c == '\n';
+	}
+	return false;
+}
+
 // Reads a quoted text after its opening '"' into r_token's value.
 Error read_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, String &r_err_str, bool p_string_name) {
 	static const char *const LEAD_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
+	if (read_plain_string(p_stream, r_token, r_line, p_string_name)) {
+		return OK;
+	}
 	StringText text(p_stream->delivers_utf8());
 	char32_t prev = 0;
 	while (true) {
@@ -273,14 +337,7 @@ Error read_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token
 	if (prev != 0) {
 		return fail(r_token, r_err_str, LEAD_ERROR);
 	}
-	const String value = text.finish();
-	if (p_string_name) {
-		r_token.type = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(value);
-	} else {
-		r_token.type = VariantParser::TOKEN_STRING;
-		r_token.value = value;
-	}
+	set_string_token(r_token, text.finish(), p_string_name);
 	return OK;
 }
 
@@ -463,7 +520,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				}
 				p_stream->saved_char = cchar;
 				r_token.type = TOKEN_IDENTIFIER;
-				r_token.value = String(text.ptr());
+				r_token.value = p_stream->make_text(text.ptr(), text.size());
 				return OK;
 			}
 		}

@@ -244,6 +244,21 @@ TEST_F(VariantParserTest, FailureLeavesOutputUnchanged) {
 	EXPECT_EQ(value, Variant("kept"));
 }
 
+TEST_F(VariantParserTest, NestedArraysKeepTheirOwnElements) {
+	// Inner arrays, arrays in dictionaries and typed arrays are read while
+	// their outer array is still open.
+	Parsed p = parse("[[1, [2, 3]], {\"a\": [4, [5]], \"b\": Array[int]([6, 7])}, [], 8]");
+	ASSERT_EQ(p.error, OK) << p.message;
+	Dictionary d;
+	d["a"] = Array({ 4, Array({ 5 }) });
+	d["b"] = Array({ 6, 7 });
+	EXPECT_EQ(p.value, Variant(Array({ Array({ 1, Array({ 2, 3 }) }), d, Array(), 8 })));
+	EXPECT_EQ(text_of(p.value), "[[1, [2, 3]], {\n\"a\": [4, [5]],\n\"b\": Array[int]([6, 7])\n}, [], 8]");
+	p = parse("[1, [2, [3, x]], 4]");
+	EXPECT_EQ(p.error, ERR_PARSE_ERROR);
+	EXPECT_EQ(p.message, "Unexpected identifier 'x'");
+}
+
 TEST_F(VariantParserTest, Containers) {
 	Parsed p = parse("[1, \"a\", [2],]");
 	EXPECT_EQ(p.value, Variant(Array({ 1, "a", Array({ 2 }) })));

@@ -232,3 +232,58 @@ TEST_F(VariantTokenizerTest, FileStreamDecodesUtf8) {
 	EXPECT_EQ(t.values[1], Variant("name"));
 	EXPECT_EQ(t.types.back(), VariantParser::TOKEN_EOF);
 }
+
+TEST_F(VariantTokenizerTest, ManyStringsAcrossReadAheadRefills) {
+	// Thousands of strings, short ones repeated (and sharing hash slots),
+	// long ones, raw line feeds, escapes and non-ASCII text, so strings begin and end on
+	// both sides of each read-ahead refill; every stream kind reads them all.
+	std::vector<std::string> values;
+	std::string text;
+	int raw_lines = 0;
+	for (int i = 0; i < 3000; i++) {
+		std::string value = "k" + std::to_string(i % 300);
+		std::string written = value;
+		if (i % 7 == 0) {
+			value += "\nx";
+			written += "\nx";
+			raw_lines++;
+		}
+		if (i % 11 == 0) {
+			value += "\"q";
+			written += "\\\"q";
+		}
+		if (i % 17 == 0) {
+			value += "\xC3\xA9";
+			written += "\xC3\xA9";
+		}
+		if (i % 13 == 0) {
+			value += std::string(40 + i % 50, 'L');
+			written += std::string(40 + i % 50, 'L');
+		}
+		values.push_back(value);
+		text += "\"" + written + "\" ";
+	}
+	Ref<MemoryFile> file;
+	file.instantiate();
+	file->data = text;
+	VariantParser::StreamFile file_stream;
+	file_stream.f = file;
+	VariantParser::StreamString ahead;
+	ahead.s = String::from_utf8(text.c_str());
+	VariantParser::StreamString single(false);
+	single.s = ahead.s;
+	for (VariantParser::Stream *stream : std::vector<VariantParser::Stream *>{ &ahead, &single, &file_stream }) {
+		int lines = 0;
+		String message;
+		for (size_t i = 0; i < values.size(); i++) {
+			VariantParser::Token token;
+			ASSERT_EQ(VariantParser::get_token(stream, token, lines, message), OK) << i;
+			ASSERT_EQ(token.type, VariantParser::TOKEN_STRING) << i;
+			ASSERT_EQ(utf8_text(token.value), values[i]) << i;
+		}
+		VariantParser::Token token;
+		EXPECT_EQ(VariantParser::get_token(stream, token, lines, message), OK);
+		EXPECT_EQ(token.type, VariantParser::TOKEN_EOF);
+		EXPECT_EQ(lines, raw_lines);
+	}
+}
