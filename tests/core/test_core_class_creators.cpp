@@ -11,12 +11,14 @@
 #include "core/io/packet_peer.h"
 #include "core/io/socket_server.h"
 #include "core/io/stream_peer.h"
+#include "core/io/stream_peer_socket.h"
 #include "core/io/xml_parser.h"
 #include "core/math/a_star.h"
 #include "core/math/a_star_grid_2d.h"
 #include "core/object/class_db.h"
 #include "core/object/kxtype.h"
 #include "core/object/object_kxextension.h"
+#include "core/object/ref_counted.h"
 #include "support/register_core_types_child.h"
 #include "support/report_text.h"
 #include "support/string_text.h"
@@ -214,6 +216,11 @@ TEST_F(RegisterCoreTypesDeathTest, ResourceNetworkAndParserClassesStartFromTheir
 		check.expect(gzip.is_valid() && !gzip->is_big_endian_enabled() && gzip->is_compressing() && gzip->get_ring_buffer_size() == 1, "gzip defaults");
 		Ref<UDSServer> uds = Object::cast_to<UDSServer>(ClassDB::instantiate("UDSServer"));
 		check.expect(uds.is_valid() && uds->take_socket_connection().is_null(), "UDS server without connection");
+		if (uds.is_valid()) {
+			// The tags of its own class chain, and no other.
+			check.expect(uds->is_class_ptr(UDSServer::get_class_ptr_static()) && uds->is_class_ptr(SocketServer::get_class_ptr_static()) && uds->is_class_ptr(RefCounted::get_class_ptr_static()) && uds->is_class_ptr(Object::get_class_ptr_static()), "UDS server chain tags");
+			check.expect(!uds->is_class_ptr(StreamPeerSocket::get_class_ptr_static()), "UDS server took a stream peer's tag");
+		}
 		Ref<HTTPClient> http = Object::cast_to<HTTPClient>(ClassDB::instantiate("HTTPClient"));
 		check.expect(http.is_valid() && http->get_class() == "HTTPClientTCP", "HTTP client implementation");
 
