@@ -68,9 +68,9 @@ static void BM_DictionaryLookup(benchmark::State &state) {
 	}
 	const Dictionary &cd = d;
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0; // Unsigned: the sum of random keys wraps.
 		for (int64_t k : keys) {
-			sum += (int64_t)cd[k];
+			sum += uint64_t(int64_t(cd[k]));
 		}
 		benchmark::DoNotOptimize(sum);
 	}
@@ -98,9 +98,9 @@ static void BM_VariantHashMapLookup(benchmark::State &state) {
 		m[k] = k;
 	}
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0;
 		for (int64_t k : keys) {
-			sum += (int64_t)*m.getptr(k);
+			sum += uint64_t(int64_t(*m.getptr(k)));
 		}
 		benchmark::DoNotOptimize(sum);
 	}
@@ -128,9 +128,9 @@ static void BM_AbslLookup(benchmark::State &state) {
 		m[k] = k;
 	}
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0;
 		for (int64_t k : keys) {
-			sum += (int64_t)m.find(k)->second;
+			sum += uint64_t(int64_t(m.find(k)->second));
 		}
 		benchmark::DoNotOptimize(sum);
 	}

@@ -139,9 +139,9 @@ static void bench_hash_lookups(benchmark::State &state, std::vector<int64_t> Ben
 	C c;
 	bench_hash_fill(c, keys);
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0; // Unsigned: the sum of random keys wraps.
 		for (int64_t k : keys.*p_list) {
-			sum += bench_hash_find(c, k);
+			sum += uint64_t(bench_hash_find(c, k));
 		}
 		benchmark::DoNotOptimize(sum);
 	}
@@ -184,9 +184,9 @@ static void BM_Iterate(benchmark::State &state) {
 	C c;
 	bench_hash_fill(c, keys);
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0;
 		for (const auto &item : c) {
-			sum += bench_hash_item_value(c, item);
+			sum += uint64_t(bench_hash_item_value(c, item));
 		}
 		benchmark::DoNotOptimize(sum);
 	}
@@ -321,7 +321,7 @@ static void BM_LayoutTouch(benchmark::State &state) {
 	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
 	BenchLayout layout(keys.present);
 	for (auto _ : state) {
-		int64_t sum = 0;
+		uint64_t sum = 0;
 		for (int64_t k : keys.shuffled) {
 			const uint32_t hash = BenchLayout::hash_of(k);
 			const uint32_t pos = layout.home_of(hash);
@@ -334,7 +334,7 @@ static void BM_LayoutTouch(benchmark::State &state) {
 					// A key displaced from its home finds another key's
 					// element there: the same touch.
 					if (e) {
-						sum += e->key == k ? e->value : 0;
+						sum += e->key == k ? uint64_t(e->value) : 0;
 						if constexpr (T == BenchTouch::UNLINK) {
 							// The neighbours' links rewritten as erase does;
 							// writing back the same pointers keeps the list whole.
