@@ -5,11 +5,19 @@
 
 #include <cstdlib>
 
+// Keeps the allocation from being optimised away. Not benchmark::DoNotOptimize:
+// on a modifiable pointer it uses the two-alternative "+m,r" constraint, which
+// GCC under AddressSanitizer compiles into a read of the variable's stack slot
+// the pointer was never stored to, so the free that follows gets garbage.
+static inline void bench_memory_keep(void *p_mem) {
+	asm volatile("" : : "r"(p_mem) : "memory");
+}
+
 static void BM_AllocStatic(benchmark::State &state) {
 	const size_t size = state.range(0);
 	for (auto _ : state) {
 		void *p = Memory::alloc_static(size, false);
-		benchmark::DoNotOptimize(p);
+		bench_memory_keep(p);
 		Memory::free_static(p, false);
 	}
 }
@@ -19,7 +27,7 @@ static void BM_AllocStaticPadded(benchmark::State &state) {
 	const size_t size = state.range(0);
 	for (auto _ : state) {
 		void *p = Memory::alloc_static(size, true);
-		benchmark::DoNotOptimize(p);
+		bench_memory_keep(p);
 		Memory::free_static(p, true);
 	}
 }
@@ -29,7 +37,7 @@ static void BM_Malloc(benchmark::State &state) {
 	const size_t size = state.range(0);
 	for (auto _ : state) {
 		void *p = malloc(size);
-		benchmark::DoNotOptimize(p);
+		bench_memory_keep(p);
 		free(p);
 	}
 }
@@ -42,7 +50,7 @@ struct Pod3 {
 static void BM_MemnewArr(benchmark::State &state) {
 	for (auto _ : state) {
 		Pod3 *p = memnew_arr(Pod3, 64);
-		benchmark::DoNotOptimize(p);
+		bench_memory_keep(p);
 		memdelete_arr(p);
 	}
 }
@@ -51,7 +59,7 @@ BENCHMARK(BM_MemnewArr);
 static void BM_NewArray(benchmark::State &state) {
 	for (auto _ : state) {
 		Pod3 *p = new Pod3[64];
-		benchmark::DoNotOptimize(p);
+		bench_memory_keep(p);
 		delete[] p;
 	}
 }
