@@ -13,8 +13,24 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BENCH_WTP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BENCH_WTP_SANITIZED 1
+#endif
+#endif
+
+#ifdef BENCH_WTP_SANITIZED
+// Under the sanitizers starting a thread takes milliseconds, so the full sizes
+// (100,000 std::async threads) would run for many minutes; a hundredth of the
+// tasks and a tenth of the elements still runs every path.
+static constexpr int BENCH_WTP_TASKS = 1000;
+static constexpr uint32_t BENCH_WTP_ELEMENTS = 100000;
+#else
 static constexpr int BENCH_WTP_TASKS = 100000;
 static constexpr uint32_t BENCH_WTP_ELEMENTS = 1000000;
+#endif
 
 // The engine's pool, started once with one thread per hardware thread.
 static WorkerThreadPool *bench_wtp_pool() {
