@@ -169,9 +169,7 @@ BENCHMARK(BM_LuaFloatAdd)->Unit(benchmark::kMillisecond);
 
 // CPython: the script times its own loop and prints seconds per operation.
 void BM_PythonIntAdd(benchmark::State &p_state) {
-	std::string script = __FILE__;
-	script = script.substr(0, script.find_last_of('/') + 1) + "bench_variant_op.py";
-	const std::string command = "python3 '" + script + "'";
+	const std::string command = "python3 '" BENCH_VARIANT_OP_SCRIPT "'";
 	for (auto _ : p_state) {
 		FILE *pipe = popen(command.c_str(), "r");
 		if (pipe == nullptr) {
