@@ -289,6 +289,8 @@ public:
 
 	// Drains the dirty-instance list, most recently queued first.
 	void update_dirty_instances();
+	// Draws again the height fields of the colliders that moved or changed.
+	void render_particle_colliders();
 	// World bounds of a local box: per world axis, the origin plus the sum
 	// of the smaller (min) or larger (max) of the basis products.
 	static AABB transform_aabb(const Transform3D &p_transform, const AABB &p_box);

@@ -93,6 +93,36 @@ void RendererSceneCull::update() {
 		scene_render->update();
 	}
 	update_dirty_instances();
+	render_particle_colliders();
+}
+
+void RendererSceneCull::render_particle_colliders() {
+	if (!scene_render) {
+		particle_colliders_to_update.clear();
+		return;
+	}
+	LocalVector<RenderGeometryInstance *> geometry;
+	for (Instance *collider : particle_colliders_to_update) {
+		// The base may have changed since the collider was queued.
+		if (!collider->scenario || collider->base_type != INSTANCE_PARTICLES_COLLISION || !RSG::particles_storage->particles_collision_is_heightfield(collider->base)) {
+			continue;
+		}
+		geometry.clear();
+		DynamicBVH &index = collider->scenario->indexers[Scenario::INDEXER_GEOMETRY];
+		if (!index.is_empty()) {
+			auto gather = [&](void *p_data) {
+				Instance *instance = static_cast<Instance *>(p_data);
+				InstanceGeometryData *geom = static_cast<InstanceGeometryData *>(instance->base_data);
+				if (geom && geom->geometry_instance) {
+					geometry.push_back(geom->geometry_instance);
+				}
+				return false;
+			};
+			index.aabb_query(collider->transformed_aabb, gather);
+		}
+		scene_render->render_particle_collider_heightfield(collider->base, collider->transform, geometry);
+	}
+	particle_colliders_to_update.clear();
 }
 
 void RendererSceneCull::update_dirty_instances() {

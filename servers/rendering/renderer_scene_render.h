@@ -63,6 +63,9 @@ public:
 	virtual void fog_volume_instance_set_active(RID p_fog_volume_instance, bool p_active) {}
 	virtual void voxel_gi_instance_set_transform(RID p_voxel_gi_instance, const Transform3D &p_transform) {}
 	virtual void fog_volume_instance_set_transform(RID p_fog_volume_instance, const Transform3D &p_transform) {}
+	// Draws a height-field particle collider from the geometry inside its
+	// box, seen from above by its transform.
+	virtual void render_particle_collider_heightfield(RID p_collider, const Transform3D &p_transform, const LocalVector<RenderGeometryInstance *> &p_instances) {}
 	// Frees a renderer object (environment, sky, probe or volume instance);
 	// false when it owns none of that RID.
 	virtual bool free(RID p_rid) { return false; }

@@ -179,6 +179,9 @@ public:
 	RenderGeometryInstance *geometry_instance_create(RID p_base) override { return memnew(RecordingGeometryInstance); }
 	void geometry_instance_free(RenderGeometryInstance *p_geometry_instance) override { memdelete(p_geometry_instance); }
 	uint32_t geometry_instance_get_pair_mask() override { return 224; }
+	void render_particle_collider_heightfield(RID p_collider, const Transform3D &p_transform, const LocalVector<RenderGeometryInstance *> &p_instances) override {
+		note("heightfield " + id(p_collider) + " at " + std::to_string(int(p_transform.origin.x)) + " from " + std::to_string(p_instances.size()));
+	}
 };
 
 class SceneCullDependencyTest : public CaptureTest {
@@ -446,6 +449,31 @@ TEST_F(SceneCullDependencyTest, TransformsReachEachKindsStorage) {
 	cull->update();
 	EXPECT_FALSE(noted("reset_motion_vectors"));
 	for (RID rid : { light, probe, decal, system, collider, lightmap, mesh }) {
+		cull->free(rid);
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneCullDependencyTest, HeightFieldCollidersAreDrawnAgainAfterTheyMove) {
+	particles.heightfields.insert(COLLIDER);
+	RID near = placed(MESH, Vector3(0.5f, 0, 0));
+	RID far = placed(MESH, Vector3(50, 0, 0));
+	RID collider = placed(COLLIDER);
+	cull->update();
+	EXPECT_TRUE(noted("heightfield 9 at 0 from 1")); // The geometry in its box.
+	calls.clear();
+	cull->update();
+	EXPECT_FALSE(noted("heightfield 9 at 0 from 1")); // Drawn once per change.
+	cull->instance_set_transform(collider, Transform3D(Basis(), Vector3(49, 0, 0)));
+	cull->update();
+	EXPECT_TRUE(noted("heightfield 9 at 49 from 1"));
+	// A collider that is no height field is never drawn.
+	particles.heightfields.clear();
+	calls.clear();
+	cull->instance_set_transform(collider, Transform3D(Basis(), Vector3(0, 0, 0)));
+	cull->update();
+	EXPECT_FALSE(std::any_of(calls.begin(), calls.end(), [](const std::string &p_entry) { return p_entry.rfind("heightfield", 0) == 0; }));
+	for (RID rid : { near, far, collider }) {
 		cull->free(rid);
 	}
 	EXPECT_EQ(take_err(), "");
