@@ -89,6 +89,9 @@ public:
 	static const void *get_opaque_pointer(const Variant *p_value);
 
 	static _FORCE_INLINE_ const Variant::ObjData &get_object_data(const Variant &p_value) { return p_value._get_obj(); }
+	// Whether a value of the tag owns something to release; a value of any
+	// other tag is plain bits, copied and dropped as they are.
+	static _FORCE_INLINE_ bool needs_release(Variant::Type p_type) { return Variant::needs_release[p_type]; }
 
 	// The text of an OBJECT value: "<Object#null>", "<Freed Object>" or the
 	// object's own text.

@@ -3,6 +3,7 @@
 #include "modules/kxscript/kxscript_analyzer.h"
 #include "modules/kxscript/kxscript_cache.h"
 #include "modules/kxscript/kxscript_compiler.h"
+#include "modules/kxscript/kxscript_function_cache.h"
 #include "modules/kxscript/kxscript_function_state.h"
 #include "modules/kxscript/kxscript_language.h"
 
@@ -59,6 +60,8 @@ KXScript::~KXScript() {
 }
 
 void KXScript::clear() {
+	// What calls by name resolve to on this script is about to change.
+	KXScriptNameCache::changed();
 	if (clearing) {
 		return;
 	}
@@ -546,6 +549,7 @@ Error KXScript::reload(bool p_keep_state) {
 	}
 
 	valid = false;
+	KXScriptNameCache::changed();
 
 	KXScriptParser parser;
 	Error err = binary_tokens.is_empty() ? parser.parse(source, path) : parser.parse_binary(binary_tokens, path);

@@ -228,6 +228,7 @@ class KXScriptInstance : public ScriptInstance {
 
 public:
 	Vector<Variant> &get_members() { return members; }
+	KXScript *get_kxscript() const { return script.ptr(); }
 
 	bool set(const StringName &p_name, const Variant &p_value) override;
 	bool get(const StringName &p_name, Variant &r_ret) const override;

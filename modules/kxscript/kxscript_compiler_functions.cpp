@@ -5,6 +5,7 @@
 
 #include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_byte_codegen.h"
+#include "modules/kxscript/kxscript_function_cache.h"
 
 #include "core/variant/container_type_validate.h"
 
@@ -355,5 +356,6 @@ Error KXScriptCompiler::compile_class(KXScript *p_script, const KXScriptParser::
 	}
 
 	p_script->valid = true;
+	KXScriptNameCache::changed();
 	return OK;
 }

@@ -8,10 +8,7 @@
 #include "modules/kxscript/kxscript_vm_runtime.h"
 #include "modules/kxscript/kxscript_vm_support.h"
 
-KXScriptRuntime &KXScriptRuntime::get() {
-	static KXScriptRuntime runtime;
-	return runtime;
-}
+#include <algorithm>
 
 // --- Data types --------------------------------------------------------------
 
@@ -232,7 +229,16 @@ void KXScriptCallState::release_stack() {
 
 // --- Function records --------------------------------------------------------
 
+KXScriptFunction::KXScriptFunction() {
+	// A new function may be what a name resolves to from now on.
+	KXScriptNameCache::changed();
+}
+
 KXScriptFunction::~KXScriptFunction() {
+	KXScriptNameCache::changed();
+	if (KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire)) {
+		memdelete_arr(entries);
+	}
 	if (KXScriptRuntime::get().function_destroyed) {
 		KXScriptRuntime::get().function_destroyed(this);
 	}
@@ -243,6 +249,20 @@ KXScriptFunction::~KXScriptFunction() {
 		argument_types.write[i].script_type_ref = Ref<RefCounted>();
 	}
 	return_type.script_type_ref = Ref<RefCounted>();
+}
+
+KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
+	KXScriptNameCache::Entry *entries = memnew_arr(KXScriptNameCache::Entry, std::max(global_name_count, int32_t(1)));
+	if (entries == nullptr) {
+		return nullptr;
+	}
+	KXScriptNameCache::Entry *expected = nullptr;
+	if (!name_cache.compare_exchange_strong(expected, entries, std::memory_order_acq_rel, std::memory_order_acquire)) {
+		// Another thread made it first: use that one.
+		memdelete_arr(entries);
+		return expected;
+	}
+	return entries;
 }
 
 bool KXScriptFunction::is_running() const {
@@ -274,55 +294,41 @@ int32_t KXScriptFunction::get_line_for_position(int32_t p_position) const {
 	return line;
 }
 
+// The interpreter keeps its per-thread state in its own file, where the
+// dispatch loop reaches it without a call; the last error text lives here.
+int32_t &kxscript_vm_depth();
+KXScriptCallLevel *&kxscript_vm_call_stack();
+int32_t &kxscript_vm_call_stack_size();
+
 namespace {
 
-struct ThreadState {
-	int32_t depth = 0;
-	KXScriptCallLevel *call_stack = nullptr;
-	int32_t call_stack_size = 0;
-	String debug_error;
-};
-
-thread_local ThreadState thread_state;
+thread_local String thread_debug_error;
 
 } // namespace
 
 int32_t KXScriptFunction::get_interpreter_depth() {
-	return thread_state.depth;
+	return kxscript_vm_depth();
 }
 
 KXScriptCallLevel *KXScriptFunction::get_call_stack() {
-	return thread_state.call_stack;
+	return kxscript_vm_call_stack();
 }
 
 int32_t KXScriptFunction::get_call_stack_size() {
-	return thread_state.call_stack_size;
+	return kxscript_vm_call_stack_size();
 }
 
 const String &KXScriptFunction::get_debug_error() {
-	return thread_state.debug_error;
+	return thread_debug_error;
 }
 
 void KXScriptFunction::set_debug_error(const String &p_error) {
-	thread_state.debug_error = p_error;
+	thread_debug_error = p_error;
 }
 
 void KXScriptFunction::report_runtime_error(int32_t p_ip, const String &p_message) const {
-	thread_state.debug_error = p_message;
+	thread_debug_error = p_message;
 	String function_name = name;
 	String path = source;
 	print_error(function_name.utf8().get_data(), path.utf8().get_data(), get_line_for_position(p_ip), p_message, false, ERROR_TYPE_SCRIPT);
-}
-
-// The interpreter's per-thread state lives here so both files share it.
-int32_t &kxscript_vm_depth() {
-	return thread_state.depth;
-}
-
-KXScriptCallLevel *&kxscript_vm_call_stack() {
-	return thread_state.call_stack;
-}
-
-int32_t &kxscript_vm_call_stack_size() {
-	return thread_state.call_stack_size;
 }

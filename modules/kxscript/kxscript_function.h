@@ -18,6 +18,7 @@
 #include "core/templates/pair.h"
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
+#include "modules/kxscript/kxscript_function_cache.h"
 
 #include <atomic>
 
@@ -218,6 +219,22 @@ public:
 	// delete a function of a script that is still executing.
 	std::atomic<int32_t> active_calls = 0;
 
+	// The interpreter's side cache, one entry per name of the name pool;
+	// made on first use by whichever thread needs it first.
+	std::atomic<KXScriptNameCache::Entry *> name_cache{ nullptr };
+
+	// The entry of a name; null only when the cache could not be made.
+	_FORCE_INLINE_ KXScriptNameCache::Entry *get_name_cache_entry(int32_t p_name_index) {
+		KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire);
+		if (unlikely(entries == nullptr)) {
+			entries = make_name_cache();
+			if (entries == nullptr) {
+				return nullptr;
+			}
+		}
+		return &entries[p_name_index];
+	}
+
 	// Settings of the language, written once when it starts.
 	static inline bool track_call_stacks = false;
 	static inline bool track_local_variables = false;
@@ -250,7 +267,11 @@ public:
 	// records it as the thread's last error.
 	void report_runtime_error(int32_t p_ip, const String &p_message) const;
 
-	KXScriptFunction() = default;
+private:
+	KXScriptNameCache::Entry *make_name_cache();
+
+public:
+	KXScriptFunction();
 	KXScriptFunction(const KXScriptFunction &) = delete;
 	KXScriptFunction &operator=(const KXScriptFunction &) = delete;
 	~KXScriptFunction();

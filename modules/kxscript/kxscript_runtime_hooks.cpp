@@ -25,7 +25,7 @@ void kxscript_install_runtime_hooks() {
 	runtime.script_object = [](KXScript *p_script) -> Object * { return p_script; };
 	runtime.instance_owner = [](KXScriptInstance *p_instance) { return p_instance->get_owner(); };
 	runtime.instance_members = [](KXScriptInstance *p_instance) { return p_instance->get_members().ptrw(); };
-	runtime.instance_script = [](KXScriptInstance *p_instance) { return Object::cast_to<KXScript>(p_instance->get_script().ptr()); };
+	runtime.instance_script = [](KXScriptInstance *p_instance) { return p_instance->get_kxscript(); };
 	runtime.object_instance = kxscript_instance_of;
 	runtime.base_script = [](KXScript *p_script) { return p_script->base.ptr(); };
 	runtime.script_function = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
@@ -35,6 +35,15 @@ void kxscript_install_runtime_hooks() {
 	runtime.static_function_to_call = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
 		KXScriptFunction *function = p_script->find_called_function(p_name);
 		return (function != nullptr && function->is_static) ? function : nullptr;
+	};
+	runtime.instance_function_to_call = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
+		// Never destroyed: the name table may be taken down before statics are.
+		static const StringName *free_name = memnew(StringName("free", true));
+		static const StringName *ready_name = memnew(StringName("_ready", true));
+		if (p_name == *free_name || p_name == *ready_name) {
+			return nullptr;
+		}
+		return p_script->find_called_function(p_name);
 	};
 	runtime.native_class_name = [](KXScript *p_script) {
 		const KXScript *top = p_script;

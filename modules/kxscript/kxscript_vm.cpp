@@ -34,9 +34,6 @@
 #define KXSCRIPT_VM_THREADED
 #endif
 
-int32_t &kxscript_vm_depth();
-KXScriptCallLevel *&kxscript_vm_call_stack();
-int32_t &kxscript_vm_call_stack_size();
 bool kxscript_is_integer_division(Variant::Operator p_operator, Variant::Type p_left, Variant::Type p_right);
 
 namespace {
@@ -47,11 +44,30 @@ constexpr size_t MAX_NATIVE_FRAME_BYTES = 4096;
 // script makes and for the error printer.
 constexpr uintptr_t NATIVE_STACK_RESERVE = 256 * 1024;
 
-thread_local uintptr_t native_stack_low = 0;
+// The interpreter's state on one thread. Every field is plain data, so the
+// dispatch loop reaches it without a call.
+struct VMThreadState {
+	int32_t depth = 0;
+	int32_t call_stack_size = 0;
+	KXScriptCallLevel *call_stack = nullptr;
+	uintptr_t native_stack_low = 0;
+	// The innermost activation running on this thread: its script, its class
+	// slot and the script that slot holds. A nested activation of the same
+	// script needs neither its own count of running activations (the outer
+	// one keeps the script counted as running) nor its own reference to the
+	// class (the outer slot holds one until the nested activation has
+	// returned).
+	KXScript *running_script = nullptr;
+	const Variant *running_class_slot = nullptr;
+	KXScript *running_class_script = nullptr;
+};
+
+thread_local VMThreadState vm_thread;
 
 // The lowest usable address of this thread's native stack.
 uintptr_t get_native_stack_low() {
-	if (native_stack_low == 0) {
+	uintptr_t &native_stack_low = vm_thread.native_stack_low;
+	if (unlikely(native_stack_low == 0)) {
 		pthread_attr_t attr;
 		void *address = nullptr;
 		size_t size = 0;
@@ -73,26 +89,41 @@ Mutex &operator_cache_lock() {
 
 const Variant nil_value;
 
-// Copies a value into a slot. A slot already holding the value's own plain
-// scalar kind takes the payload without the general assignment.
+// Whether a value is plain bits: nothing to release, copied as it is.
+_FORCE_INLINE_ bool is_plain(const Variant &p_value) {
+	return !VariantInternal::needs_release(p_value.get_type());
+}
+
+// Copies a value into a slot. Plain bits over plain bits is a copy of the
+// record, without the general assignment.
 _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
-	const Variant::Type type = p_src->get_type();
-	if (p_dst->get_type() == type) {
-		switch (type) {
-			case Variant::BOOL:
-				VariantInternal::get_inline<bool>(*p_dst) = VariantInternal::get_inline<bool>(*p_src);
-				return;
-			case Variant::INT:
-				VariantInternal::get_inline<int64_t>(*p_dst) = VariantInternal::get_inline<int64_t>(*p_src);
-				return;
-			case Variant::FLOAT:
-				VariantInternal::get_inline<double>(*p_dst) = VariantInternal::get_inline<double>(*p_src);
-				return;
-			default:
-				break;
+	if (is_plain(*p_dst) && is_plain(*p_src)) {
+		if (p_dst != p_src) {
+			memcpy((void *)p_dst, (const void *)p_src, sizeof(Variant));
 		}
+		return;
 	}
 	*p_dst = *p_src;
+}
+
+// Copies a value into a slot that holds nothing to release (a Nil slot of a
+// fresh frame).
+_FORCE_INLINE_ void copy_into_plain(Variant *p_dst, const Variant *p_src) {
+	if (is_plain(*p_src)) {
+		memcpy((void *)p_dst, (const void *)p_src, sizeof(Variant));
+	} else {
+		memnew_placement(p_dst, Variant(*p_src));
+	}
+}
+
+// Moves a value into a slot: the slot's own value is released first unless
+// it is plain bits; the source is left Nil.
+_FORCE_INLINE_ void move_value(Variant *p_dst, Variant &p_src) {
+	if (is_plain(*p_dst)) {
+		memnew_placement(p_dst, Variant(std::move(p_src)));
+	} else {
+		*p_dst = std::move(p_src);
+	}
 }
 
 // The object of a value that holds a reference to a reference-counted one
@@ -119,15 +150,38 @@ _FORCE_INLINE_ bool condition_is_false(const Variant &p_value) {
 	}
 }
 
-// The innermost activation running on this thread: its script and its class
-// slot. A nested activation of the same script needs neither its own count
-// of running activations (the outer one keeps the script counted as
-// running) nor its own reference to the class (the outer slot holds one
-// until the nested activation has returned).
-thread_local KXScript *running_script = nullptr;
-thread_local const Variant *running_class_slot = nullptr;
+
+// The function a call by name resolves to on a script, through the caller's
+// side cache entry of the name; the lookup runs on a miss and its result,
+// found or not, is kept for the next call.
+_FORCE_INLINE_ KXScriptFunction *resolve_call(KXScriptFunction *p_caller, int32_t p_name_index, KXScriptNameCache::Kind p_kind, KXScript *p_script, const StringName &p_name, KXScriptFunction *(*p_lookup)(KXScript *, const StringName &)) {
+	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(p_name_index);
+	intptr_t cached = 0;
+	const void *detail = nullptr;
+	if (likely(entry != nullptr && entry->find(p_kind, p_script, cached, detail))) {
+		return reinterpret_cast<KXScriptFunction *>(cached);
+	}
+	const uint64_t generation = KXScriptNameCache::generation();
+	KXScriptFunction *found = p_lookup(p_script, p_name);
+	if (entry != nullptr) {
+		entry->store(p_kind, p_script, reinterpret_cast<intptr_t>(found), nullptr, generation);
+	}
+	return found;
+}
 
 } // namespace
+
+int32_t &kxscript_vm_depth() {
+	return vm_thread.depth;
+}
+
+KXScriptCallLevel *&kxscript_vm_call_stack() {
+	return vm_thread.call_stack;
+}
+
+int32_t &kxscript_vm_call_stack_size() {
+	return vm_thread.call_stack_size;
+}
 
 Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **p_args, int p_argcount, Callable::CallError &r_err, KXScriptCallState *p_state) {
 	if (unlikely(code_ptr == nullptr)) {
@@ -136,7 +190,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	r_err.error = Callable::CallError::CALL_OK;
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
-	int32_t &depth = kxscript_vm_depth();
+	VMThreadState &thread = vm_thread;
+	int32_t &depth = thread.depth;
 	const size_t stack_bytes = size_t(stack_size) * sizeof(Variant);
 	const size_t frame_bytes = stack_bytes + size_t(instruction_args_size) * sizeof(Variant *);
 	const bool heap_frame = p_state == nullptr && frame_bytes > MAX_NATIVE_FRAME_BYTES;
@@ -189,11 +244,18 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		Variant *slots = (Variant *)block;
 
 		const int32_t bound = std::min(p_argcount, argument_count);
+		const KXScriptDataType *types = argument_types.ptr();
 		for (int32_t i = 0; i < bound; i++) {
-			const KXScriptDataType &type = argument_types[i];
+			const KXScriptDataType &type = types[i];
 			Variant &slot = slots[FIXED_ADDRESSES_MAX + i];
-			if (type.kind == KXScriptDataType::VARIANT || type.accepts_value(*p_args[i], false)) {
-				slot = *p_args[i];
+			const Variant &argument = *p_args[i];
+			// An untyped parameter, or a built-in one given its own type
+			// (containers aside, whose element types are checked), takes the
+			// value as it is.
+			if (type.kind == KXScriptDataType::VARIANT ||
+					(type.kind == KXScriptDataType::BUILTIN && argument.get_type() == type.builtin_type && type.container_element_types.is_empty()) ||
+					type.accepts_value(argument, false)) {
+				copy_into_plain(&slot, &argument);
 				continue;
 			}
 			const bool converted = type.fit_value(*p_args[i], slot);
@@ -221,7 +283,10 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			}
 			slots[rest_parameter_slot] = rest;
 		}
-		for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
+		const Pair<int32_t, int32_t> *typed_begin = typed_temporaries.ptr();
+		const Pair<int32_t, int32_t> *typed_end = typed_begin + typed_temporaries.size();
+		for (const Pair<int32_t, int32_t> *typed_it = typed_begin; typed_it != typed_end; ++typed_it) {
+			const Pair<int32_t, int32_t> &typed = *typed_it;
 			// The slots are Nil here: the common scalar kinds are written in
 			// place, the others made by the general initializer.
 			Variant *slot = &slots[typed.first];
@@ -261,20 +326,21 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		KXScript *class_script = (instance && runtime.instance_script) ? runtime.instance_script(instance) : script;
 		if (class_script && runtime.script_object) {
 			frame_class_script = class_script;
-			Object *class_object = runtime.script_object(class_script);
-			const Variant *outer = running_class_slot;
-			if (outer != nullptr && outer->get_type() == Variant::OBJECT && VariantInternal::get_object_data(*outer).obj == class_object) {
+			const Variant *outer = thread.running_class_slot;
+			if (outer != nullptr && thread.running_class_script == class_script && outer->get_type() == Variant::OBJECT) {
 				// A bitwise copy without a reference of its own; dropped
 				// without a release at the exit.
 				memcpy((void *)&stack[ADDR_STACK_CLASS], (const void *)outer, sizeof(Variant));
 				class_borrowed = true;
 			} else {
-				stack[ADDR_STACK_CLASS] = Variant(class_object);
+				stack[ADDR_STACK_CLASS] = Variant(runtime.script_object(class_script));
 			}
 		}
 	}
-	const Variant *const outer_class_slot = running_class_slot;
-	running_class_slot = &stack[ADDR_STACK_CLASS];
+	const Variant *const outer_class_slot = thread.running_class_slot;
+	KXScript *const outer_class_script = thread.running_class_script;
+	thread.running_class_slot = &stack[ADDR_STACK_CLASS];
+	thread.running_class_script = frame_class_script;
 	// The frame's size, read from the record before it may be gone: code run
 	// at the exit (a completion signal, a destructor) may recompile it.
 	const int32_t frame_slots = stack_size;
@@ -291,7 +357,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// the address of ip itself never escapes and ip can stay in a register.
 	int32_t level_ip = ip;
 	if (track_call_stacks) {
-		if (kxscript_vm_call_stack_size() >= max_call_stack) {
+		if (thread.call_stack_size >= max_call_stack) {
 			set_debug_error(vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", max_call_stack));
 		} else {
 			call_level.stack = stack;
@@ -299,9 +365,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			call_level.instance = instance;
 			call_level.ip = &level_ip;
 			call_level.line = &line;
-			call_level.prev = kxscript_vm_call_stack();
-			kxscript_vm_call_stack() = &call_level;
-			kxscript_vm_call_stack_size()++;
+			call_level.prev = thread.call_stack;
+			thread.call_stack = &call_level;
+			thread.call_stack_size++;
 			level_pushed = true;
 		}
 	}
@@ -367,12 +433,12 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 #endif
 
-	KXScript *const outer_script = running_script;
+	KXScript *const outer_script = thread.running_script;
 	const bool counted = outer_script != script;
 	if (counted) {
 		active_calls.fetch_add(1, std::memory_order_relaxed);
 	}
-	running_script = script;
+	thread.running_script = script;
 
 	OPCODES_BEGIN
 
@@ -612,7 +678,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		if (unlikely(!valid)) {
 			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base)));
 		}
-		*dst = result;
+		move_value(dst, result);
 		ip += 4;
 	} while (0);
 	DISPATCH();
@@ -918,16 +984,29 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		Variant result;
 		Callable::CallError ce;
 		// A call on this frame's own class slot (a static function of the
-		// script) runs the function the class would run, without going
-		// through the object; anything else is a call by name on the value.
+		// script) or on an object with a KXScript instance runs the function
+		// the call by name would run, found through the side cache; anything
+		// else is a call by name on the value.
 		KXScriptFunction *target = nullptr;
-		if (code[ip + 2 + argc] == ((ADDR_TYPE_STACK << ADDR_BITS) | ADDR_STACK_CLASS) && frame_class_script != nullptr && runtime.static_function_to_call) {
-			target = runtime.static_function_to_call(frame_class_script, method);
+		KXScriptInstance *target_instance = nullptr;
+		Object *held = held_object(*base);
+		if (code[ip + 2 + argc] == ((ADDR_TYPE_STACK << ADDR_BITS) | ADDR_STACK_CLASS)) {
+			if (frame_class_script != nullptr && runtime.static_function_to_call) {
+				target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, method, runtime.static_function_to_call);
+			}
+		} else if (base->get_type() == Variant::OBJECT && runtime.object_instance && runtime.instance_function_to_call) {
+			Object *object = held != nullptr ? held : base->get_validated_object();
+			target_instance = object != nullptr ? runtime.object_instance(object) : nullptr;
+			if (target_instance != nullptr) {
+				KXScript *instance_script = target_instance == instance ? frame_class_script : runtime.instance_script(target_instance);
+				if (instance_script != nullptr) {
+					target = resolve_call(this, plain[1], KXScriptNameCache::INSTANCE_CALL, instance_script, method, runtime.instance_function_to_call);
+				}
+			}
 		}
-		Object *held = nullptr;
 		if (target != nullptr) {
-			result = target->execute(nullptr, ARGS, argc, ce);
-		} else if ((held = held_object(*base)) != nullptr) {
+			result = target->execute(target_instance, ARGS, argc, ce);
+		} else if (held != nullptr) {
 			result = held->call_method(method, ARGS, argc, ce);
 		} else {
 			base->callp(method, ARGS, argc, result, ce);
@@ -936,12 +1015,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
 		}
 		if (code[ip] != OPC_CALL) {
-			Variant *dst = instruction_args[argc + 1];
-			if (dst->get_type() == result.get_type()) {
-				assign_value(dst, &result);
-			} else {
-				*dst = std::move(result);
-			}
+			move_value(instruction_args[argc + 1], result);
 		}
 		ip += 4 + instr_arg_count;
 	} while (0);
@@ -1258,7 +1332,14 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	OPCODE(OPC_RETURN) do {
 		GET_VARIANT_PTR(value, 1);
-		retvalue = *value;
+		// A local or temporary is released at the exit anyway: its value
+		// moves out instead of being copied.
+		const int32_t address = code[ip + 1];
+		if ((address >> ADDR_BITS) == ADDR_TYPE_STACK && (address & ADDR_MASK) >= FIXED_ADDRESSES_MAX) {
+			memnew_placement(&retvalue, Variant(std::move(*value)));
+		} else {
+			copy_into_plain(&retvalue, value);
+		}
 		goto exit_function;
 	} while (0);
 	DISPATCH();
@@ -1267,7 +1348,12 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		GET_VARIANT_PTR(value, 1);
 		const Variant::Type type = Variant::Type(code[ip + 2]);
 		if (value->get_type() == type) {
-			retvalue = *value;
+			const int32_t address = code[ip + 1];
+			if ((address >> ADDR_BITS) == ADDR_TYPE_STACK && (address & ADDR_MASK) >= FIXED_ADDRESSES_MAX) {
+				memnew_placement(&retvalue, Variant(std::move(*value)));
+			} else {
+				copy_into_plain(&retvalue, value);
+			}
 		} else if (Variant::can_convert_strict(value->get_type(), type)) {
 			Callable::CallError ce;
 			const Variant *argument = value;
@@ -1833,11 +1919,11 @@ exit_function:
 		p_state->completed.emit(&argument, 1);
 	}
 	if (level_pushed) {
-		if (kxscript_vm_call_stack_size() == 0) {
+		if (thread.call_stack_size == 0) {
 			print_error("exit_function", __FILE__, __LINE__, "Stack underflow! (Engine Bug)");
 		} else {
-			kxscript_vm_call_stack() = call_level.prev;
-			kxscript_vm_call_stack_size()--;
+			thread.call_stack = call_level.prev;
+			thread.call_stack_size--;
 		}
 	}
 	if (class_borrowed) {
@@ -1849,8 +1935,9 @@ exit_function:
 	if (heap_frame) {
 		Memory::free_static(block);
 	}
-	running_class_slot = outer_class_slot;
-	running_script = outer_script;
+	thread.running_class_slot = outer_class_slot;
+	thread.running_class_script = outer_class_script;
+	thread.running_script = outer_script;
 	if (counted) {
 		active_calls.fetch_sub(1, std::memory_order_release);
 	}

@@ -37,6 +37,10 @@ struct KXScriptRuntime {
 	// The static function a call by name on the script's class object runs
 	// (null when that call would not run a static function of the chain).
 	KXScriptFunction *(*static_function_to_call)(KXScript *p_script, const StringName &p_name) = nullptr;
+	// The function a call by name on an object whose instance has this
+	// script runs (null when the call would not run a function of the chain
+	// straight away, as for "free" and "_ready").
+	KXScriptFunction *(*instance_function_to_call)(KXScript *p_script, const StringName &p_name) = nullptr;
 	// The native class the script chain ends on (empty when none).
 	StringName (*native_class_name)(KXScript *p_script) = nullptr;
 	// The static-variable vector of an object that is a KXScript class, or
@@ -63,3 +67,11 @@ struct KXScriptRuntime {
 
 	static KXScriptRuntime &get();
 };
+
+// The one set of entry points (constant-initialised, so reaching it costs
+// no guard on every call).
+inline KXScriptRuntime kxscript_runtime_entry_points;
+
+inline KXScriptRuntime &KXScriptRuntime::get() {
+	return kxscript_runtime_entry_points;
+}
