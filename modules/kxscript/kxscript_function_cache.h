@@ -26,6 +26,8 @@ public:
 	enum Kind : uint32_t {
 		STATIC_CALL = 1,
 		INSTANCE_CALL = 2,
+		MEMBER_READ = 3,
+		MEMBER_WRITE = 4,
 	};
 
 	// The current generation; moved on by changed().

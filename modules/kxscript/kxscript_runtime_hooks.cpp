@@ -45,6 +45,28 @@ void kxscript_install_runtime_hooks() {
 		}
 		return p_script->find_called_function(p_name);
 	};
+	runtime.instance_view = [](Object *p_object, KXScript *&r_script, Variant *&r_members, int32_t &r_member_count) -> KXScriptInstance * {
+		KXScriptInstance *instance = kxscript_instance_of(p_object);
+		if (instance != nullptr) {
+			Vector<Variant> &members = instance->get_members();
+			r_script = instance->get_kxscript();
+			r_members = members.ptrw();
+			r_member_count = members.size();
+		}
+		return instance;
+	};
+	runtime.direct_member = [](KXScript *p_script, const StringName &p_name, bool p_write, const KXScriptDataType *&r_type) -> int32_t {
+		const KXScript::MemberInfo *member = p_script->member_indices.getptr(p_name);
+		if (member == nullptr) {
+			return -1;
+		}
+		const StringName &accessor = p_write ? member->setter : member->getter;
+		if (p_script->valid && !accessor.is_empty()) {
+			return -1;
+		}
+		r_type = &member->data_type;
+		return member->index;
+	};
 	runtime.native_class_name = [](KXScript *p_script) {
 		const KXScript *top = p_script;
 		while (top->base.is_valid()) {

@@ -169,6 +169,66 @@ _FORCE_INLINE_ KXScriptFunction *resolve_call(KXScriptFunction *p_caller, int32_
 	return found;
 }
 
+// The member index a read or write by name of an instance of a script goes
+// straight to, through the caller's side cache entry of the name; -1 when
+// the access must go the general way. r_type: the declared type of the
+// member (for a write).
+_FORCE_INLINE_ int32_t resolve_member(KXScriptFunction *p_caller, int32_t p_name_index, bool p_write, KXScript *p_script, const StringName &p_name, const KXScriptRuntime &p_runtime, const KXScriptDataType *&r_type) {
+	const KXScriptNameCache::Kind kind = p_write ? KXScriptNameCache::MEMBER_WRITE : KXScriptNameCache::MEMBER_READ;
+	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(p_name_index);
+	intptr_t cached = 0;
+	const void *detail = nullptr;
+	if (likely(entry != nullptr && entry->find(kind, p_script, cached, detail))) {
+		r_type = static_cast<const KXScriptDataType *>(detail);
+		return int32_t(cached);
+	}
+	const uint64_t generation = KXScriptNameCache::generation();
+	r_type = nullptr;
+	const int32_t index = p_runtime.direct_member(p_script, p_name, p_write, r_type);
+	if (entry != nullptr) {
+		entry->store(kind, p_script, index, r_type, generation);
+	}
+	return index;
+}
+
+// Whether a value may be written to a member of the declared type as it is
+// (the general write converts or refuses any other).
+_FORCE_INLINE_ bool fits_as_is(const KXScriptDataType &p_type, const Variant &p_value) {
+	if (p_type.kind == KXScriptDataType::VARIANT) {
+		return true;
+	}
+	return p_type.kind == KXScriptDataType::BUILTIN && p_value.get_type() == p_type.builtin_type && p_type.container_element_types.is_empty();
+}
+
+// The slot of a member variable of the KXScript instance a value holds,
+// when a read (or a write of p_value) by name goes straight to it; null when
+// the access must go the general way. p_held: the value's object when the
+// value holds a reference to it.
+_FORCE_INLINE_ Variant *instance_member(KXScriptFunction *p_caller, Object *p_held, const Variant &p_base, int32_t p_name_index, bool p_write, const StringName &p_name, const KXScriptRuntime &p_runtime, const Variant *p_value) {
+	if (p_base.get_type() != Variant::OBJECT || p_runtime.instance_view == nullptr || p_runtime.direct_member == nullptr) {
+		return nullptr;
+	}
+	Object *object = p_held != nullptr ? p_held : p_base.get_validated_object();
+	if (object == nullptr) {
+		return nullptr;
+	}
+	KXScript *script = nullptr;
+	Variant *members = nullptr;
+	int32_t member_count = 0;
+	if (p_runtime.instance_view(object, script, members, member_count) == nullptr || script == nullptr || members == nullptr) {
+		return nullptr;
+	}
+	const KXScriptDataType *type = nullptr;
+	const int32_t index = resolve_member(p_caller, p_name_index, p_write, script, p_name, p_runtime, type);
+	// An index past the instance's values (an instance older than its
+	// script's last reload) goes the general way too.
+	if (index < 0 || index >= member_count || (p_write && (type == nullptr || !fits_as_is(*type, *p_value)))) {
+		return nullptr;
+	}
+	return members + index;
+}
+
+
 } // namespace
 
 int32_t &kxscript_vm_depth() {
@@ -648,7 +708,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		const StringName &name = global_names_ptr[code[ip + 3]];
 		bool valid = false;
 		Object *object = held_object(*base);
-		if (object != nullptr) {
+		// A member variable of a KXScript instance without a setter, given a
+		// value its declared type takes as it is, is written in place.
+		Variant *member = instance_member(this, object, *base, code[ip + 3], true, name, runtime, value);
+		if (member != nullptr) {
+			assign_value(member, value);
+			valid = true;
+		} else if (object != nullptr) {
 			object->set(name, *value, &valid);
 		} else {
 			base->set_named(name, *value, valid);
@@ -672,8 +738,16 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		GET_VARIANT_PTR(base, 1);
 		GET_VARIANT_PTR(dst, 2);
 		const StringName &name = global_names_ptr[code[ip + 3]];
-		bool valid = false;
 		Object *object = held_object(*base);
+		// A member variable of a KXScript instance without a getter is read
+		// in place.
+		const Variant *member = instance_member(this, object, *base, code[ip + 3], false, name, runtime, nullptr);
+		if (member != nullptr) {
+			assign_value(dst, member);
+			ip += 4;
+			break;
+		}
+		bool valid = false;
 		Variant result = object != nullptr ? object->get(name, &valid) : base->get_named(name, valid);
 		if (unlikely(!valid)) {
 			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base)));

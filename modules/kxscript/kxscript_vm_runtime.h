@@ -10,6 +10,7 @@
 #include "core/variant/callable.h"
 
 class KXScript;
+class KXScriptDataType;
 class KXScriptFunction;
 class KXScriptInstance;
 class Object;
@@ -41,6 +42,15 @@ struct KXScriptRuntime {
 	// script runs (null when the call would not run a function of the chain
 	// straight away, as for "free" and "_ready").
 	KXScriptFunction *(*instance_function_to_call)(KXScript *p_script, const StringName &p_name) = nullptr;
+	// The KXScript instance of an object with its script, its member values
+	// and their count (null, and nothing else set, when the object has none).
+	KXScriptInstance *(*instance_view)(Object *p_object, KXScript *&r_script, Variant *&r_members, int32_t &r_member_count) = nullptr;
+	// The member index a read (or, with p_write, a write) by name of an
+	// instance of the script goes straight to: a member variable without a
+	// getter (setter), or any member variable while the script is not valid;
+	// -1 for any other name, which goes the general way. r_type: the
+	// member's declared type, which a written value must fit.
+	int32_t (*direct_member)(KXScript *p_script, const StringName &p_name, bool p_write, const KXScriptDataType *&r_type) = nullptr;
 	// The native class the script chain ends on (empty when none).
 	StringName (*native_class_name)(KXScript *p_script) = nullptr;
 	// The static-variable vector of an object that is a KXScript class, or

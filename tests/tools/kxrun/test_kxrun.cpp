@@ -275,6 +275,25 @@ h|é|é|
 )",
 			"",
 			0 },
+	{ "ByNameAccess", "by_name_access.kx", nullptr,
+			R"(figure/0/0.0 0 figure
+quad/4/4.0 4 quad
+blob many blob
+quad/4/4.0 4 quad
+figure/0/0.0 0 figure
+[3.0, true, 3, 10, 101]
+[2.5, true, 2.5, 10, 101]
+[1, 2]
+2.5 5
+)",
+			R"(SCRIPT ERROR: Cannot set member 'ratio' of a value of type 'RefCounted' to a value of type 'Array'.
+          at: bad_write (res://by_name_access.kx:62)
+SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::count': Method expected 2 argument(s), but called with 1.
+          at: bad_call (res://by_name_access.kx:66)
+SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::nothing': Method not found.
+          at: missing (res://by_name_access.kx:70)
+)",
+			1 },
 	{ "Health", "health.kx", nullptr,
 			R"(["100->70", "70->100", "100->0", "died"]
 false 0 100

@@ -1,0 +1,95 @@
+// The interpreter's side caches of calls and member accesses by name: what
+// an instruction resolved on a script stays right after that script is
+// reloaded (new function bodies, moved member indices) or fails to reload.
+
+#include "kxscript_script_fixture.h"
+
+namespace {
+
+using KXScriptNameCacheTest = KXScriptScriptTest;
+
+Variant call_with(const Ref<KXScript> &p_script, const char *p_function, const Variant &p_argument, Callable::CallError &r_error) {
+	const Variant *args[1] = { &p_argument };
+	return p_script->call_method(p_function, args, 1, r_error);
+}
+
+Variant instance_of(const Ref<KXScript> &p_script) {
+	Callable::CallError error;
+	return p_script->_new(nullptr, 0, error);
+}
+
+TEST_F(KXScriptNameCacheTest, StaticCallsFollowTheReloadedFunction) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func value():\n"
+			"\treturn 1\n"
+			"static func run():\n"
+			"\treturn value() + value()\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	EXPECT_EQ(call(script, "run"), Variant(2));
+	EXPECT_EQ(call(script, "run"), Variant(2));
+
+	script->set_source_code(
+			"static func value():\n"
+			"\treturn 20\n"
+			"static func run():\n"
+			"\treturn value() + value()\n");
+	ASSERT_EQ(script->reload(true), OK) << take_err();
+	EXPECT_EQ(call(script, "run"), Variant(40));
+	EXPECT_EQ(take_err(), "");
+}
+
+// A caller keeps its cache entries while another script it reaches through
+// an instance is reloaded: the method it calls gets a new body, the member
+// it reads and writes moves to another index, then a failed reload leaves
+// the class without functions.
+TEST_F(KXScriptNameCacheTest, AccessesToAnotherScriptsInstanceFollowItsReloads) {
+	Error error = FAILED;
+	Ref<KXScript> target = compile(
+			"var x = 7\n"
+			"func value():\n"
+			"\treturn 1\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Ref<KXScript> caller = compile(
+			"static func call_value(o):\n"
+			"\treturn o.value()\n"
+			"static func read_x(o):\n"
+			"\treturn o.x\n"
+			"static func write_x(o):\n"
+			"\to.x = 9\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	const Variant object = instance_of(target);
+	ASSERT_EQ(object.get_type(), Variant::OBJECT);
+
+	Callable::CallError call_error;
+	EXPECT_EQ(call_with(caller, "call_value", object, call_error), Variant(1));
+	EXPECT_EQ(call_with(caller, "read_x", object, call_error), Variant(7));
+
+	target->set_source_code(
+			"var w = -1\n"
+			"var x = 7\n"
+			"func value():\n"
+			"\treturn 2\n");
+	ASSERT_EQ(target->reload(true), OK) << take_err();
+	EXPECT_EQ(call_with(caller, "call_value", object, call_error), Variant(2));
+	// An instance made after the reload has x at its new index.
+	const Variant reloaded = instance_of(target);
+	Object *owner = reloaded;
+	ASSERT_NE(owner, nullptr);
+	EXPECT_EQ(call_with(caller, "read_x", reloaded, call_error), Variant(7));
+	call_with(caller, "write_x", reloaded, call_error);
+	EXPECT_EQ(owner->get("x"), Variant(9));
+	EXPECT_EQ(owner->get("w"), Variant(-1));
+	EXPECT_EQ(take_err(), "");
+
+	target->set_source_code("func value(:\n");
+	EXPECT_NE(target->reload(true), OK);
+	take_err();
+	EXPECT_EQ(call_with(caller, "call_value", object, call_error), Variant());
+	EXPECT_EQ(report_heads(take_err()), std::vector<std::string>{ "SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::value': Method not found." });
+}
+
+} // namespace
