@@ -54,6 +54,13 @@ public:
 	mutable BinaryMutex lock;
 	mutable std::vector<int32_t> query_threads;
 
+	std::set<uint64_t> static_lights;
+	std::set<uint64_t> probes_with_reflection;
+	uint32_t light_get_bake_mode(RID p_light) const override { return static_lights.count(p_light.get_id()) ? 1 : 0; }
+	uint32_t light_get_max_sdfgi_cascade(RID p_light) const override { return 2; }
+	RID reflection_probe_instance_create(RID p_probe) override { return RID::from_uint64(next++); }
+	AABB reflection_probe_get_aabb(RID p_probe) const override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
+	bool reflection_probe_instance_has_reflection(RID p_instance) override { return true; }
 	uint32_t light_get_type(RID p_light) const override { return types.count(p_light.get_id()) ? types.at(p_light.get_id()) : 1; }
 	AABB light_get_aabb(RID p_light) const override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
 	float light_get_param(RID p_light, uint32_t p_param) const override {
@@ -78,6 +85,10 @@ public:
 
 class MeshStorage : public RendererMeshStorage {
 public:
+	std::vector<uint64_t> queued;
+	int flushes = 0;
+	void mesh_instance_queue_update(RID p_mesh_instance) override { queued.push_back(p_mesh_instance.get_id()); }
+	void flush_mesh_instance_updates() override { flushes++; }
 	int mesh_get_surface_count(RID p_mesh) const override { return 1; }
 	AABB mesh_get_aabb(RID p_mesh, RID p_skeleton) override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
 };
@@ -120,6 +131,17 @@ public:
 	RID environment;
 	RID compositor;
 	std::set<uint64_t> environments;
+	// SDFGI regions the renderer asks for: (box, cascade).
+	std::vector<std::pair<AABB, uint32_t>> dirty_regions;
+	int reported_regions = -1; // When set, the count reported instead.
+	std::vector<uint64_t> sdfgi_region_sizes;
+	std::vector<uint64_t> reflections;
+	bool static_update = false;
+	std::vector<uint64_t> cascade_light_sizes;
+
+	int sdfgi_dirty_region_count(const Ref<RenderSceneBuffers> &) const override { return reported_regions >= 0 ? reported_regions : int(dirty_regions.size()); }
+	AABB sdfgi_dirty_region_aabb(const Ref<RenderSceneBuffers> &, int p_region) const override { return p_region < int(dirty_regions.size()) ? dirty_regions[p_region].first : AABB(); }
+	uint32_t sdfgi_dirty_region_cascade(const Ref<RenderSceneBuffers> &, int p_region) const override { return p_region < int(dirty_regions.size()) ? dirty_regions[p_region].second : 0; }
 	std::set<uint64_t> compositors;
 
 	bool is_environment(RID p_rid) const override { return environments.count(p_rid.get_id()) > 0; }
@@ -131,7 +153,7 @@ public:
 	uint32_t get_max_renderable_lights() const override { return max_renderable; }
 	uint32_t get_max_lights_per_object() const override { return max_per_object; }
 	void set_render_pass(uint64_t p_pass) override { passes.push_back(p_pass); }
-	void render_scene(const Ref<RenderSceneBuffers> &, const RenderCameraData *p_camera_data, const RenderCameraData *p_prev_camera_data, const PagedArray<RenderGeometryInstance *> &p_instances, const PagedArray<RID> &p_lights, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, RID p_environment, RID, RID p_compositor, RID, RID, RID, RID, int, float, float, const RenderShadowRecord *p_render_shadows, int p_render_shadow_count, const RenderSDFGIRecord *, int, const SDFGIUpdateRecord *, RenderingMethod::RenderInfo *) override {
+	void render_scene(const Ref<RenderSceneBuffers> &, const RenderCameraData *p_camera_data, const RenderCameraData *p_prev_camera_data, const PagedArray<RenderGeometryInstance *> &p_instances, const PagedArray<RID> &p_lights, const PagedArray<RID> &p_reflection_probes, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, const PagedArray<RID> &, RID p_environment, RID, RID p_compositor, RID, RID, RID, RID, int, float, float, const RenderShadowRecord *p_render_shadows, int p_render_shadow_count, const RenderSDFGIRecord *p_sdfgi_regions, int p_sdfgi_region_count, const SDFGIUpdateRecord *p_sdfgi_update, RenderingMethod::RenderInfo *) override {
 		renders++;
 		camera = *p_camera_data;
 		environment = p_environment;
@@ -153,6 +175,19 @@ public:
 			}
 		}
 		prev_camera_data = p_prev_camera_data;
+		reflections.clear();
+		for (uint64_t i = 0; i < p_reflection_probes.size(); i++) {
+			reflections.push_back(p_reflection_probes[i].get_id());
+		}
+		sdfgi_region_sizes.clear();
+		for (int i = 0; i < p_sdfgi_region_count; i++) {
+			sdfgi_region_sizes.push_back(p_sdfgi_regions[i].instances.size());
+		}
+		static_update = p_sdfgi_update->static_update;
+		cascade_light_sizes.clear();
+		for (uint32_t i = 0; static_update && i < p_sdfgi_update->cascade_count; i++) {
+			cascade_light_sizes.push_back(p_sdfgi_update->cascade_light_lists[i].size());
+		}
 	}
 };
 
@@ -179,12 +214,15 @@ protected:
 	static constexpr uint64_t SUN = 3;
 	static constexpr uint64_t DECAL = 4;
 	static constexpr uint64_t NOTIFIER = 5;
+	static constexpr uint64_t PROBE = 6;
+	static constexpr uint64_t STATIC_OMNI = 7;
 	// Omni lights of ranges 1 to 8, one base each.
 	static constexpr uint64_t OMNI_RANGED = 10;
 
 	void SetUp() override {
 		CaptureTest::SetUp();
-		utilities.kinds = { { MESH, 1 }, { OMNI, 5 }, { SUN, 5 }, { DECAL, 7 }, { NOTIFIER, 11 } };
+		utilities.kinds = { { MESH, 1 }, { OMNI, 5 }, { SUN, 5 }, { DECAL, 7 }, { NOTIFIER, 11 }, { PROBE, 6 }, { STATIC_OMNI, 5 } };
+		light_storage.static_lights = { STATIC_OMNI };
 		for (uint64_t i = 0; i < 8; i++) {
 			utilities.kinds[OMNI_RANGED + i] = 5;
 			light_storage.ranges[OMNI_RANGED + i] = float(i + 1);

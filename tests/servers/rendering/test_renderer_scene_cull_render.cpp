@@ -69,6 +69,67 @@ TEST_F(SceneRenderTest, AtMostEightDirectionalLightsAndShadowsOnlyWithAnAtlas) {
 	EXPECT_EQ(take_err(), "");
 }
 
+TEST_F(SceneRenderTest, SDFGIRegionsTakeBakedGeometryAndStaticLightsHiddenOrNot) {
+	const AABB around(Vector3(-5, -5, -15), Vector3(10, 10, 10));
+	scene_render.dirty_regions = { { around, 0 }, { around, 1 }, { AABB(Vector3(100, 100, 100), Vector3(1, 1, 1)), 1 } };
+	RID mesh = place(MESH, Vector3(0, 0, -10));
+	RID light = place(STATIC_OMNI, Vector3(0, 0, -10));
+	cull->update();
+	// Hidden by its visibility range, with a mesh instance.
+	flags_of(mesh) |= RendererSceneCull::CULL_VIS_HIDDEN | RendererSceneCull::CULL_USES_MESH_INSTANCE;
+	instance_of(mesh)->mesh_instance = RID::from_uint64(4444);
+	render(camera_data());
+	EXPECT_TRUE(scene_render.geometry.empty());
+	EXPECT_EQ(scene_render.sdfgi_region_sizes, (std::vector<uint64_t>{ 1, 1, 0 }));
+	// Cascades 0 and 1, one static light each.
+	EXPECT_TRUE(scene_render.static_update);
+	EXPECT_EQ(scene_render.cascade_light_sizes, (std::vector<uint64_t>{ 1, 1 }));
+	// Seen by two regions, its mesh instance is updated once.
+	EXPECT_EQ(mesh_storage.queued, (std::vector<uint64_t>{ 4444 }));
+	EXPECT_EQ(mesh_storage.flushes, 1);
+
+	// A renderer reporting more regions than there are records gets 24.
+	scene_render.reported_regions = 30;
+	render(camera_data());
+	EXPECT_EQ(scene_render.sdfgi_region_sizes.size(), 24u);
+	(void)light;
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneRenderTest, VisibilityParentsAreSettledBeforeTheirDependantsAreCulled) {
+	RID parent = place(MESH, Vector3(0, 0, -10));
+	instance_of(parent)->visibility_range_begin = 15;
+	RID child = place(MESH, Vector3(0, 0, -10));
+	cull->instance_set_visibility_parent(child, parent);
+	cull->update();
+	ASSERT_NE(instance_of(parent)->visibility_index, -1);
+	// Near the pair: the parent hides at close range and lets its child show.
+	RenderCameraData camera = camera_data();
+	render(camera);
+	EXPECT_EQ(scene_render.geometry, (std::vector<RenderGeometryInstance *>{ geometry_of(child) }));
+	// Far away: the parent shows, the child hides.
+	camera.camera_transform.origin = Vector3(0, 0, 20);
+	render(camera);
+	EXPECT_EQ(scene_render.geometry, (std::vector<RenderGeometryInstance *>{ geometry_of(parent) }));
+	cull->instance_set_visibility_parent(child, RID());
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(SceneRenderTest, AReflectionProbeIsNeverListedInItsOwnPass) {
+	RID probe = place(PROBE, Vector3(0, 0, -10));
+	cull->update();
+	const RID probe_instance = static_cast<scene_cull::InstanceReflectionProbeData *>(instance_of(probe)->base_data)->instance;
+	render(camera_data());
+	EXPECT_EQ(scene_render.reflections, (std::vector<uint64_t>{ probe_instance.get_id() }));
+	// Queued for its re-render, which then culls without it.
+	EXPECT_FALSE(flags_of(probe) & RendererSceneCull::CULL_PROBE_DIRTY);
+	const RenderCameraData camera = camera_data();
+	cull->_render_scene(&camera, buffers, RID(), RID(), RID(), 1, scenario, RID(), RID(), probe_instance, 0, 0.0f, 1.0f);
+	EXPECT_TRUE(scene_render.reflections.empty());
+	EXPECT_EQ(scene_render.prev_camera_data, &camera);
+	EXPECT_EQ(take_err(), "");
+}
+
 // Gives every directional light four cascades that see the whole world.
 class CascadingSceneCull : public RendererSceneCull {
 public:
