@@ -10,6 +10,34 @@ void FileAccessCompressed::configure(const String &p_magic, Compression::Mode p_
 	block_size = 4096;
 }
 
+namespace file_access_compressed_internal {
+
+// The most bytes p_csize compressed bytes can decode to in a mode, or -1 when
+// the mode has no useful bound. FastLZ: a match costs at least two bytes and
+// each further length byte adds at most 255. Deflate (both wrappers): at
+// best two bits per 258-byte match. Zstandard: every block has a three-byte
+// header and holds at most 128 KiB. Brotli can encode long copies in almost
+// no bits, so it is not bounded. An unknown mode decodes nothing. A header
+// claiming more than this is lying, and is refused before anything is
+// allocated for it.
+static int64_t max_block_content(uint64_t p_csize, Compression::Mode p_mode) {
+	constexpr uint64_t zstd_block_max = 128 * 1024;
+	switch (p_mode) {
+		case Compression::MODE_FASTLZ:
+			return int64_t(p_csize * 256 + 264);
+		case Compression::MODE_DEFLATE:
+		case Compression::MODE_GZIP:
+			return int64_t(p_csize * 1032 + 258);
+		case Compression::MODE_ZSTD:
+			return int64_t((p_csize / 3 + 1) * zstd_block_max);
+		case Compression::MODE_BROTLI:
+			return -1;
+	}
+	return 0;
+}
+
+} // namespace file_access_compressed_internal
+
 uint32_t FileAccessCompressed::_block_length(uint32_t p_block) const {
 	return p_block + 1 == block_count ? uint32_t(read_total % block_size) : block_size;
 }
@@ -63,6 +91,13 @@ Error FileAccessCompressed::open_after_magic(Ref<FileAccess> p_base) {
 			f.unref();
 			block_table.clear();
 			ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("Can't open compressed file '%s', a block lies past its end.", p_base->get_path()));
+		}
+		const uint64_t content = i + 1 == block_count ? read_total % block_size : block_size;
+		const int64_t most = file_access_compressed_internal::max_block_content(rb.csize, compression_mode);
+		if (most >= 0 && content > uint64_t(most)) {
+			f.unref();
+			block_table.clear();
+			ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("Can't open compressed file '%s', a block holds more than its compressed size can.", p_base->get_path()));
 		}
 		offset += rb.csize;
 		largest = std::max(largest, rb.csize);

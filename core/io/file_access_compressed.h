@@ -6,8 +6,9 @@
 //   the blocks back to back, the magic again.
 // Reading keeps one decompressed block in memory; writing collects the
 // content and writes the whole file when it closes. Every header count is
-// checked against the bytes the file holds, and a block that decompresses
-// to anything but its exact size is corrupt.
+// checked against the bytes the file holds, each block's length against
+// what its compressed size can decode to in the file's mode, and a block
+// that decompresses to anything but its exact size is corrupt.
 
 #include "core/io/compression.h"
 #include "core/io/file_access.h"
