@@ -86,6 +86,10 @@ void RenderingServerDefault::_finish_renderers() {
 }
 
 void RenderingServerDefault::_render_loop(void *p_unused) {
+	// The main window's rendering context belongs to this thread now.
+	if (DisplayServer::get_singleton()) {
+		DisplayServer::get_singleton()->window_make_gl_current(DisplayServerEnums::MAIN_WINDOW_ID);
+	}
 	while (!exit) {
 		WorkerThreadPool::get_singleton()->yield();
 		command_queue.flush();

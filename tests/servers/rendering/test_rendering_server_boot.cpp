@@ -13,8 +13,11 @@ namespace rendering_test {
 
 namespace {
 
+// Notes what the rendering server asks of the window and on which thread.
 class VsyncDisplayServer : public DisplayServerHeadless {
 public:
+	void window_make_gl_current(int p_window) override { note("make current " + std::to_string(p_window) + (Thread::is_main_thread() ? " on main" : " off main")); }
+	void release_rendering_thread() override { note(std::string("release") + (Thread::is_main_thread() ? " on main" : " off main")); }
 	void window_set_vsync_mode(VSyncMode p_vsync_mode, int p_window) override {
 		note("vsync " + std::to_string(p_vsync_mode) + " window " + std::to_string(p_window) + (Thread::is_main_thread() ? " on main" : " off main"));
 	}
@@ -50,7 +53,6 @@ protected:
 		pool = memnew(WorkerThreadPool);
 		pool->init(2);
 		start(true);
-		take_err(); // The headless display server keeps no rendering thread.
 	}
 };
 
@@ -74,6 +76,19 @@ TEST_F(RenderingServerBootTest, TheBootImageAndVsyncRunAtOnceOnTheServerThread) 
 	server->set_window_vsync_mode(DisplayServerEnums::VSYNC_ADAPTIVE, 0);
 	EXPECT_EQ(calls, (std::vector<std::string>{ "boot image 4 (0.0, 0.0, 0.0, 1.0) 4 on main", "vsync 2 window 0 on main" }));
 	EXPECT_TRUE(server->has_changed());
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(RenderingServerBootTest, TheRenderLoopHoldsTheMainWindowsContextWhileItRuns) {
+	start_threaded();
+	// The main thread gives the context up; the loop takes it, then the
+	// components are built on the render thread.
+	EXPECT_EQ(calls, (std::vector<std::string>{ "release on main", "make current 0 off main", "initialize" }));
+	calls.clear();
+	server->finish();
+	EXPECT_EQ(calls, (std::vector<std::string>{ "release off main" }));
+	memdelete(server);
+	server = nullptr;
 	EXPECT_EQ(take_err(), "");
 }
 
