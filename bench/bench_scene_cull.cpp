@@ -2,7 +2,9 @@
 // one thread, and the whole view rendering with its cull on the calling
 // thread and over the worker pool's group task; against Bullet's
 // btDbvt::collideKDOP over the same boxes and a brute-force loop over a flat
-// box array with the same six planes.
+// box array with the same six planes. Also the culler's update step with
+// 10,000 of the meshes moving each frame (the tree-only comparison with
+// btDbvt::update is bench_dynamic_bvh's).
 
 #include "core/math/projection.h"
 #include "core/object/worker_thread_pool.h"
@@ -29,6 +31,7 @@
 namespace {
 
 constexpr int INSTANCE_COUNT = 100000;
+constexpr int MOVING_COUNT = 10000;
 
 class MeshUtilities : public RendererUtilities {
 public:
@@ -74,6 +77,7 @@ struct World {
 	RendererSceneCull *cull = nullptr;
 	RID scenario;
 	std::vector<AABB> boxes = make_boxes();
+	std::vector<RID> instances;
 	RenderCameraData camera = make_camera();
 	Ref<RenderSceneBuffers> buffers;
 
@@ -95,6 +99,7 @@ struct World {
 			cull->instance_set_base(instance, RID::from_uint64(1));
 			cull->instance_set_custom_aabb(instance, box);
 			cull->instance_set_scenario(instance, scenario);
+			instances.push_back(instance);
 		}
 		cull->update();
 		buffers.instantiate();
@@ -147,6 +152,22 @@ void BM_RenderSceneCullGroupTask(benchmark::State &state) {
 	render_view(state, 1000);
 }
 BENCHMARK(BM_RenderSceneCullGroupTask)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Per frame, every tenth mesh moves by a small step and the update step
+// re-indexes, re-bounds and re-pairs it.
+void BM_SceneCullUpdateMoving(benchmark::State &state) {
+	World &w = world();
+	float step = 0.0f;
+	for (auto _ : state) {
+		step = step > 0.5f ? 0.0f : step + 0.05f;
+		for (int i = 0; i < MOVING_COUNT; i++) {
+			w.cull->instance_set_transform(w.instances[size_t(i) * (INSTANCE_COUNT / MOVING_COUNT)], Transform3D(Basis(), Vector3(step, 0, 0)));
+		}
+		w.cull->update();
+	}
+	state.SetItemsProcessed(state.iterations() * MOVING_COUNT);
+}
+BENCHMARK(BM_SceneCullUpdateMoving)->Unit(benchmark::kMicrosecond);
 
 struct BulletCounter : btDbvt::ICollide {
 	int count = 0;
