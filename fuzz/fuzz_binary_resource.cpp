@@ -10,6 +10,8 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<Resource>();
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

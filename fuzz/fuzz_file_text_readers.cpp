@@ -7,12 +7,15 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	StringName::setup();
 	register_variant_type_system();
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

@@ -10,6 +10,8 @@
 #include "drivers/png/image_loader_png.h"
 #include "tests/core/io/memory_file_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	Ref<ImageLoaderPNG> png;
 	png.instantiate();
 	ImageLoader::add_image_format_loader(png);
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	StringName::setup();
 	register_variant_type_system();
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

@@ -20,6 +20,8 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	register_variant_type_system();
 	// Out-of-range fields report errors by design; keep the output quiet.
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

@@ -7,6 +7,8 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant_type_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
 		FileAccess::set_create_func(FileAccess::AccessType(i), create_fuzzed_file);
 	}
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

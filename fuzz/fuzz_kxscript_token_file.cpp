@@ -6,6 +6,8 @@
 #include "core/variant/variant_type_system.h"
 #include "modules/kxscript/kxscript_tokenizer_buffer.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	StringName::setup();
 	register_variant_type_system();
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

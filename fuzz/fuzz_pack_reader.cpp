@@ -10,6 +10,8 @@
 #include "core/variant/variant_type_system.h"
 #include "tests/core/io/memory_file_system.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	register_variant_type_system();
 	// Corrupt packs report errors by design; keep the output quiet.
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

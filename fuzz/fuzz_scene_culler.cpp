@@ -22,6 +22,8 @@
 
 #include "core/math/projection.h"
 
+#include "fuzz_core_release.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	register_variant_type_system();
 	// Bad handles and refused links report by design.
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 

@@ -10,6 +10,8 @@
 #include "core/variant/variant_type_system.h"
 #include "servers/rendering/rendering_server.h"
 
+#include "fuzz_core_release.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 	register_variant_type_system();
 	// Missing index counts and refused counts report by design.
 	print_error_enabled = false;
+	fuzz_release_at_exit(p_argc, p_argv);
 	return 0;
 }
 
