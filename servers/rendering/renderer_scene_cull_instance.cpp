@@ -164,7 +164,7 @@ bool RendererSceneCull::_attach_base(Instance *p_instance, RID p_base) {
 			geometry_instance->set_use_baked_light(p_instance->baked_light);
 			geometry_instance->set_use_dynamic_gi(p_instance->dynamic_gi);
 			geometry_instance->set_use_lightmap(RID(), p_instance->lightmap_uv_scale, p_instance->lightmap_slice_index);
-			geometry_instance->set_instance_shader_uniforms_offset(-1);
+			geometry_instance->set_instance_shader_uniforms_offset(p_instance->instance_uniforms.get_location());
 			geometry_instance->set_cast_double_sided_shadows(p_instance->cast_shadows == 2);
 			if (p_instance->lightmap_sh.size() == 9) {
 				geometry_instance->set_lightmap_capture(p_instance->lightmap_sh.ptr());
@@ -669,6 +669,8 @@ void RendererSceneCull::_free_instance(RID p_rid) {
 	if (instance->base_type != INSTANCE_NONE) {
 		_detach_base(instance);
 	}
+	// Its block of instance shader parameters goes back to the storage.
+	instance->instance_uniforms.free(p_rid);
 	if (instance->update_item.in_list()) {
 		instance_update_list.remove(&instance->update_item);
 	}

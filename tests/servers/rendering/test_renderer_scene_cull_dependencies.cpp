@@ -85,6 +85,7 @@ public:
 		}
 	}
 	int32_t global_shader_parameters_instance_allocate(RID p_instance) override { return 32; }
+	void global_shader_parameters_instance_free(RID p_instance) override { note("parameters freed " + id(p_instance)); }
 };
 
 class ScriptedMeshes : public RendererMeshStorage {
@@ -333,8 +334,13 @@ TEST_F(SceneCullDependencyTest, LosingShadowsMarksPairedLightsAndMaterialsDeclar
 	EXPECT_EQ(cull->instance_geometry_get_shader_parameter(mesh, "other"), Variant());
 	cull->instance_geometry_get_shader_parameter_list(mesh, nullptr);
 	EXPECT_EQ(report_heads(take_err()), (std::vector<std::string>{ "ERROR: Parameter \"p_parameters\" is null." }));
+	// A new base's geometry instance starts at the block the instance has.
+	calls.clear();
+	cull->instance_set_base(mesh, RID::from_uint64(MESH));
+	EXPECT_EQ(calls, (std::vector<std::string>{ "uniforms offset 32" }));
 	cull->free(light);
 	cull->free(mesh);
+	EXPECT_TRUE(noted("parameters freed " + id(mesh)));
 }
 
 TEST_F(SceneCullDependencyTest, StorageNotificationsQueueDropAndClearTheirUsers) {
