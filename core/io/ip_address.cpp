@@ -1,8 +1,48 @@
 #include "core/io/ip_address.h"
 
+#include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
 
 #include <cstring>
+
+static constexpr uint8_t IPV4_MAPPED_PREFIX[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF };
+
+IPAddress::IPAddress(uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d) {
+	const uint8_t octets[4] = { uint8_t(p_a), uint8_t(p_b), uint8_t(p_c), uint8_t(p_d) };
+	set_ipv4(octets);
+}
+
+bool IPAddress::is_ipv4() const {
+	return memcmp(field8, IPV4_MAPPED_PREFIX, sizeof(IPV4_MAPPED_PREFIX)) == 0;
+}
+
+const uint8_t *IPAddress::get_ipv4() const {
+	ERR_FAIL_COND_V_MSG(!is_ipv4(), &field8[12], "IPv4 requested, but current IP is IPv6.");
+	return &field8[12];
+}
+
+void IPAddress::set_ipv4(const uint8_t *p_ip) {
+	memcpy(field8, IPV4_MAPPED_PREFIX, sizeof(IPV4_MAPPED_PREFIX));
+	memcpy(&field8[12], p_ip, 4);
+	valid = true;
+	wildcard = false;
+}
+
+void IPAddress::set_ipv6(const uint8_t *p_ip) {
+	memcpy(field8, p_ip, sizeof(field8));
+	valid = true;
+	wildcard = false;
+}
+
+void IPAddress::clear() {
+	memset(field8, 0, sizeof(field8));
+	valid = false;
+	wildcard = false;
+}
+
+bool IPAddress::operator==(const IPAddress &p_other) const {
+	return valid && p_other.valid && memcmp(field8, p_other.field8, sizeof(field8)) == 0;
+}
 
 bool IPAddress::parse_ipv4(const String &p_string, int p_start, uint8_t *r_dst) {
 	const int len = p_string.length();

@@ -274,6 +274,10 @@ TEST_F(RegisterCoreTypesDeathTest, PacketPeerStreamSizesItsBuffersFromTheSetting
 // Stands in for the platform's IP implementation.
 class TestPlatformIP : public IP {
 	KXCLASS(TestPlatformIP, IP);
+
+public:
+	void _resolve_hostname(List<IPAddress> &r_addresses, const String &p_hostname, Type p_type) const override {}
+	void get_local_interfaces(HashMap<String, InterfaceInfo> *r_interfaces) const override {}
 };
 
 static IP *create_test_platform_ip() {
