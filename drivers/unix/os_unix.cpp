@@ -5,6 +5,7 @@
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 #include "drivers/unix/file_access_unix_pipe.h"
+#include "drivers/unix/ip_unix.h"
 #include "drivers/unix/unix_terminal_logger.h"
 
 #include <dlfcn.h>
@@ -218,6 +219,7 @@ void OS_Unix::initialize_core() {
 	DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_RESOURCES);
 	DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_USERDATA);
 	DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_FILESYSTEM);
+	IPUnix::make_default();
 }
 
 void OS_Unix::finalize_core() {

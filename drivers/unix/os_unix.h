@@ -38,7 +38,8 @@ public:
 	static int exit_code_from_wait_status(int p_status);
 
 	// Installs the POSIX file and directory kinds for resources, user data
-	// and the file system, and the pipe kind for "pipe://" paths.
+	// and the file system, the pipe kind for "pipe://" paths, and the IP
+	// implementation that core registration creates.
 	void initialize_core() override;
 	// Forgets every remembered child.
 	void finalize_core() override;

@@ -3,6 +3,7 @@
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 #include "drivers/unix/file_access_unix_pipe.h"
+#include "drivers/unix/ip_unix.h"
 #include "core/string/print_string.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -537,6 +538,12 @@ TEST_F(OSUnixTest, InitializeCoreInstallsTheFileKinds) {
 	EXPECT_TRUE(Object::cast_to<FileAccessUnixPipe>(pipe.ptr()) != nullptr);
 	Ref<DirAccess> dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
 	EXPECT_TRUE(Object::cast_to<DirAccessUnix>(dir.ptr()) != nullptr);
+	// Core registration's IP object is the POSIX one from now on.
+	IP *ip = IP::create();
+	EXPECT_TRUE(Object::cast_to<IPUnix>(ip) != nullptr);
+	EXPECT_EQ(IP::get_singleton(), ip);
+	memdelete(ip);
+	IP::set_create_function(nullptr);
 	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
 		FileAccess::set_create_func(FileAccess::AccessType(i), saved[i]);
 	}
