@@ -80,6 +80,7 @@ namespace {
 
 Time *core_time = nullptr;
 ResourceUID *core_resource_uid = nullptr;
+IP *core_ip = nullptr;
 // Created without threads; the first start-up stage starts them.
 WorkerThreadPool *core_worker_thread_pool = nullptr;
 TranslationServer *core_translation_server = nullptr;
@@ -306,9 +307,10 @@ void register_core_types() {
 	extension_resource_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(extension_resource_loader);
 	register_core_class_rows(95, 109);
-	// The IP object is made here (IP::create) once a platform installs its
-	// creation function; until then asking would only print the refusal at
-	// every start. Then the nine script-facing core objects.
+	// The platform's IP object (reported and null without a platform); it
+	// starts its host-resolver thread. Then the nine script-facing core
+	// objects.
+	core_ip = IP::create();
 	core_geometry_2d = memnew(CoreBind::Geometry2D);
 	core_geometry_3d = memnew(CoreBind::Geometry3D);
 	core_resource_loader = memnew(CoreBind::ResourceLoader);
@@ -356,6 +358,11 @@ void unregister_core_types() {
 	core_extension_manager = nullptr;
 	memdelete(core_resource_uid);
 	core_resource_uid = nullptr;
+	// Ends the host-resolver thread.
+	if (core_ip) {
+		memdelete(core_ip);
+		core_ip = nullptr;
+	}
 
 	// The core formats, in their fixed release order.
 	ImageLoader::cleanup();

@@ -7,6 +7,7 @@
 #include "core/input/input_event_gesture.h"
 #include "core/input/input_event_mouse.h"
 #include "core/input/input_map.h"
+#include "core/io/ip.h"
 #include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/templates/local_vector.h"
@@ -39,13 +40,15 @@ TEST_F(RegisterCoreTypesDeathTest, SetsTheNameTableUpAndTakesItDown) {
 		unregister_variant_type_system();
 		StringName::cleanup();
 		register_core_types();
+		// Without a platform there is no IP object.
+		const std::string ip_report = single_report(take_err(), "create", "core/io/ip.cpp");
 		const bool named = StringName("core_name") == StringName(String("core_name"));
 		unregister_core_types();
 		const bool refused = StringName("core_name").is_empty();
 		const std::string report = single_report(take_err(), "StringName", "core/string/string_name.cpp");
-		const bool ok = named && refused && report == "ERROR: Condition \"!configured\" is true.";
+		const bool ok = named && refused && report == "ERROR: Condition \"!configured\" is true." && ip_report == "ERROR: Parameter \"_create\" is null.";
 		if (!ok) {
-			fprintf(stderr, "named %d refused %d report '%s'\n", named, refused, report.c_str());
+			fprintf(stderr, "named %d refused %d report '%s' IP report '%s'\n", named, refused, report.c_str(), ip_report.c_str());
 		}
 		_exit(ok ? 0 : 1);
 	};
@@ -127,6 +130,57 @@ TEST_F(RegisterCoreTypesDeathTest, RegistersTheTableTheNamesAndTheNativeStructur
 		unregister_core_types();
 		check.expect(CoreNameTable::get_singleton() == nullptr, "name table kept");
 		check.expect(CoreConstants::get_global_constant_count() == 0, "constants kept");
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RegisterCoreTypesDeathTest, StartUpWithoutAPlatformReportsTheMissingIPCreator) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		take_err();
+		register_core_types();
+		CoreCheck check;
+		const std::vector<std::string> lines = report_lines(take_err());
+		check.expect(lines.size() == 2 && lines[0] == "ERROR: Parameter \"_create\" is null." && lines[1].rfind("   at: create (core/io/ip.cpp:", 0) == 0, "start-up reports:\n" + (lines.empty() ? std::string() : lines[0]));
+		check.expect(IP::get_singleton() == nullptr, "IP made without a platform");
+		unregister_core_types();
+		check.expect(take_err().empty(), "release reported");
+		check.finish();
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// The platform's IP object is made at start-up and deleted at release.
+class StartUpTestIP : public IP {
+	KXCLASS(StartUpTestIP, IP);
+
+public:
+	static inline int alive = 0;
+	StartUpTestIP() { alive++; }
+	~StartUpTestIP() { alive--; }
+	void _resolve_hostname(List<IPAddress> &r_addresses, const String &p_hostname, Type p_type) const override {}
+	void get_local_interfaces(HashMap<String, InterfaceInfo> *r_interfaces) const override {}
+};
+
+static IP *create_start_up_test_ip() {
+	return memnew(StartUpTestIP);
+}
+
+TEST_F(RegisterCoreTypesDeathTest, StartUpCreatesThePlatformsIPAndReleaseDeletesIt) {
+	ThreadsafeDeathStyle style;
+	auto run = [this]() {
+		leave_test_environment();
+		IP::set_create_function(&create_start_up_test_ip);
+		take_err();
+		register_core_types();
+		CoreCheck check;
+		check.expect(take_err().empty(), "start-up reported");
+		check.expect(StartUpTestIP::alive == 1 && Object::cast_to<StartUpTestIP>(IP::get_singleton()) != nullptr, "platform IP");
+		unregister_core_types();
+		check.expect(StartUpTestIP::alive == 0 && IP::get_singleton() == nullptr, "IP kept after release");
+		check.expect(take_err().empty(), "release reported");
 		check.finish();
 	};
 	EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
