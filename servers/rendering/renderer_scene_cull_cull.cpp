@@ -18,6 +18,7 @@
 #include "servers/rendering/storage/renderer_particles_storage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace scene_cull;
@@ -81,6 +82,17 @@ void set_particles_view_axis(RID p_particles, const Transform3D &p_camera) {
 	}
 }
 
+// A child reads its parent's visibility state while the parent's own
+// thread clears dirty bits of the same flags: both sides go through relaxed
+// atomic accesses.
+uint32_t load_flags(const InstanceCullRecord &p_record) {
+	return std::atomic_ref<uint32_t>(const_cast<uint32_t &>(p_record.flags)).load(std::memory_order_relaxed);
+}
+
+void clear_flags(InstanceCullRecord &r_record, uint32_t p_bits) {
+	std::atomic_ref<uint32_t>(r_record.flags).fetch_and(~p_bits, std::memory_order_relaxed);
+}
+
 // The renderer-side handles of at most 32 paired instances of one kind.
 template <typename T>
 uint32_t gather_pairs(const HashSet<Instance *> &p_pairs, RID T::*p_handle, RID *r_handles) {
@@ -138,7 +150,7 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 					shown = _visibility_range_check(scenario->instance_visibility[record.visibility_index], view_position, p_data.viewport_bit) == 0;
 				}
 				if (record.parent_array_index != -1) {
-					const uint32_t parent_flags = scenario->instance_data[record.parent_array_index].flags;
+					const uint32_t parent_flags = scene_cull_pass::load_flags(scenario->instance_data[record.parent_array_index]);
 					shown = shown && ((parent_flags & CULL_VIS_NEEDS_CHECK) == CULL_VIS_HIDDEN_CLOSE || (parent_flags & CULL_VIS_FADE_CHILDREN));
 				}
 			}
@@ -190,7 +202,7 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 									reflection_probe_render_list.add_last(&probe->update_list);
 								}
 							}
-							record.flags &= ~CULL_PROBE_DIRTY;
+							scene_cull_pass::clear_flags(record, CULL_PROBE_DIRTY);
 						}
 						if (RSG::light_storage->reflection_probe_instance_has_reflection(probe->instance)) {
 							p_result.reflections.push_back(probe->instance);
@@ -332,7 +344,7 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 	if (r_record.parent_array_index != -1) {
 		float fade = 1.0f;
 		const InstanceCullRecord &parent = p_data.scenario->instance_data[r_record.parent_array_index];
-		if ((parent.flags & CULL_VIS_FADE_CHILDREN) && parent.visibility_index != -1) {
+		if ((scene_cull_pass::load_flags(parent) & CULL_VIS_FADE_CHILDREN) && parent.visibility_index != -1) {
 			fade = p_data.scenario->instance_visibility[parent.visibility_index].children_fade_alpha;
 		}
 		p_geometry_instance->set_parent_fade_alpha(fade);
@@ -343,7 +355,7 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 		if (p_max_examined > 0 && p_max_kept > 0 && !static_cast<InstanceGeometryData *>(instance->base_data)->lights.is_empty()) {
 			_pair_nearest_lights(p_result, instance, r_record.layer_mask, p_geometry_instance, p_max_examined, p_max_kept);
 		}
-		r_record.flags &= ~CULL_LIGHTING_DIRTY;
+		scene_cull_pass::clear_flags(r_record, CULL_LIGHTING_DIRTY);
 	}
 
 	if (r_record.flags & CULL_PROJECTOR_SOFTSHADOW_DIRTY) {
@@ -352,7 +364,7 @@ bool RendererSceneCull::_cull_visible_geometry(CullData &p_data, SceneCullResult
 			MutexLock lock(frame.lock);
 			p_geometry_instance->set_softshadow_projector_pairing(geom->softshadow_count > 0, geom->projector_count > 0);
 		}
-		r_record.flags &= ~CULL_PROJECTOR_SOFTSHADOW_DIRTY;
+		scene_cull_pass::clear_flags(r_record, CULL_PROJECTOR_SOFTSHADOW_DIRTY);
 	}
 
 	const uint32_t pairing_dirty = CULL_REFLECTION_DIRTY | CULL_DECAL_DIRTY | CULL_VOXEL_GI_DIRTY;
@@ -385,15 +397,15 @@ void RendererSceneCull::_pair_volumes(InstanceCullRecord &r_record, RenderGeomet
 	RID paired[MAX_INSTANCE_PAIRS];
 	if ((geometry_instance_pair_mask & (1 << INSTANCE_REFLECTION_PROBE)) && (r_record.flags & CULL_REFLECTION_DIRTY)) {
 		p_geometry_instance->pair_reflection_probe_instances(paired, scene_cull_pass::gather_pairs(geom->reflection_probes, &InstanceReflectionProbeData::instance, paired));
-		r_record.flags &= ~CULL_REFLECTION_DIRTY;
+		scene_cull_pass::clear_flags(r_record, CULL_REFLECTION_DIRTY);
 	}
 	if ((geometry_instance_pair_mask & (1 << INSTANCE_DECAL)) && (r_record.flags & CULL_DECAL_DIRTY)) {
 		p_geometry_instance->pair_decal_instances(paired, scene_cull_pass::gather_pairs(geom->decals, &InstanceDecalData::instance, paired));
-		r_record.flags &= ~CULL_DECAL_DIRTY;
+		scene_cull_pass::clear_flags(r_record, CULL_DECAL_DIRTY);
 	}
 	if (r_record.flags & CULL_VOXEL_GI_DIRTY) {
 		p_geometry_instance->pair_voxel_gi_instances(paired, scene_cull_pass::gather_pairs(geom->voxel_gi_instances, &InstanceVoxelGIData::probe_instance, paired));
-		r_record.flags &= ~CULL_VOXEL_GI_DIRTY;
+		scene_cull_pass::clear_flags(r_record, CULL_VOXEL_GI_DIRTY);
 	}
 }
 

@@ -259,6 +259,20 @@ TEST_F(SceneRenderTest, TheCullLeavesTheCallingThreadOnlyPastTheThreshold) {
 		notifiers++;
 	}
 	EXPECT_EQ(notifiers, 24);
+
+	// A parent refreshing its lights on one thread while its child, on
+	// another, reads the parent's flags for its visibility.
+	RID parent = place(MESH, Vector3(0, 0, -10));
+	for (int i = 0; i < 60; i++) {
+		place(MESH, Vector3(0, 0, 50 + float(i))); // Behind the camera.
+	}
+	RID child = place(MESH, Vector3(4, 0, -10));
+	cull->instance_set_visibility_parent(child, parent);
+	cull->update();
+	flags_of(parent) |= RendererSceneCull::CULL_LIGHTING_DIRTY;
+	render_and_take_threads();
+	EXPECT_FALSE(flags_of(parent) & RendererSceneCull::CULL_LIGHTING_DIRTY);
+	cull->instance_set_visibility_parent(child, RID());
 	free_culler();
 	memdelete(pool);
 	make_culler();
