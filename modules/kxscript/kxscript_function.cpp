@@ -239,6 +239,9 @@ KXScriptFunction::~KXScriptFunction() {
 	if (KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire)) {
 		memdelete_arr(entries);
 	}
+	if (const void **handlers = dispatch_handlers.load(std::memory_order_acquire)) {
+		memdelete_arr(handlers);
+	}
 	if (KXScriptRuntime::get().function_destroyed) {
 		KXScriptRuntime::get().function_destroyed(this);
 	}
@@ -263,6 +266,23 @@ KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
 		return expected;
 	}
 	return entries;
+}
+
+const void **KXScriptFunction::make_dispatch_handlers(const void *p_decode) {
+	const void **handlers = memnew_arr(const void *, std::max(code_size, int32_t(1)));
+	if (handlers == nullptr) {
+		return nullptr;
+	}
+	for (int32_t i = 0; i < code_size; i++) {
+		handlers[i] = p_decode;
+	}
+	const void **expected = nullptr;
+	if (!dispatch_handlers.compare_exchange_strong(expected, handlers, std::memory_order_acq_rel, std::memory_order_acquire)) {
+		// Another thread made them first: use those.
+		memdelete_arr(handlers);
+		return expected;
+	}
+	return handlers;
 }
 
 bool KXScriptFunction::is_running() const {

@@ -223,6 +223,16 @@ public:
 	// made on first use by whichever thread needs it first.
 	std::atomic<KXScriptNameCache::Entry *> name_cache{ nullptr };
 
+	// The interpreter's handler of each code position (a label address of
+	// its dispatch loop), filled as each instruction first runs: its
+	// opcode's handler, or one made for the instruction's operands. Made on
+	// first use with every position on p_decode.
+	std::atomic<const void **> dispatch_handlers{ nullptr };
+	const void **get_dispatch_handlers(const void *p_decode) {
+		const void **handlers = dispatch_handlers.load(std::memory_order_acquire);
+		return likely(handlers != nullptr) ? handlers : make_dispatch_handlers(p_decode);
+	}
+
 	// The entry of a name; null only when the cache could not be made.
 	_FORCE_INLINE_ KXScriptNameCache::Entry *get_name_cache_entry(int32_t p_name_index) {
 		KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire);
@@ -269,6 +279,7 @@ public:
 
 private:
 	KXScriptNameCache::Entry *make_name_cache();
+	const void **make_dispatch_handlers(const void *p_decode);
 
 public:
 	KXScriptFunction();

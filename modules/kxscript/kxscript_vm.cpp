@@ -22,6 +22,7 @@
 #include "modules/kxscript/kxscript_opcodes.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
 #include "modules/kxscript/kxscript_vm_runtime.h"
+#include "modules/kxscript/kxscript_vm_operators.h"
 #include "modules/kxscript/kxscript_vm_support.h"
 
 #include <alloca.h>
@@ -94,13 +95,37 @@ _FORCE_INLINE_ bool is_plain(const Variant &p_value) {
 	return !VariantInternal::needs_release(p_value.get_type());
 }
 
+// A value record is a 4-byte tag and a 16-byte payload at offset 8.
+static_assert(sizeof(Variant) == 24, "value record layout");
+
+// Copies a value record word by word, in the widths its fields are written
+// in: one wide load of a payload an operator has just stored in 8 bytes
+// would wait for that store to reach the cache.
+_FORCE_INLINE_ void copy_record(Variant *p_dst, const Variant *p_src) {
+	const unsigned char *src = reinterpret_cast<const unsigned char *>(p_src);
+	unsigned char *dst = reinterpret_cast<unsigned char *>(p_dst);
+	int32_t tag;
+	uint64_t low;
+	uint64_t high;
+	memcpy(&tag, src, sizeof(tag));
+	memcpy(&low, src + 8, sizeof(low));
+	memcpy(&high, src + 16, sizeof(high));
+	memcpy(dst, &tag, sizeof(tag));
+	memcpy(dst + 8, &low, sizeof(low));
+	memcpy(dst + 16, &high, sizeof(high));
+}
+
+// Marks a record whose value has moved elsewhere as Nil.
+_FORCE_INLINE_ void clear_tag(Variant *p_value) {
+	const int32_t nil = Variant::NIL;
+	memcpy(reinterpret_cast<unsigned char *>(p_value), &nil, sizeof(nil));
+}
+
 // Copies a value into a slot. Plain bits over plain bits is a copy of the
 // record, without the general assignment.
 _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 	if (is_plain(*p_dst) && is_plain(*p_src)) {
-		if (p_dst != p_src) {
-			memcpy((void *)p_dst, (const void *)p_src, sizeof(Variant));
-		}
+		copy_record(p_dst, p_src);
 		return;
 	}
 	*p_dst = *p_src;
@@ -110,7 +135,7 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 // fresh frame).
 _FORCE_INLINE_ void copy_into_plain(Variant *p_dst, const Variant *p_src) {
 	if (is_plain(*p_src)) {
-		memcpy((void *)p_dst, (const void *)p_src, sizeof(Variant));
+		copy_record(p_dst, p_src);
 	} else {
 		memnew_placement(p_dst, Variant(*p_src));
 	}
@@ -119,10 +144,25 @@ _FORCE_INLINE_ void copy_into_plain(Variant *p_dst, const Variant *p_src) {
 // Moves a value into a slot: the slot's own value is released first unless
 // it is plain bits; the source is left Nil.
 _FORCE_INLINE_ void move_value(Variant *p_dst, Variant &p_src) {
-	if (is_plain(*p_dst)) {
-		memnew_placement(p_dst, Variant(std::move(p_src)));
+	if (&p_src == p_dst) {
+		return;
+	}
+	if (!is_plain(*p_dst)) {
+		p_dst->~Variant();
+	}
+	copy_record(p_dst, &p_src);
+	clear_tag(&p_src);
+}
+
+// Puts the returned value (at p_address) in the still Nil result. A local or
+// temporary is released at the exit anyway: its value moves out instead of
+// being copied.
+_FORCE_INLINE_ void take_return_value(Variant *r_result, Variant *p_value, int32_t p_address) {
+	if ((p_address >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_STACK && (p_address & KXScriptFunction::ADDR_MASK) >= KXScriptFunction::FIXED_ADDRESSES_MAX) {
+		copy_record(r_result, p_value);
+		clear_tag(p_value);
 	} else {
-		*p_dst = std::move(p_src);
+		copy_into_plain(r_result, p_value);
 	}
 }
 
@@ -244,10 +284,22 @@ int32_t &kxscript_vm_call_stack_size() {
 }
 
 Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **p_args, int p_argcount, Callable::CallError &r_err, KXScriptCallState *p_state) {
+	// Every path returns this one value, so it is built in the caller's
+	// result in place.
+	Variant retvalue;
 	if (unlikely(code_ptr == nullptr)) {
-		return _get_default_variant_for_data_type(return_type);
+		retvalue = _get_default_variant_for_data_type(return_type);
+		return retvalue;
 	}
 	r_err.error = Callable::CallError::CALL_OK;
+#ifdef KXSCRIPT_VM_THREADED
+	const void **const handlers = get_dispatch_handlers(&&LBL_DECODE);
+	if (unlikely(handlers == nullptr)) {
+		report_runtime_error(p_state ? p_state->ip : 0, "Out of memory for the function's dispatch table.");
+		retvalue = _get_default_variant_for_data_type(return_type);
+		return retvalue;
+	}
+#endif
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	VMThreadState &thread = vm_thread;
@@ -260,7 +312,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		uintptr_t needed = get_native_stack_low() + NATIVE_STACK_RESERVE + (heap_frame || p_state ? 0 : frame_bytes);
 		if (unlikely(depth >= MAX_INTERPRETER_DEPTH || uintptr_t(&probe) < needed)) {
 			report_runtime_error(p_state ? p_state->ip : 0, vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", MAX_INTERPRETER_DEPTH));
-			return _get_default_variant_for_data_type(return_type);
+			retvalue = _get_default_variant_for_data_type(return_type);
+			return retvalue;
 		}
 	}
 	depth++;
@@ -286,13 +339,15 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			r_err.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGS;
 			r_err.expected = argument_count;
 			depth--;
-			return _get_default_variant_for_data_type(return_type);
+			retvalue = _get_default_variant_for_data_type(return_type);
+			return retvalue;
 		}
 		if (p_argcount < required) {
 			r_err.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
 			r_err.expected = required;
 			depth--;
-			return _get_default_variant_for_data_type(return_type);
+			retvalue = _get_default_variant_for_data_type(return_type);
+			return retvalue;
 		}
 		if (p_argcount < argument_count) {
 			default_argument_index = argument_count - p_argcount;
@@ -330,7 +385,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 					Memory::free_static(block);
 				}
 				depth--;
-				return _get_default_variant_for_data_type(return_type);
+				retvalue = _get_default_variant_for_data_type(return_type);
+				return retvalue;
 			}
 		}
 		if (rest_parameter_slot >= 0) {
@@ -405,7 +461,6 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// at the exit (a completion signal, a destructor) may recompile it.
 	const int32_t frame_slots = stack_size;
 
-	Variant retvalue;
 	bool awaited = false;
 	String err_text;
 	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
@@ -476,8 +531,11 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 #define KXSCRIPT_OPCODE_LABEL(m_name) &&LBL_##m_name,
 	static const void *const dispatch_table[OPC_MAX] = { KXSCRIPT_OPCODE_LIST(KXSCRIPT_OPCODE_LABEL) };
 #undef KXSCRIPT_OPCODE_LABEL
+#define KXSCRIPT_FAST_OPERATOR_LABEL(m_name, ...) &&LBL_FAST_##m_name,
+	static const void *const fast_operator_table[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_LABEL) };
+#undef KXSCRIPT_FAST_OPERATOR_LABEL
 #define OPCODE(m_name) LBL_##m_name:
-#define DISPATCH() goto *dispatch_table[code[ip]]
+#define DISPATCH() goto *__atomic_load_n(&handlers[ip], __ATOMIC_RELAXED)
 #define OPCODES_BEGIN DISPATCH();
 #define OPCODES_END
 #else
@@ -501,6 +559,44 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	thread.running_script = script;
 
 	OPCODES_BEGIN
+
+#ifdef KXSCRIPT_VM_THREADED
+	// --- First run of an instruction: its handler, kept for the position ----
+
+LBL_DECODE:
+	do {
+		const void *handler = dispatch_table[code[ip]];
+		if (code[ip] == OPC_OPERATOR_VALIDATED) {
+			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
+			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
+				handler = fast_operator_table[fast];
+			}
+		}
+		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELAXED);
+		goto *handler;
+	} while (0);
+
+	// A number operator computed in place when the target already has the
+	// result's type (as the generator gives it), else by its evaluator.
+#define KXSCRIPT_FAST_OPERATOR_HANDLER(m_name, m_operator, m_left, m_left_c, m_right, m_right_c, m_result, m_result_c, m_expression) \
+	LBL_FAST_##m_name:                                                                                                          \
+	do {                                                                                                                        \
+		GET_VARIANT_PTR(left_value, 1);                                                                                         \
+		GET_VARIANT_PTR(right_value, 2);                                                                                        \
+		GET_VARIANT_PTR(dst, 3);                                                                                                \
+		if (likely(dst->get_type() == Variant::m_result)) {                                                                     \
+			const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                                              \
+			const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                                           \
+			VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                                                     \
+		} else {                                                                                                                \
+			operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                                                \
+		}                                                                                                                       \
+		ip += 5;                                                                                                                \
+	} while (0);                                                                                                                \
+	DISPATCH();
+	KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_HANDLER)
+#undef KXSCRIPT_FAST_OPERATOR_HANDLER
+#endif
 
 	// --- Operators and type tests ---------------------------------------------
 
@@ -1406,14 +1502,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	OPCODE(OPC_RETURN) do {
 		GET_VARIANT_PTR(value, 1);
-		// A local or temporary is released at the exit anyway: its value
-		// moves out instead of being copied.
-		const int32_t address = code[ip + 1];
-		if ((address >> ADDR_BITS) == ADDR_TYPE_STACK && (address & ADDR_MASK) >= FIXED_ADDRESSES_MAX) {
-			memnew_placement(&retvalue, Variant(std::move(*value)));
-		} else {
-			copy_into_plain(&retvalue, value);
-		}
+		take_return_value(&retvalue, value, code[ip + 1]);
 		goto exit_function;
 	} while (0);
 	DISPATCH();
@@ -1422,12 +1511,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		GET_VARIANT_PTR(value, 1);
 		const Variant::Type type = Variant::Type(code[ip + 2]);
 		if (value->get_type() == type) {
-			const int32_t address = code[ip + 1];
-			if ((address >> ADDR_BITS) == ADDR_TYPE_STACK && (address & ADDR_MASK) >= FIXED_ADDRESSES_MAX) {
-				memnew_placement(&retvalue, Variant(std::move(*value)));
-			} else {
-				copy_into_plain(&retvalue, value);
-			}
+			take_return_value(&retvalue, value, code[ip + 1]);
 		} else if (Variant::can_convert_strict(value->get_type(), type)) {
 			Callable::CallError ce;
 			const Variant *argument = value;
@@ -2003,8 +2087,9 @@ exit_function:
 	if (class_borrowed) {
 		memset((void *)&stack[ADDR_STACK_CLASS], 0, sizeof(Variant));
 	}
+	// The frame goes: its values are released, their records left as they are.
 	for (int32_t i = 0; i < frame_slots; i++) {
-		stack[i].clear();
+		stack[i].~Variant();
 	}
 	if (heap_frame) {
 		Memory::free_static(block);

@@ -1,0 +1,97 @@
+// Number operators on typed operands, which the interpreter computes in its
+// own handlers: each result equals the operator table's own evaluation of
+// the same operands, overflow, division by zero and NaN included, also when
+// the instruction runs a second time.
+
+#include "kxscript_script_fixture.h"
+
+#include "modules/kxscript/kxscript_opcodes.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KXScriptOperatorTest = KXScriptScriptTest;
+
+struct OperatorCase {
+	const char *type_a;
+	Variant a;
+	const char *symbol;
+	Variant::Operator op;
+	const char *type_b;
+	Variant b;
+};
+
+TEST_F(KXScriptOperatorTest, TypedNumberOperatorsMatchTheOperatorTable) {
+	const int64_t max = std::numeric_limits<int64_t>::max();
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const OperatorCase cases[] = {
+		{ "int", max, "+", Variant::OP_ADD, "int", int64_t(1) },
+		{ "int", -max, "-", Variant::OP_SUBTRACT, "int", int64_t(2) },
+		{ "int", max, "*", Variant::OP_MULTIPLY, "int", int64_t(2) },
+		{ "int", int64_t(-3), "<", Variant::OP_LESS, "int", int64_t(2) },
+		{ "int", int64_t(2), "<=", Variant::OP_LESS_EQUAL, "int", int64_t(2) },
+		{ "int", int64_t(2), ">", Variant::OP_GREATER, "int", int64_t(2) },
+		{ "int", int64_t(2), ">=", Variant::OP_GREATER_EQUAL, "int", int64_t(3) },
+		{ "int", int64_t(7), "==", Variant::OP_EQUAL, "int", int64_t(7) },
+		{ "int", int64_t(7), "!=", Variant::OP_NOT_EQUAL, "int", int64_t(7) },
+		{ "float", 0.1, "+", Variant::OP_ADD, "float", 0.2 },
+		{ "float", 1.5, "-", Variant::OP_SUBTRACT, "float", 4.0 },
+		{ "float", 1e308, "*", Variant::OP_MULTIPLY, "float", 10.0 },
+		{ "float", -1.0, "/", Variant::OP_DIVIDE, "float", 0.0 },
+		{ "float", nan, "<", Variant::OP_LESS, "float", 1.0 },
+		{ "float", 1.0, "<=", Variant::OP_LESS_EQUAL, "float", nan },
+		{ "float", 2.5, ">", Variant::OP_GREATER, "float", 2.25 },
+		{ "float", 2.5, ">=", Variant::OP_GREATER_EQUAL, "float", 2.5 },
+		{ "int", int64_t(3), "+", Variant::OP_ADD, "float", 0.5 },
+		{ "int", int64_t(3), "-", Variant::OP_SUBTRACT, "float", 0.5 },
+		{ "int", int64_t(3), "*", Variant::OP_MULTIPLY, "float", 0.5 },
+		{ "int", int64_t(1), "/", Variant::OP_DIVIDE, "float", 0.0 },
+		{ "float", 0.5, "+", Variant::OP_ADD, "int", int64_t(3) },
+		{ "float", 0.5, "-", Variant::OP_SUBTRACT, "int", int64_t(3) },
+		{ "float", 0.5, "*", Variant::OP_MULTIPLY, "int", max },
+		{ "float", 0.5, "/", Variant::OP_DIVIDE, "int", int64_t(4) },
+	};
+
+	std::string source;
+	for (size_t i = 0; i < std::size(cases); i++) {
+		const OperatorCase &c = cases[i];
+		source += "static func case_" + std::to_string(i) + "(a: " + c.type_a + ", b: " + c.type_b + "):\n" +
+				"\tvar r := a " + c.symbol + " b\n" +
+				"\treturn r\n";
+	}
+	Error error = FAILED;
+	Ref<KXScript> script = compile(source.c_str(), &error);
+	ASSERT_EQ(error, OK) << take_err();
+
+	for (size_t i = 0; i < std::size(cases); i++) {
+		const OperatorCase &c = cases[i];
+		SCOPED_TRACE(std::string(c.type_a) + " " + c.symbol + " " + c.type_b + " (case " + std::to_string(i) + ")");
+		const std::string name = "case_" + std::to_string(i);
+		const std::vector<int32_t> code = code_of(function(script, name.c_str()));
+		ASSERT_FALSE(code.empty());
+		EXPECT_EQ(code[0], OPC_OPERATOR_VALIDATED);
+		Variant expected;
+		bool valid = false;
+		Variant::evaluate(c.op, c.a, c.b, expected, valid);
+		ASSERT_TRUE(valid);
+		const Variant *args[2] = { &c.a, &c.b };
+		for (int run = 0; run < 2; run++) {
+			Callable::CallError call_error;
+			const Variant result = script->call_method(StringName(name.c_str()), args, 2, call_error);
+			ASSERT_EQ(call_error.error, Callable::CallError::CALL_OK);
+			ASSERT_EQ(result.get_type(), expected.get_type());
+			if (expected.get_type() == Variant::FLOAT && std::isnan(double(expected))) {
+				EXPECT_TRUE(std::isnan(double(result)));
+			} else {
+				EXPECT_EQ(result, expected);
+			}
+		}
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+} // namespace
