@@ -164,7 +164,6 @@ public:
 		FLAG_SCRIPT = 1 << 3,
 		FLAG_SIGNALS_BLOCKED = 1 << 15,
 		FLAG_MESSAGE_TRANSLATION = 1 << 16,
-		FLAG_EMITTING_CALL = 1 << 17,
 		FLAG_DELETION_ALLOWED = 1 << 18,
 		FLAG_QUEUED_FOR_DELETION = 1 << 19,
 	};
@@ -198,21 +197,30 @@ public:
 
 private:
 	// The connections of one signal as its emissions see them: built on the
-	// first emission after a change and shared, reference-counted, by every
-	// emission until the next change, so an emission copies no connection.
+	// first emission after a change and shared by every emission until the
+	// next change, so an emission copies no connection. Its count of running
+	// emissions changes only under the signal lock.
 	struct SignalSnapshot;
-	class SignalSnapshotRef {
+	// A signal's hold on its snapshot, changed only under the signal lock. A
+	// dropped snapshot still in use is freed by the last emission using it. A
+	// copy starts empty: the snapshot is a cache, rebuilt from the slots.
+	class SignalSnapshotHolder {
 		SignalSnapshot *snapshot = nullptr;
 
 	public:
 		SignalSnapshot *get() const { return snapshot; }
-		// Takes a new snapshot (reference count already 1).
-		void adopt(SignalSnapshot *p_snapshot);
+		// Drops the current snapshot and holds p_snapshot.
+		void hold(SignalSnapshot *p_snapshot);
 		void reset();
-		SignalSnapshotRef() = default;
-		SignalSnapshotRef(const SignalSnapshotRef &p_other);
-		SignalSnapshotRef &operator=(const SignalSnapshotRef &p_other);
-		~SignalSnapshotRef() { reset(); }
+		SignalSnapshotHolder() = default;
+		SignalSnapshotHolder(const SignalSnapshotHolder &) {}
+		SignalSnapshotHolder &operator=(const SignalSnapshotHolder &p_other) {
+			if (this != &p_other) {
+				reset();
+			}
+			return *this;
+		}
+		~SignalSnapshotHolder() { reset(); }
 	};
 
 	// The signals of this object that have connections or were added as user
@@ -228,7 +236,7 @@ private:
 		// Keyed by the callable's base comparator, in connection order.
 		HashMap<Callable, Slot> slot_map;
 		// Dropped whenever slot_map changes.
-		SignalSnapshotRef snapshot;
+		SignalSnapshotHolder snapshot;
 		bool removable = false;
 	};
 	// Locks the signal mutexes of one or two objects, lower address first.
@@ -236,6 +244,9 @@ private:
 
 	Mutex *signal_lock = nullptr;
 	HashMap<StringName, SignalData> signal_map;
+	// Emissions from this object running their calls, on any thread; under
+	// the signal lock.
+	uint32_t emitting_count = 0;
 	// Connections of other objects' signals whose target is this object.
 	List<Connection> incoming_connections;
 	ObjectID instance_id;
@@ -285,6 +296,8 @@ private:
 	// Destructor steps: outgoing connections leave their targets' incoming
 	// lists, incoming ones are disconnected from their sources.
 	void _clear_connections();
+	// Whether an emission from this object is running its calls.
+	bool _is_emitting() const;
 	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
 	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
 	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }

@@ -99,40 +99,38 @@ struct EmittedConnection {
 } // namespace object_signals
 
 struct Object::SignalSnapshot {
-	std::atomic<uint32_t> refcount{ 1 };
+	// Emissions calling these connections, and whether the signal has let
+	// go of the snapshot; both under the signal lock (or with the source
+	// gone, by the one emission left).
+	uint32_t users = 0;
+	bool dropped = false;
 	bool appends_source = false;
 	bool has_one_shot = false;
 	LocalVector<object_signals::EmittedConnection> connections;
+
+	// One emission done with it.
+	void release() {
+		users--;
+		if (users == 0 && dropped) {
+			memdelete(this);
+		}
+	}
 };
 
-void Object::SignalSnapshotRef::adopt(SignalSnapshot *p_snapshot) {
+void Object::SignalSnapshotHolder::hold(SignalSnapshot *p_snapshot) {
 	reset();
 	snapshot = p_snapshot;
 }
 
-void Object::SignalSnapshotRef::reset() {
-	if (snapshot && snapshot->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-		memdelete(snapshot);
-	}
-	snapshot = nullptr;
-}
-
-Object::SignalSnapshotRef::SignalSnapshotRef(const SignalSnapshotRef &p_other) :
-		snapshot(p_other.snapshot) {
+void Object::SignalSnapshotHolder::reset() {
 	if (snapshot) {
-		snapshot->refcount.fetch_add(1, std::memory_order_relaxed);
-	}
-}
-
-Object::SignalSnapshotRef &Object::SignalSnapshotRef::operator=(const SignalSnapshotRef &p_other) {
-	if (p_other.snapshot != snapshot) {
-		if (p_other.snapshot) {
-			p_other.snapshot->refcount.fetch_add(1, std::memory_order_relaxed);
+		if (snapshot->users == 0) {
+			memdelete(snapshot);
+		} else {
+			snapshot->dropped = true;
 		}
-		reset();
-		snapshot = p_other.snapshot;
+		snapshot = nullptr;
 	}
-	return *this;
 }
 
 // ---------------------------------------------------------------------------
@@ -274,8 +272,13 @@ bool Object::has_connections(const StringName &p_signal) const {
 	return !signal->slot_map.is_empty();
 }
 
+bool Object::_is_emitting() const {
+	ObjectPairLock lock(this);
+	return emitting_count > 0;
+}
+
 void Object::_clear_connections() {
-	if (object_flags & FLAG_EMITTING_CALL) {
+	if (_is_emitting()) {
 		// Freed by a handler: the emissions running on this thread stop
 		// touching it.
 		object_signals::EmissionFrame::mark_freed(this);
@@ -308,14 +311,16 @@ void Object::_clear_connections() {
 // Emission
 
 Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount) {
-	// Atomic: several threads may emit from one object at once, and each
-	// sets and clears FLAG_EMITTING_CALL in the same word (below).
+	// Read atomically: other threads may change other bits of the word.
 	std::atomic_ref<uint32_t> flags_ref(object_flags);
 	if (flags_ref.load(std::memory_order_relaxed) & FLAG_SIGNALS_BLOCKED) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
-	SignalSnapshotRef held;
+	// Looked up, counted as running and given a user under the lock; the
+	// counts go back under it again after the calls. Plain counts under the
+	// lock cost less than atomic ones beside it.
+	SignalSnapshot *snapshot = nullptr;
 	{
 		ObjectPairLock lock(this);
 		SignalData *signal = signal_map.getptr(p_name);
@@ -331,14 +336,16 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 				built->appends_source = built->appends_source || (flags & CONNECT_APPEND_SOURCE_OBJECT);
 				built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
 			}
-			signal->snapshot.adopt(built);
+			signal->snapshot.hold(built);
 		}
-		held = signal->snapshot;
+		snapshot = signal->snapshot.get();
+		if (snapshot->connections.is_empty()) {
+			return OK;
+		}
+		snapshot->users++;
+		emitting_count++;
 	}
-	const SignalSnapshot &emitted = *held.get();
-	if (emitted.connections.is_empty()) {
-		return OK;
-	}
+	const SignalSnapshot &emitted = *snapshot;
 	const bool appends_source = emitted.appends_source;
 
 	// All one-shot connections go before the first call.
@@ -360,9 +367,6 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	// Tells this emission when a handler freed the source (a plain object):
 	// from then on the source is not touched again.
 	object_signals::EmissionFrame frame(this);
-	// Set around the calls; nothing but the handlers can free the source in
-	// between.
-	flags_ref.fetch_or(FLAG_EMITTING_CALL, std::memory_order_relaxed);
 
 	Error err = OK;
 	{
@@ -431,9 +435,15 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	}
 
 	if (frame.source_freed) {
+		// The source's destructor dropped the snapshot; no lock is left.
+		snapshot->release();
 		return err;
 	}
-	flags_ref.fetch_and(~uint32_t(FLAG_EMITTING_CALL), std::memory_order_relaxed);
+	{
+		ObjectPairLock lock(this);
+		emitting_count--;
+		snapshot->release();
+	}
 	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.
 		memdelete(this);

@@ -293,6 +293,23 @@ TEST_F(ObjectSignalTest, FreeingTheSourceDuringEmissionIsReportedAndSafe) {
 	EXPECT_EQ(single_report(take_err(), "~Object", "core/object/object.cpp"), "ERROR: Object '" + source_text + "' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
 }
 
+TEST_F(ObjectSignalTest, FreeingTheSourceAfterANestedEmissionEndedIsReportedAndSafe) {
+	// The inner emission ending must not make the outer one look finished.
+	source->connect("value_changed", on("on_value"));
+	source->connect("value_changed", on("on_other"));
+	const std::string source_text = "<Object#" + std::to_string(int64_t(source->get_instance_id())) + ">";
+	receiver->on_value_hook = [this](int p_value) {
+		if (p_value == 1) {
+			source->emit_signal("value_changed", 2);
+			memdelete(source);
+			source = nullptr;
+		}
+	};
+	source->emit_signal("value_changed", 1);
+	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(1)", "on_value(2)", "on_other(2)", "TestBase:1", "TestBase:3", "on_other(1)" }));
+	EXPECT_EQ(single_report(take_err(), "~Object", "core/object/object.cpp"), "ERROR: Object '" + source_text + "' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
+}
+
 TEST_F(ObjectSignalTest, ReferenceCountedSourcesSurviveTheirEmission) {
 	SignalRefEmitter::destroyed = 0;
 	// Not yet owned by anyone: the emission must not adopt and drop it.
