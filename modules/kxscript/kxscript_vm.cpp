@@ -534,6 +534,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 #define KXSCRIPT_FAST_OPERATOR_LABEL(m_name, ...) &&LBL_FAST_##m_name,
 	static const void *const fast_operator_table[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_LABEL) };
 #undef KXSCRIPT_FAST_OPERATOR_LABEL
+#define KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL(m_name, ...) &&LBL_FAST_ASSIGN_##m_name,
+	static const void *const fast_operator_assign_table[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL) };
+#undef KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL
 #define OPCODE(m_name) LBL_##m_name:
 #define DISPATCH() goto *__atomic_load_n(&handlers[ip], __ATOMIC_RELAXED)
 #define OPCODES_BEGIN DISPATCH();
@@ -569,7 +572,10 @@ LBL_DECODE:
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
-				handler = fast_operator_table[fast];
+				// An operator whose result the next instruction copies
+				// elsewhere ("a += b" on a typed variable) runs both.
+				const bool assigned = ip + 7 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3];
+				handler = assigned ? fast_operator_assign_table[fast] : fast_operator_table[fast];
 			}
 		}
 		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELAXED);
@@ -578,24 +584,35 @@ LBL_DECODE:
 
 	// A number operator computed in place when the target already has the
 	// result's type (as the generator gives it), else by its evaluator.
+#define KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                  \
+	GET_VARIANT_PTR(left_value, 1);                                                                                             \
+	GET_VARIANT_PTR(right_value, 2);                                                                                            \
+	GET_VARIANT_PTR(dst, 3);                                                                                                    \
+	if (likely(dst->get_type() == Variant::m_result)) {                                                                         \
+		const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                                                  \
+		const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                                               \
+		VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                                                         \
+	} else {                                                                                                                    \
+		operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                                                    \
+	}
 #define KXSCRIPT_FAST_OPERATOR_HANDLER(m_name, m_operator, m_left, m_left_c, m_right, m_right_c, m_result, m_result_c, m_expression) \
 	LBL_FAST_##m_name:                                                                                                          \
 	do {                                                                                                                        \
-		GET_VARIANT_PTR(left_value, 1);                                                                                         \
-		GET_VARIANT_PTR(right_value, 2);                                                                                        \
-		GET_VARIANT_PTR(dst, 3);                                                                                                \
-		if (likely(dst->get_type() == Variant::m_result)) {                                                                     \
-			const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                                              \
-			const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                                           \
-			VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                                                     \
-		} else {                                                                                                                \
-			operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                                                \
-		}                                                                                                                       \
+		KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                    \
 		ip += 5;                                                                                                                \
+	} while (0);                                                                                                                \
+	DISPATCH();                                                                                                                 \
+	LBL_FAST_ASSIGN_##m_name:                                                                                                   \
+	do {                                                                                                                        \
+		KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                    \
+		GET_VARIANT_PTR(assigned, 6);                                                                                           \
+		assign_value(assigned, dst);                                                                                            \
+		ip += 8;                                                                                                                \
 	} while (0);                                                                                                                \
 	DISPATCH();
 	KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_HANDLER)
 #undef KXSCRIPT_FAST_OPERATOR_HANDLER
+#undef KXSCRIPT_FAST_OPERATOR_BODY
 #endif
 
 	// --- Operators and type tests ---------------------------------------------

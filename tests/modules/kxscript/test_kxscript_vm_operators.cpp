@@ -1,7 +1,8 @@
 // Number operators on typed operands, which the interpreter computes in its
-// own handlers: each result equals the operator table's own evaluation of
-// the same operands, overflow, division by zero and NaN included, also when
-// the instruction runs a second time.
+// own handlers (also together with the copy of the result that follows):
+// each result equals the operator table's own evaluation of the same
+// operands, overflow, division by zero and NaN included, also when the
+// instruction runs a second time.
 
 #include "kxscript_script_fixture.h"
 
@@ -60,6 +61,10 @@ TEST_F(KXScriptOperatorTest, TypedNumberOperatorsMatchTheOperatorTable) {
 	for (size_t i = 0; i < std::size(cases); i++) {
 		const OperatorCase &c = cases[i];
 		source += "static func case_" + std::to_string(i) + "(a: " + c.type_a + ", b: " + c.type_b + "):\n" +
+				"\treturn a " + c.symbol + " b\n";
+		// The result goes to a temporary the next instruction copies into
+		// the variable.
+		source += "static func stored_" + std::to_string(i) + "(a: " + c.type_a + ", b: " + c.type_b + "):\n" +
 				"\tvar r := a " + c.symbol + " b\n" +
 				"\treturn r\n";
 	}
@@ -72,16 +77,23 @@ TEST_F(KXScriptOperatorTest, TypedNumberOperatorsMatchTheOperatorTable) {
 		SCOPED_TRACE(std::string(c.type_a) + " " + c.symbol + " " + c.type_b + " (case " + std::to_string(i) + ")");
 		const std::string name = "case_" + std::to_string(i);
 		const std::vector<int32_t> code = code_of(function(script, name.c_str()));
-		ASSERT_FALSE(code.empty());
+		ASSERT_GE(code.size(), size_t(6));
 		EXPECT_EQ(code[0], OPC_OPERATOR_VALIDATED);
+		EXPECT_NE(code[5], OPC_ASSIGN);
 		Variant expected;
 		bool valid = false;
 		Variant::evaluate(c.op, c.a, c.b, expected, valid);
 		ASSERT_TRUE(valid);
+		const std::string stored = "stored_" + std::to_string(i);
+		const std::vector<int32_t> stored_code = code_of(function(script, stored.c_str()));
+		ASSERT_GE(stored_code.size(), size_t(8));
+		EXPECT_EQ(stored_code[0], OPC_OPERATOR_VALIDATED);
+		EXPECT_EQ(stored_code[5], OPC_ASSIGN);
+		EXPECT_EQ(stored_code[7], stored_code[3]);
 		const Variant *args[2] = { &c.a, &c.b };
-		for (int run = 0; run < 2; run++) {
+		for (int run = 0; run < 4; run++) {
 			Callable::CallError call_error;
-			const Variant result = script->call_method(StringName(name.c_str()), args, 2, call_error);
+			const Variant result = script->call_method(StringName((run % 2 ? stored : name).c_str()), args, 2, call_error);
 			ASSERT_EQ(call_error.error, Callable::CallError::CALL_OK);
 			ASSERT_EQ(result.get_type(), expected.get_type());
 			if (expected.get_type() == Variant::FLOAT && std::isnan(double(expected))) {
