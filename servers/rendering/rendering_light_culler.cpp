@@ -2,6 +2,7 @@
 
 #include "core/math/math_funcs.h"
 #include "core/reporting/error_macros.h"
+#include "core/templates/vector.h"
 
 #include <cmath>
 
