@@ -582,8 +582,20 @@ Error KXScript::reload(bool p_keep_state) {
 		return ERR_PARSE_ERROR;
 	}
 
+	// Where each member of the live instances sits now, so a kept-state
+	// recompile can carry the values over by name to the new layout.
+	HashMap<StringName, int> old_member_indices;
+	if (has_instances) {
+		for (const KeyValue<StringName, MemberInfo> &E : member_indices) {
+			old_member_indices[E.key] = E.value.index;
+		}
+	}
+
 	KXScriptCompiler compiler;
 	err = compiler.compile(&parser, this, p_keep_state);
+	if (err == OK && has_instances) {
+		remap_instance_members(old_member_indices);
+	}
 	if (err == OK) {
 		err = KXScriptCache::get_singleton() != nullptr ? KXScriptCache::finish_compiling(source_path) : OK;
 		if (err != OK) {
@@ -601,6 +613,22 @@ Error KXScript::reload(bool p_keep_state) {
 	err = run_static_init();
 	reloading = false;
 	return err;
+}
+
+void KXScript::remap_instance_members(const HashMap<StringName, int> &p_old_indices) {
+	MutexLock lock(KXScriptLanguage::get_singleton()->mutex);
+	for (SelfList<KXScriptInstance> *E = instances.first(); E != nullptr; E = E->next()) {
+		KXScriptInstance *instance = E->self();
+		Vector<Variant> remapped;
+		remapped.resize(member_indices.size());
+		for (const KeyValue<StringName, MemberInfo> &member : member_indices) {
+			const int *old_index = p_old_indices.getptr(member.key);
+			if (old_index != nullptr && *old_index >= 0 && *old_index < instance->members.size() && member.value.index >= 0 && member.value.index < remapped.size()) {
+				remapped.write[member.value.index] = instance->members[*old_index];
+			}
+		}
+		instance->members = remapped;
+	}
 }
 
 bool KXScript::has_running_function() const {

@@ -14,6 +14,7 @@
 #include "core/object/script_instance.h"
 #include "core/object/script_language.h"
 #include "core/os/mutex.h"
+#include "core/reporting/error_macros.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 #include "core/templates/rb_set.h"
@@ -114,6 +115,8 @@ private:
 		if (p_valid && !p_variable.setter.is_empty()) {
 			return p_call_setter(p_variable.setter, value);
 		}
+		// Storage made for an older layout of the class has no slot for it.
+		ERR_FAIL_INDEX_V(p_variable.index, r_storage.size(), false);
 		r_storage.write[p_variable.index] = value;
 		return true;
 	}
@@ -142,6 +145,9 @@ public:
 	// Whether a function of this class or of its inner classes is running on
 	// some thread (a recompile would delete it under its own feet).
 	bool has_running_function() const;
+	// Carries the member values of live instances over to the layout a
+	// kept-state recompile made, by member name; new members start as nil.
+	void remap_instance_members(const HashMap<StringName, int> &p_old_indices);
 	// Points every registered function pointer at its replacement (null when
 	// the table has none), then does the same for the inner classes.
 	void redirect_updatable_func_ptrs(const HashMap<KXScriptFunction *, KXScriptFunction *> &p_replacements);

@@ -202,6 +202,7 @@ bool KXScriptInstance::get(const StringName &p_name, Variant &r_ret) const {
 			const Variant value = const_cast<KXScriptInstance *>(this)->callp(member->getter, nullptr, 0, err);
 			r_ret = err.error == Callable::CallError::CALL_OK ? value : Variant();
 		} else {
+			ERR_FAIL_INDEX_V(member->index, members.size(), false);
 			r_ret = members[member->index];
 		}
 		return true;

@@ -149,4 +149,39 @@ TEST_F(KXScriptReloadTest, ReloadIsRefusedWhileAFunctionOfTheScriptRuns) {
 	}
 }
 
+// A kept-state reload that moves members carries each live instance's
+// values over by name: the instance made before the reload reads its own x
+// at the new index, a new member is nil, and a method compiled for the new
+// layout reads and writes the right slots.
+TEST_F(KXScriptReloadTest, KeptStateReloadCarriesMembersOverByName) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"var x = 7\n"
+			"var y = 1\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Callable::CallError call_error;
+	const Variant made = script->_new(nullptr, 0, call_error);
+	Object *object = made;
+	ASSERT_NE(object, nullptr);
+	object->set("x", 8);
+
+	script->set_source_code(
+			"var w = -1\n"
+			"var y = 1\n"
+			"var x = 7\n"
+			"var z = 3\n"
+			"func bump():\n"
+			"\tx += 1\n"
+			"\tz = x\n"
+			"\treturn x\n");
+	ASSERT_EQ(script->reload(true), OK) << take_err();
+	EXPECT_EQ(object->get("x"), Variant(8));
+	EXPECT_EQ(object->get("y"), Variant(1));
+	EXPECT_EQ(object->get("w"), Variant());
+	EXPECT_EQ(object->call("bump"), Variant(9));
+	EXPECT_EQ(object->get("z"), Variant(9));
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace
