@@ -12,6 +12,7 @@
 #include "core/variant/callable.h"
 #include "servers/rendering/render_geometry_instance.h"
 #include "servers/rendering/renderer_compositor.h"
+#include "servers/rendering/renderer_scene_cull_helpers.h"
 #include "servers/rendering/rendering_server_default.h"
 #include "servers/rendering/rendering_server_globals.h"
 #include "servers/rendering/storage/renderer_light_storage.h"
@@ -27,16 +28,7 @@ namespace scene_cull_pass {
 
 constexpr uint32_t KIND_MASK = 0xFF;
 constexpr uint32_t VIS_STATE_MASK = RendererSceneCull::CULL_VIS_NEEDS_CHECK | RendererSceneCull::CULL_VIS_FADE_CHILDREN;
-constexpr uint32_t LIGHT_DIRECTIONAL = 0;
-constexpr uint32_t LIGHT_AREA = 3;
-constexpr uint32_t LIGHT_PARAM_ENERGY = 0;
-constexpr uint32_t LIGHT_PARAM_RANGE = 4;
-constexpr uint32_t LIGHT_BAKE_STATIC = 1;
 constexpr uint32_t LIGHT_TYPES = 3;
-
-bool is_geometry(uint32_t p_kind) {
-	return p_kind < 32 && ((1u << p_kind) & INSTANCE_GEOMETRY_MASK);
-}
 
 // The unit vector, or zero when it has no finite length.
 Vector3 safe_normalized(const Vector3 &p_vector) {
@@ -136,7 +128,7 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 		const InstanceCullBounds &bounds = scenario->instance_aabbs[i];
 		const uint32_t kind = record.flags & scene_cull_pass::KIND_MASK;
 		const uint32_t state = record.flags & scene_cull_pass::VIS_STATE_MASK;
-		const bool geometry = scene_cull_pass::is_geometry(kind);
+		const bool geometry = is_geometry(kind);
 
 		// The visibility check, worked out on first need only.
 		int visibility = -1;
@@ -294,7 +286,7 @@ void RendererSceneCull::_scene_cull(CullData &p_data, SceneCullResult &p_result,
 			const uint32_t cascade = frame.sdfgi_region_cascade[g];
 			if (kind == INSTANCE_LIGHT) {
 				InstanceLightData *light = scene_cull_pass::light_data(record.instance);
-				if (light->bake_mode == scene_cull_pass::LIGHT_BAKE_STATIC && light->max_sdfgi_cascade >= cascade && cascade < SDFGI_MAX_CASCADES && !(last_sdfgi_light_record == i && last_sdfgi_light_cascade == cascade)) {
+				if (light->bake_mode == LIGHT_BAKE_STATIC && light->max_sdfgi_cascade >= cascade && cascade < SDFGI_MAX_CASCADES && !(last_sdfgi_light_record == i && last_sdfgi_light_cascade == cascade)) {
 					p_result.sdfgi_cascade_lights[cascade].push_back(light->instance);
 					last_sdfgi_light_record = i;
 					last_sdfgi_light_cascade = cascade;
@@ -420,7 +412,7 @@ void RendererSceneCull::_pair_nearest_lights(SceneCullResult &p_result, Instance
 	const Vector3 center = p_instance->transformed_aabb.get_center();
 	for (Instance *light : geom->lights) {
 		const uint32_t type = RSG::light_storage->light_get_type(light->base);
-		if (type == scene_cull_pass::LIGHT_DIRECTIONAL || type > scene_cull_pass::LIGHT_AREA) {
+		if (type == LIGHT_DIRECTIONAL || type > LIGHT_AREA) {
 			continue;
 		}
 		const uint32_t t = type - 1;
@@ -428,10 +420,10 @@ void RendererSceneCull::_pair_nearest_lights(SceneCullResult &p_result, Instance
 			continue;
 		}
 		InstanceLightData *data = scene_cull_pass::light_data(light);
-		if (!(RSG::light_storage->light_get_cull_mask(light->base) & p_layer_mask) || (data->bake_mode == scene_cull_pass::LIGHT_BAKE_STATIC && p_instance->lightmap)) {
+		if (!(RSG::light_storage->light_get_cull_mask(light->base) & p_layer_mask) || (data->bake_mode == LIGHT_BAKE_STATIC && p_instance->lightmap)) {
 			continue;
 		}
-		const float strength = RSG::light_storage->light_get_param(light->base, scene_cull_pass::LIGHT_PARAM_ENERGY) * RSG::light_storage->light_get_param(light->base, scene_cull_pass::LIGHT_PARAM_RANGE);
+		const float strength = RSG::light_storage->light_get_param(light->base, LIGHT_PARAM_ENERGY) * RSG::light_storage->light_get_param(light->base, LIGHT_PARAM_RANGE);
 		const float metric = light->transformed_aabb.get_center().distance_to(center) / Math::max(0.01f, strength);
 		LocalVector<std::pair<float, uint32_t>> &scratch = p_result.light_scratch[t];
 		if (kept[t] < p_max_kept) {

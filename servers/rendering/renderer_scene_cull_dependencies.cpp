@@ -19,8 +19,6 @@ using namespace scene_cull;
 
 namespace {
 
-constexpr uint32_t SHADOW_CASTING_OFF = 0;
-
 // Change codes of the storages' notifications, as the culler sorts them.
 constexpr uint32_t CHANGED_AABB = 0;
 constexpr uint32_t CHANGED_MATERIAL = 1;

@@ -9,8 +9,22 @@
 
 namespace scene_cull {
 
+// The server's light types, light parameters, bake modes and shadow casting
+// settings that the culler reads, by their values.
+constexpr uint32_t LIGHT_DIRECTIONAL = 0;
+constexpr uint32_t LIGHT_AREA = 3;
+constexpr uint32_t LIGHT_PARAM_ENERGY = 0;
+constexpr uint32_t LIGHT_PARAM_RANGE = 4;
+constexpr uint32_t LIGHT_PARAM_SIZE = 5;
+constexpr uint32_t LIGHT_BAKE_STATIC = 1;
+constexpr uint32_t LIGHT_BAKE_DYNAMIC = 2;
+constexpr uint32_t SHADOW_CASTING_OFF = 0;
+constexpr uint32_t SHADOW_CASTING_SHADOWS_ONLY = 3;
+
+// Whether an instance kind is drawn geometry; kinds past the mask's width
+// are not.
 inline bool is_geometry(uint32_t p_kind) {
-	return (1u << p_kind) & INSTANCE_GEOMETRY_MASK;
+	return p_kind < 32 && ((1u << p_kind) & INSTANCE_GEOMETRY_MASK);
 }
 
 // The cull record of an indexed instance, or null.

@@ -21,9 +21,6 @@ using namespace scene_cull;
 
 namespace {
 
-constexpr uint32_t LIGHT_DIRECTIONAL = 0;
-constexpr uint32_t LIGHT_BAKE_DYNAMIC = 2;
-
 // A non-directional light with the dynamic bake mode: listed in its
 // scenario's dynamic lights while visible.
 bool is_dynamic_light(const Instance *p_instance) {

@@ -23,14 +23,6 @@ using namespace scene_cull;
 
 namespace {
 
-constexpr uint32_t LIGHT_DIRECTIONAL = 0;
-constexpr uint32_t LIGHT_AREA = 3;
-constexpr uint32_t LIGHT_PARAM_SIZE = 5;
-constexpr uint32_t LIGHT_BAKE_STATIC = 1;
-constexpr uint32_t LIGHT_BAKE_DYNAMIC = 2;
-constexpr uint32_t SHADOW_CASTING_OFF = 0;
-constexpr uint32_t SHADOW_CASTING_SHADOWS_ONLY = 3;
-
 // The visibility parent's record index: records link within one scenario,
 // so a parent elsewhere (or none) gives -1.
 int32_t parent_array_index(const Instance *p_instance) {
