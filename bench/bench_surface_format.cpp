@@ -20,7 +20,14 @@ constexpr int WORDS = 1024;
 constexpr int QUERIES = 1000000;
 constexpr int VERTICES = 1000;
 
-class FormatServer : public RenderingServer {};
+// Only the format queries are used; the mesh operations do nothing.
+class FormatServer : public RenderingServer {
+public:
+	RID mesh_create() override { return RID(); }
+	void mesh_add_surface(RID p_mesh, const SurfaceData &p_surface) override {}
+	void mesh_surface_set_material(RID p_mesh, int p_surface, RID p_material) override {}
+	int mesh_get_surface_count(RID p_mesh) const override { return 0; }
+};
 
 struct FormatBench {
 	RenderingServer *server = nullptr;

@@ -30,7 +30,14 @@ extern "C" int LLVMFuzzerInitialize(int *p_argc, char ***p_argv) {
 
 namespace {
 
-class FormatServer : public RenderingServer {};
+// Only the format queries are used; the mesh operations do nothing.
+class FormatServer : public RenderingServer {
+public:
+	RID mesh_create() override { return RID(); }
+	void mesh_add_surface(RID p_mesh, const SurfaceData &p_surface) override {}
+	void mesh_surface_set_material(RID p_mesh, int p_surface, RID p_material) override {}
+	int mesh_get_surface_count(RID p_mesh) const override { return 0; }
+};
 
 // The element sizes of the format, written out independently of the server.
 uint32_t expected_size(uint64_t p_format, int p_array) {

@@ -59,6 +59,11 @@ void RenderingServerDefault::_init_renderers() {
 }
 
 void RenderingServerDefault::_finish_renderers() {
+	// Runs on the server thread, so the mesh is freed at once.
+	if (test_cube.is_valid()) {
+		free_rid(test_cube);
+		test_cube = RID();
+	}
 	if (RSG::compositor) {
 		RSG::compositor->finalize();
 	}

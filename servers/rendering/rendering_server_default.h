@@ -122,6 +122,13 @@ public:
 	uint64_t get_frame_profile_frame();
 	double get_frame_setup_time_cpu();
 
+	// Meshes: a creation (the handle at once, the mesh made on the server
+	// thread), two queued calls and a waited getter.
+	RID mesh_create() override;
+	void mesh_add_surface(RID p_mesh, const SurfaceData &p_surface) override;
+	void mesh_surface_set_material(RID p_mesh, int p_surface, RID p_material) override;
+	int mesh_get_surface_count(RID p_mesh) const override;
+
 	void gi_set_use_half_resolution(bool p_enable);
 	void gi_set_debug_probe_select(const Vector3 &p_position, const Vector3 &p_dir);
 
@@ -133,6 +140,9 @@ public:
 	bool is_low_end() const;
 	void set_print_gpu_profile(bool p_enable);
 	Vector2i get_maximum_viewport_size() const;
+	// A cube of two units with one surface of 36 vertices, made on first use
+	// through the mesh operations; the same mesh afterwards.
+	RID get_test_cube();
 
 	// Shows the boot image; from another thread, waits until it is shown.
 	void set_boot_image_with_stretch(const Ref<Image> &p_image, const Color &p_color, SplashStretchMode p_stretch_mode, bool p_use_filter = true);

@@ -94,6 +94,16 @@ enum ArrayFormat : uint64_t {
 	ARRAY_FLAG_FORMAT_VERSION_MASK = 0xFF,
 };
 
+// How the vertices or indices of a surface form primitives.
+enum PrimitiveType : int32_t {
+	PRIMITIVE_POINTS,
+	PRIMITIVE_LINES,
+	PRIMITIVE_LINE_STRIP,
+	PRIMITIVE_TRIANGLES,
+	PRIMITIVE_TRIANGLE_STRIP,
+	PRIMITIVE_MAX,
+};
+
 // How the boot image is fitted to the window.
 enum SplashStretchMode : int32_t {
 	SPLASH_STRETCH_MODE_DISABLED,

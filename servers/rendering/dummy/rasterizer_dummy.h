@@ -1,10 +1,13 @@
 #pragma once
 
 // RasterizerDummy: the renderer that accepts every rendering call and draws
-// nothing. Display servers without a display select it. Its storages and
-// renderers are the neutral bases: they own nothing and answer empty values.
+// nothing. Display servers without a display select it. Meshes keep their
+// surfaces (and the utilities free them); the other storages and renderers
+// are the neutral bases: they own nothing and answer empty values.
 
 #include "core/os/memory.h"
+#include "servers/rendering/dummy/storage/mesh_storage.h"
+#include "servers/rendering/dummy/storage/utilities.h"
 #include "servers/rendering/renderer_compositor.h"
 #include "servers/rendering/renderer_scene_render.h"
 #include "servers/rendering/storage/renderer_canvas_render.h"
@@ -23,10 +26,10 @@ class RasterizerDummy : public RendererCompositor {
 	RendererGI gi;
 	RendererLightStorage light_storage;
 	RendererMaterialStorage material_storage;
-	RendererMeshStorage mesh_storage;
+	RendererDummy::MeshStorage mesh_storage;
 	RendererParticlesStorage particles_storage;
 	RendererTextureStorage texture_storage;
-	RendererUtilities utilities;
+	RendererDummy::Utilities utilities;
 
 public:
 	static RendererCompositor *create_current() { return memnew(RasterizerDummy); }

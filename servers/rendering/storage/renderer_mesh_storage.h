@@ -5,11 +5,21 @@
 
 #include "core/math/aabb.h"
 #include "core/templates/rid.h"
+#include "servers/rendering/rendering_server_types.h"
 
 class DependencyTracker;
 
 class RendererMeshStorage {
 public:
+	// A mesh's handle is reserved on any thread; the mesh exists once the
+	// server thread has initialised it.
+	virtual RID mesh_allocate() { return RID(); }
+	virtual void mesh_initialize(RID p_mesh) {}
+	virtual void mesh_free(RID p_mesh) {}
+	// Appends a copy of the surface record.
+	virtual void mesh_add_surface(RID p_mesh, const RenderingServerTypes::SurfaceData &p_surface) {}
+	virtual void mesh_surface_set_material(RID p_mesh, int p_surface, RID p_material) {}
+	virtual RenderingServerTypes::SurfaceData mesh_get_surface(RID p_mesh, int p_surface) const { return RenderingServerTypes::SurfaceData(); }
 	virtual int mesh_get_surface_count(RID p_mesh) const { return 0; }
 	virtual RID mesh_surface_get_material(RID p_mesh, int p_surface) const { return RID(); }
 	// Whether the mesh needs a per-instance mesh (blend shapes, or a

@@ -49,7 +49,7 @@ struct Timestamp {
 	uint64_t gpu;
 };
 
-class ScriptedUtilities : public RendererUtilities {
+class ScriptedUtilities : public RendererDummy::Utilities {
 public:
 	std::vector<Timestamp> timestamps;
 	uint64_t frame = 0;

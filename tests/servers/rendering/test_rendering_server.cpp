@@ -2,6 +2,7 @@
 // settings init() defines.
 
 #include "core/config/project_settings_test_support.h"
+#include "mesh_recording_server.h"
 #include "servers/rendering/rendering_server.h"
 #include "support/string_text.h"
 
@@ -10,7 +11,7 @@
 namespace {
 
 // The frame with nothing of its own: the base operations answer.
-class FrameRenderingServer : public RenderingServer {};
+using FrameRenderingServer = MeshRecordingServer;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Offsets and strides of the surface format word.
 
+#include "mesh_recording_server.h"
 #include "servers/rendering/rendering_server.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
@@ -8,7 +9,7 @@ using namespace RenderingServerEnums;
 
 namespace {
 
-class SurfaceFormatServer : public RenderingServer {};
+using SurfaceFormatServer = MeshRecordingServer;
 
 class SurfaceFormatTest : public CaptureTest {
 protected:
