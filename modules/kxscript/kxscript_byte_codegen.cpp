@@ -2,11 +2,64 @@
 
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "modules/kxscript/kxscript_vm_runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 // --- Pools, names and constants ----------------------------------------------
+
+namespace {
+
+// Whether two values that compare equal also agree on the signs of their
+// float zeros, looking into arrays and dictionaries.
+bool same_zero_signs(const Variant &p_a, const Variant &p_b, int p_depth) {
+	if (p_a.get_type() != p_b.get_type() || p_depth > 100) {
+		return true;
+	}
+	switch (p_a.get_type()) {
+		case Variant::FLOAT:
+			return std::signbit(double(p_a)) == std::signbit(double(p_b));
+		case Variant::ARRAY: {
+			const Array a = p_a;
+			const Array b = p_b;
+			if (a.size() != b.size()) {
+				return true;
+			}
+			for (int i = 0; i < a.size(); i++) {
+				if (!same_zero_signs(a[i], b[i], p_depth + 1)) {
+					return false;
+				}
+			}
+			return true;
+		}
+		case Variant::DICTIONARY: {
+			const Dictionary a = p_a;
+			const Dictionary b = p_b;
+			const Array a_keys = a.keys();
+			const Array b_keys = b.keys();
+			if (a_keys.size() != b_keys.size()) {
+				return true;
+			}
+			for (int i = 0; i < a_keys.size(); i++) {
+				if (!same_zero_signs(a_keys[i], b_keys[i], p_depth + 1) || !same_zero_signs(a[a_keys[i]], b[b_keys[i]], p_depth + 1)) {
+					return false;
+				}
+			}
+			return true;
+		}
+		default:
+			return true;
+	}
+}
+
+} // namespace
+
+bool KXScriptByteCodeGenerator::ConstantComparator::compare(const Variant &p_a, const Variant &p_b) {
+	return p_a.get_type() == p_b.get_type() && p_a.deep_equal(p_b, 0, true) && same_zero_signs(p_a, p_b, 0);
+}
 
 int32_t KXScriptByteCodeGenerator::pool_index(Pool p_pool, const void *p_entry) {
 	PoolMap &map = pools[p_pool];

@@ -20,12 +20,14 @@ class KXScriptByteCodeGenerator : public KXScriptCodeGenerator {
 	};
 
 	// Hashing and equality of the constant pool: same type and equal value,
-	// containers element by element, NaN equal to NaN.
+	// containers element by element, NaN equal to NaN. A float zero keeps
+	// its sign: -0.0 and 0.0 compare equal as values but divide to opposite
+	// infinities, so they must stay two constants.
 	struct ConstantHasher {
 		static uint32_t hash(const Variant &p_value) { return p_value.hash() ^ uint32_t(p_value.get_type()); }
 	};
 	struct ConstantComparator {
-		static bool compare(const Variant &p_a, const Variant &p_b) { return p_a.get_type() == p_b.get_type() && p_a.deep_equal(p_b, 0, true); }
+		static bool compare(const Variant &p_a, const Variant &p_b);
 	};
 
 	typedef HashMap<const void *, int32_t> PoolMap;

@@ -423,6 +423,7 @@ changed
 			"SCRIPT ERROR: Parse Error: Identifier \"missing_name\" not declared in the current scope.\n"
 			"          at: KXScript::reload (res://compile_error.kx:3)\n",
 			1 },
+	{ "SignedZeroConstants", "builtin_values.kx", "signed_zero_constants", "inf -inf\n0 -0\ninf -inf\n", "", 0 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
