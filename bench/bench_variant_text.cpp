@@ -1,18 +1,25 @@
 // The Variant text form of a 5 MB nested document (an array of records, each
 // a dictionary with text, numbers, a nested dictionary and a list of words)
 // read by str_to_var and written by var_to_str, against RapidJSON's DOM
-// parsing and writing the same data as JSON text.
+// parsing and writing the same data as JSON text. The process heap is set up
+// as the engine's POSIX OS layer sets it at start-up; the parses report their
+// page faults per document, and run a second time with the heap handed back
+// to the kernel after every document, the cost when memory is fresh.
 
 #include "core/string/string_name.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_type_system.h"
+#include "drivers/unix/unix_heap.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +43,8 @@ struct Data {
 	std::string json_text;
 
 	Data() {
+		// The heap limits the engine's OS layer sets at start-up.
+		unix_heap::configure_process_heap();
 		StringName::setup();
 		register_variant_type_system();
 		Array records;
@@ -103,16 +112,6 @@ void BM_VarToStr(benchmark::State &state) {
 }
 BENCHMARK(BM_VarToStr)->Unit(benchmark::kMillisecond);
 
-void BM_StrToVar(benchmark::State &state) {
-	const Variant text = data().text;
-	for (auto _ : state) {
-		Variant value = call_utility("str_to_var", text);
-		benchmark::DoNotOptimize(value);
-	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data().text.utf8().length()));
-}
-BENCHMARK(BM_StrToVar)->Unit(benchmark::kMillisecond);
-
 void BM_RapidJsonWrite(benchmark::State &state) {
 	const rapidjson::Document &json = data().json;
 	for (auto _ : state) {
@@ -125,15 +124,69 @@ void BM_RapidJsonWrite(benchmark::State &state) {
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonParse(benchmark::State &state) {
-	const std::string &text = data().json_text;
+// Minor page faults of the process so far: pages touched for the first time
+// since the C library took them from the kernel (or gave them back).
+int64_t page_faults() {
+	struct rusage usage;
+	getrusage(RUSAGE_SELF, &usage);
+	return usage.ru_minflt;
+}
+
+// Times p_parse (which parses and frees one document) and reports the page
+// faults per document. With p_fresh_memory the C library hands its free heap
+// back to the kernel after every document (outside the timing), so each parse
+// faults all of its memory in anew.
+template <typename Parse>
+void run_parse(benchmark::State &state, int64_t p_text_bytes, bool p_fresh_memory, Parse p_parse) {
+	const int64_t faults = page_faults();
 	for (auto _ : state) {
+		p_parse();
+		if (p_fresh_memory) {
+			state.PauseTiming();
+			malloc_trim(0);
+			state.ResumeTiming();
+		}
+	}
+	state.counters["faults"] = benchmark::Counter(double(page_faults() - faults), benchmark::Counter::kAvgIterations);
+	state.SetBytesProcessed(int64_t(state.iterations()) * p_text_bytes);
+}
+
+void str_to_var_benchmark(benchmark::State &state, bool p_fresh_memory) {
+	const Variant text = data().text;
+	run_parse(state, data().text.utf8().length(), p_fresh_memory, [&] {
+		Variant value = call_utility("str_to_var", text);
+		benchmark::DoNotOptimize(value);
+	});
+}
+
+void rapidjson_parse_benchmark(benchmark::State &state, bool p_fresh_memory) {
+	const std::string &text = data().json_text;
+	run_parse(state, int64_t(text.size()), p_fresh_memory, [&] {
 		rapidjson::Document doc;
 		doc.Parse(text.c_str(), text.size());
 		benchmark::DoNotOptimize(doc.IsArray());
-	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+	});
+}
+
+void BM_StrToVar(benchmark::State &state) {
+	str_to_var_benchmark(state, false);
+}
+BENCHMARK(BM_StrToVar)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonParse(benchmark::State &state) {
+	rapidjson_parse_benchmark(state, false);
 }
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
+
+// Both parses again with every document's memory faulted in fresh.
+void BM_StrToVarFreshMemory(benchmark::State &state) {
+	str_to_var_benchmark(state, true);
+}
+BENCHMARK(BM_StrToVarFreshMemory)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonParseFreshMemory(benchmark::State &state) {
+	rapidjson_parse_benchmark(state, true);
+}
+BENCHMARK(BM_RapidJsonParseFreshMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace

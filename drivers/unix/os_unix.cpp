@@ -6,6 +6,7 @@
 #include "drivers/unix/file_access_unix.h"
 #include "drivers/unix/file_access_unix_pipe.h"
 #include "drivers/unix/ip_unix.h"
+#include "drivers/unix/unix_heap.h"
 #include "drivers/unix/unix_terminal_logger.h"
 
 #include <dlfcn.h>
@@ -207,6 +208,9 @@ CharString charset_name(const String &p_encoding) {
 using namespace os_unix_detail;
 
 OS_Unix::OS_Unix() {
+	// The platform's main makes the OS object before anything else, so the
+	// heap limits hold before the engine allocates in bulk.
+	unix_heap::configure_process_heap();
 	clock_start = monotonic_usec();
 	set_logger(memnew(CompositeLogger({ memnew(UnixTerminalLogger) })));
 }
