@@ -5,6 +5,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
+#include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
 #include "core/os/memory.h"
@@ -17,6 +18,7 @@
 #include "modules/kxscript/kxscript_cache.h"
 #include "modules/kxscript/kxscript_function_state.h"
 #include "modules/kxscript/kxscript_language.h"
+#include "modules/kxscript/kxscript_parser.h"
 #include "modules/kxscript/register_types.h"
 
 #include <cstdio>
@@ -61,28 +63,35 @@ bool has_static_function(const KXScript *p_script, const StringName &p_function)
 	return false;
 }
 
+// Makes the class that the script file at p_path declares with
+// `class_name` known by that name. A name that a built-in type or an engine
+// class already has is left out: the file can never compile under it, and
+// listing it would send every other script that meets the engine class (the
+// result type of load(), say) to that broken file.
+void register_script_class(ScriptLanguage *p_language, const String &p_path) {
+	if (p_language == nullptr) {
+		return;
+	}
+	String base;
+	bool is_abstract = false;
+	bool is_tool = false;
+	const String name = p_language->get_global_class_name(p_path, &base, nullptr, &is_abstract, &is_tool);
+	if (name.is_empty() || KXScriptParser::builtin_type_from_name(name) < Variant::VARIANT_MAX || ClassDB::class_exists(name)) {
+		return;
+	}
+	ScriptServer::add_global_class(name, base, p_language->get_name(), p_path, is_abstract, is_tool);
+}
+
 // Makes the script classes of the files under p_dir known by name, as a
 // project's class list does, so `class_name` declarations work across the
 // folder's files and within their own. Hidden entries are skipped, and the
 // walk stops a few levels down so a script run from a large folder does not
 // scan it all.
-void register_script_classes(const String &p_dir, int p_depth) {
+void register_script_classes(ScriptLanguage *p_language, const String &p_dir, int p_depth) {
 	constexpr int MAX_DEPTH = 4;
-	ScriptLanguage *language = KXScriptLanguage::get_singleton();
-	if (language == nullptr) {
-		return;
-	}
 	for (const String &file : DirAccess::get_files_at(p_dir)) {
-		if (file.begins_with(".") || file.get_extension() != "kx") {
-			continue;
-		}
-		const String path = p_dir.path_join(file);
-		String base;
-		bool is_abstract = false;
-		bool is_tool = false;
-		const String name = language->get_global_class_name(path, &base, nullptr, &is_abstract, &is_tool);
-		if (!name.is_empty()) {
-			ScriptServer::add_global_class(name, base, language->get_name(), path, is_abstract, is_tool);
+		if (!file.begins_with(".") && file.get_extension() == "kx") {
+			register_script_class(p_language, p_dir.path_join(file));
 		}
 	}
 	if (p_depth >= MAX_DEPTH) {
@@ -90,7 +99,7 @@ void register_script_classes(const String &p_dir, int p_depth) {
 	}
 	for (const String &dir : DirAccess::get_directories_at(p_dir)) {
 		if (!dir.begins_with(".")) {
-			register_script_classes(p_dir.path_join(dir), p_depth + 1);
+			register_script_classes(p_language, p_dir.path_join(dir), p_depth + 1);
 		}
 	}
 }
@@ -115,7 +124,7 @@ void KXRunSession::start(const String &p_project_root) {
 	// not UTF-8, unreadable folders) is not this run's to report.
 	const bool errors_enabled = print_error_enabled;
 	print_error_enabled = false;
-	register_script_classes("res://", 0);
+	register_script_classes(KXScriptLanguage::get_singleton(), "res://", 0);
 	print_error_enabled = errors_enabled;
 	started = true;
 }
@@ -142,6 +151,13 @@ int KXRunSession::run(const String &p_file_name, const StringName &p_function) {
 	int status = 0;
 	{
 		const String path = "res://" + p_file_name;
+		// The script run owns the class name it declares: another file of
+		// the folder that declares the same name (independent scripts side
+		// by side) must not make it hide a global class of its own name.
+		const bool errors_enabled = print_error_enabled;
+		print_error_enabled = false;
+		register_script_class(KXScriptLanguage::get_singleton(), path);
+		print_error_enabled = errors_enabled;
 		Error err = OK;
 		Ref<KXScript> script = KXScriptCache::get_compiled_script(path, err, String(), true);
 		if (err != OK || script.is_null() || !script->is_valid()) {

@@ -26,4 +26,32 @@ TEST(KXRunScriptClasses, ClassesOfOtherFilesByNameAndByPath) {
 	EXPECT_EQ(output.status, 0);
 }
 
+TEST(KXRunScriptClasses, TheScriptRunOwnsTheNameItDeclares) {
+	// twin_one.kx and twin_two.kx both declare `Twin`: neither hides the
+	// other's class when it is the one run.
+	for (const char *which : { "one", "two" }) {
+		const std::string file = std::string("twin_") + which + ".kx";
+		const KXRunOutput output = run_kxrun({ script_classes_path(file.c_str()) });
+		EXPECT_EQ(output.out, std::string(which) + " res://" + file + "\n");
+		EXPECT_EQ(output.err, "");
+		EXPECT_EQ(output.status, 0);
+	}
+}
+
+TEST(KXRunScriptClasses, AFileNamedAfterAnEngineClassIsNoScriptClass) {
+	// engine_name.kx declares `Resource`: refused when run, and ignored as
+	// a class by its neighbours, for which load() still answers a Resource.
+	const KXRunOutput refused = run_kxrun({ script_classes_path("engine_name.kx") });
+	EXPECT_EQ(refused.out, "");
+	EXPECT_EQ(refused.err,
+			"SCRIPT ERROR: Parse Error: Class \"Resource\" hides a native class.\n"
+			"          at: KXScript::reload (res://engine_name.kx:3)\n");
+	EXPECT_EQ(refused.status, 1);
+
+	const KXRunOutput neighbour = run_kxrun({ script_classes_path("loads_resource.kx") });
+	EXPECT_EQ(neighbour.out, "true res://circle.kx\n");
+	EXPECT_EQ(neighbour.err, "");
+	EXPECT_EQ(neighbour.status, 0);
+}
+
 } // namespace
