@@ -270,6 +270,8 @@ public:
 
 	// Turns one view of one scenario into one call of the scene renderer.
 	void _render_scene(const RenderCameraData *p_camera_data, const Ref<RenderSceneBuffers> &p_render_buffers, RID p_environment, RID p_force_camera_attributes, RID p_compositor, uint32_t p_visible_layers, RID p_scenario, RID p_viewport, RID p_shadow_atlas, RID p_reflection_probe, int p_reflection_probe_pass, float p_screen_mesh_lod_threshold, float p_second_float, RenderInfo *r_render_info = nullptr);
+	// Draws a scenario without a camera: its environment with nothing in it.
+	void render_empty_scene(const Ref<RenderSceneBuffers> &p_render_buffers, RID p_scenario, RID p_shadow_atlas, float p_second_float);
 	// Describes a camera of a viewport and renders the scenario through it.
 	void render_camera(const Ref<RenderSceneBuffers> &p_render_buffers, RID p_camera, RID p_scenario, RID p_viewport, Vector2 p_viewport_size, uint32_t p_jitter_phase_count, float p_screen_mesh_lod_threshold, float p_second_float, RID p_shadow_atlas, RenderInfo *r_render_info = nullptr);
 
@@ -300,7 +302,9 @@ public:
 
 	void update() override;
 	void render_probes() override {}
-	void update_visibility_notifiers() override {}
+	// Tells the notifiers that came into view or left it since the last
+	// frame; once per frame, after every viewport was drawn.
+	void update_visibility_notifiers() override;
 	void set_scene_debug_draw(int p_debug_draw) override;
 	bool free(RID p_rid) override;
 	uint64_t get_pipeline_compilations(int p_source) override;

@@ -4,8 +4,11 @@
 
 #include "servers/rendering/renderer_scene_cull.h"
 
+#include "core/math/projection.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
+#include "core/templates/paged_array.h"
+#include "core/templates/self_list.h"
 #include "servers/rendering/renderer_compositor.h"
 #include "servers/rendering/rendering_server_globals.h"
 #include "servers/rendering/storage/renderer_utilities.h"
@@ -115,4 +118,44 @@ void RendererSceneCull::render_camera(const Ref<RenderSceneBuffers> &p_render_bu
 	occlusion_cull.buffer_update(p_viewport, camera_data.camera_transform, camera_data.camera_projection, camera_data.orthogonal);
 
 	_render_scene(&camera_data, p_render_buffers, environment, camera->camera_attributes, compositor, camera->cull_mask, p_scenario, p_viewport, p_shadow_atlas, RID(), -1, p_screen_mesh_lod_threshold, p_second_float, r_render_info);
+}
+
+void RendererSceneCull::render_empty_scene(const Ref<RenderSceneBuffers> &p_render_buffers, RID p_scenario, RID p_shadow_atlas, float p_second_float) {
+	Scenario *scenario = scenario_owner.get_or_null(p_scenario);
+	ERR_FAIL_NULL(scenario);
+	ERR_FAIL_NULL(scene_render);
+
+	const RID environment = scenario->environment.is_valid() ? scenario->environment : scenario->fallback_environment;
+	if (RSG::utilities && RSG::utilities->capturing_timestamps) {
+		RSG::utilities->capture_timestamp(String("Render Empty 3D Scene"));
+	}
+	RenderCameraData camera_data;
+	camera_data.set_camera(Transform3D(), Projection(), true, false);
+
+	PagedArray<RenderGeometryInstance *> no_instances;
+	PagedArray<RID> no_lights;
+	PagedArray<RID> no_reflection_probes;
+	PagedArray<RID> no_voxel_gi;
+	PagedArray<RID> no_decals;
+	PagedArray<RID> no_lightmaps;
+	PagedArray<RID> no_fog_volumes;
+	scene_render->render_scene(p_render_buffers, &camera_data, &camera_data, no_instances, no_lights, no_reflection_probes, no_voxel_gi, no_decals, no_lightmaps, no_fog_volumes, environment, RID(), scenario->compositor, p_shadow_atlas, RID(), scenario->reflection_atlas, RID(), 0, 0.0f, p_second_float, nullptr, 0, nullptr, 0, nullptr, nullptr);
+}
+
+void RendererSceneCull::update_visibility_notifiers() {
+	// The cull threads that add to the list have finished: no lock.
+	const uint64_t frame_number = RSG::compositor ? RSG::compositor->get_frame_number() : 0;
+	SelfList<scene_cull::InstanceVisibilityNotifierData> *item = visible_notifier_list.first();
+	while (item) {
+		SelfList<scene_cull::InstanceVisibilityNotifierData> *next = item->next();
+		scene_cull::InstanceVisibilityNotifierData *notifier = item->self();
+		if (notifier->just_visible) {
+			notifier->just_visible = false;
+			RSG::utilities->visibility_notifier_call(notifier->base, true, RSG::threaded);
+		} else if (notifier->visible_in_frame != frame_number) {
+			visible_notifier_list.remove(item);
+			RSG::utilities->visibility_notifier_call(notifier->base, false, RSG::threaded);
+		}
+		item = next;
+	}
 }

@@ -39,6 +39,9 @@ void RenderingServerDefault::_init_renderers() {
 		threshold = WorkerThreadPool::get_singleton()->get_thread_count();
 	}
 	scene->set_thread_cull_threshold(threshold);
+	// One switch for both the light culler's light culling and its
+	// shadow-caster culling.
+	scene->get_light_culler().set_caster_culling(bool(ProjectSettings::define_setting("rendering/lights_and_shadows/tighter_shadow_caster_culling", true)));
 
 	RSG::camera_attributes = memnew(RendererCameraAttributes);
 	RSG::scene = scene;

@@ -2,6 +2,7 @@
 // encoding and at the place the surface format word gives it.
 
 #include "core/math/basis.h"
+#include "core/math/color.h"
 #include "core/math/math_funcs.h"
 #include "core/variant/variant.h"
 #include "servers/rendering/rendering_server.h"

@@ -29,6 +29,9 @@ public:
 	// atlases).
 	virtual void update_dirty_resources() {}
 	virtual AABB visibility_notifier_get_aabb(RID p_notifier) const { return AABB(); }
+	// Runs a notifier's enter (or exit) callback; deferred to the main
+	// thread when asked.
+	virtual void visibility_notifier_call(RID p_notifier, bool p_enter, bool p_deferred) {}
 
 	virtual void capture_timestamps_begin() {}
 	virtual void capture_timestamp(const String &p_name) {}

@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
 		return it == kinds.end() ? 0 : it->second;
 	}
 	AABB visibility_notifier_get_aabb(RID p_notifier) const override { return AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)); }
+	// Notifier callbacks asked for: base, entered, deferred.
+	std::vector<std::tuple<uint64_t, bool, bool>> notifier_calls;
+	void visibility_notifier_call(RID p_notifier, bool p_enter, bool p_deferred) override { notifier_calls.emplace_back(p_notifier.get_id(), p_enter, p_deferred); }
+	std::vector<std::string> timestamps;
+	void capture_timestamp(const String &p_name) override { timestamps.push_back(p_name.utf8().get_data()); }
 };
 
 class LightStorage : public RendererLightStorage {
@@ -183,7 +189,7 @@ public:
 		for (int i = 0; i < p_sdfgi_region_count; i++) {
 			sdfgi_region_sizes.push_back(p_sdfgi_regions[i].instances.size());
 		}
-		static_update = p_sdfgi_update->static_update;
+		static_update = p_sdfgi_update && p_sdfgi_update->static_update;
 		cascade_light_sizes.clear();
 		for (uint32_t i = 0; static_update && i < p_sdfgi_update->cascade_count; i++) {
 			cascade_light_sizes.push_back(p_sdfgi_update->cascade_light_lists[i].size());

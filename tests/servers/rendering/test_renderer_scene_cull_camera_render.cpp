@@ -149,4 +149,61 @@ TEST_F(CameraRenderTest, TheEnvironmentFallsBackFromCameraToScenario) {
 	EXPECT_EQ(take_err(), "");
 }
 
+TEST_F(CameraRenderTest, AnEmptySceneDrawsTheScenarioEnvironmentAlone) {
+	place(MESH, Vector3(0, 0, -5));
+	cull->update();
+	cull->scenario_set_fallback_environment(scenario, RID::from_uint64(803));
+	cull->scenario_set_compositor(scenario, RID::from_uint64(902));
+	utilities.capturing_timestamps = true;
+	cull->render_empty_scene(buffers, scenario, RID(), 1.0f);
+	EXPECT_EQ(scene_render.renders, 1);
+	// No check that the handles name an environment or a compositor.
+	EXPECT_EQ(scene_render.environment, RID::from_uint64(803));
+	EXPECT_EQ(scene_render.compositor, RID::from_uint64(902));
+	EXPECT_TRUE(scene_render.geometry.empty());
+	EXPECT_EQ(scene_render.shadow_records, 0);
+	EXPECT_EQ(scene_render.camera.view_count, 1u);
+	EXPECT_TRUE(scene_render.camera.orthogonal);
+	EXPECT_EQ(scene_render.camera.visible_layers, 0xFFFFFFFFu);
+	EXPECT_EQ(scene_render.camera.camera_projection, Projection());
+	EXPECT_EQ(utilities.timestamps, std::vector<std::string>{ "Render Empty 3D Scene" });
+
+	cull->scenario_set_environment(scenario, RID::from_uint64(802));
+	cull->render_empty_scene(buffers, scenario, RID(), 1.0f);
+	EXPECT_EQ(scene_render.environment, RID::from_uint64(802));
+	EXPECT_EQ(take_err(), "");
+
+	cull->render_empty_scene(buffers, RID::from_uint64(424242), RID(), 1.0f);
+	EXPECT_EQ(single_report(take_err(), "render_empty_scene", "servers/rendering/renderer_scene_cull_camera_render.cpp"), "ERROR: Parameter \"scenario\" is null.");
+	EXPECT_EQ(scene_render.renders, 2);
+}
+
+TEST_F(CameraRenderTest, NotifiersAreToldOnceWhenTheyEnterAndWhenTheyLeave) {
+	RSG::threaded = false; // Rendering on the calling thread: callbacks at once.
+	const RID notifier = place(NOTIFIER, Vector3(0, 0, -5));
+	cull->update();
+	cull_all(); // Seen in frame 7.
+	cull->update_visibility_notifiers();
+	using Call = std::tuple<uint64_t, bool, bool>;
+	EXPECT_EQ(utilities.notifier_calls, std::vector<Call>{ Call(NOTIFIER, true, false) });
+
+	// Still seen in this frame: nothing.
+	cull->update_visibility_notifiers();
+	compositor->frame_number = 8;
+	cull_all();
+	cull->update_visibility_notifiers();
+	EXPECT_EQ(utilities.notifier_calls.size(), 1u);
+
+	// Not seen in frame 9: told once, and it leaves the list.
+	compositor->frame_number = 9;
+	RSG::threaded = true;
+	cull->update_visibility_notifiers();
+	cull->update_visibility_notifiers();
+	RSG::threaded = false;
+	EXPECT_EQ(utilities.notifier_calls, (std::vector<Call>{ Call(NOTIFIER, true, false), Call(NOTIFIER, false, true) }));
+	EXPECT_EQ(cull->get_visible_notifier_list().first(), nullptr);
+	(void)notifier;
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace scene_render_test

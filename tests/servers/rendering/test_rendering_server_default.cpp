@@ -34,6 +34,23 @@ TEST_F(RenderingServerTest, InitWithoutARenderThreadCreatesTheComponentsOnTheCal
 	EXPECT_TRUE(server->has_changed()); // The adapter query counted a change.
 }
 
+TEST_F(RenderingServerTest, TighterShadowCasterCullingSwitchesTheLightCuller) {
+	start();
+	EXPECT_EQ(settings->get_setting("rendering/lights_and_shadows/tighter_shadow_caster_culling"), Variant(true));
+	EXPECT_TRUE(static_cast<RendererSceneCull *>(RSG::scene)->get_light_culler().is_active());
+	EXPECT_TRUE(static_cast<RendererSceneCull *>(RSG::scene)->get_light_culler().is_caster_culling_active());
+	server->finish();
+	memdelete(server);
+	server = nullptr;
+
+	// A project value wins over the default: both switches off.
+	settings->set_setting("rendering/lights_and_shadows/tighter_shadow_caster_culling", false);
+	start();
+	EXPECT_FALSE(static_cast<RendererSceneCull *>(RSG::scene)->get_light_culler().is_active());
+	EXPECT_FALSE(static_cast<RendererSceneCull *>(RSG::scene)->get_light_culler().is_caster_culling_active());
+	EXPECT_EQ(take_err(), "");
+}
+
 TEST_F(RenderingServerTest, CallsFromOtherThreadsRunAtTheNextSyncInPushOrder) {
 	start();
 	std::vector<std::string> order;

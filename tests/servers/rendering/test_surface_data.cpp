@@ -2,6 +2,7 @@
 // every stream, the boxes, levels of detail and the refusals.
 
 #include "mesh_recording_server.h"
+#include "core/math/color.h"
 #include "servers/rendering/rendering_server.h"
 #include "support/capture_logger.h"
 #include "support/report_text.h"
