@@ -1,6 +1,7 @@
 #include "modules/kxscript/kxscript_function.h"
 
 #include "core/object/object.h"
+#include "core/os/memory.h"
 #include "core/object/script_instance.h"
 #include "core/object/script_language.h"
 #include "core/reporting/error_macros.h"
@@ -9,6 +10,7 @@
 #include "modules/kxscript/kxscript_vm_support.h"
 
 #include <algorithm>
+#include <cstring>
 
 // --- Data types --------------------------------------------------------------
 
@@ -239,8 +241,8 @@ KXScriptFunction::~KXScriptFunction() {
 	if (KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire)) {
 		memdelete_arr(entries);
 	}
-	if (const void **handlers = dispatch_handlers.load(std::memory_order_acquire)) {
-		memdelete_arr(handlers);
+	if (const RunData *data = run_data.load(std::memory_order_acquire)) {
+		Memory::free_static(const_cast<RunData *>(data));
 	}
 	if (KXScriptRuntime::get().function_destroyed) {
 		KXScriptRuntime::get().function_destroyed(this);
@@ -268,21 +270,52 @@ KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
 	return entries;
 }
 
-const void **KXScriptFunction::make_dispatch_handlers(const void *p_decode) {
-	const void **handlers = memnew_arr(const void *, std::max(code_size, int32_t(1)));
-	if (handlers == nullptr) {
+const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_decode) {
+	// One block: the record, the handlers, then the frame image (24-byte
+	// records after 8-byte pointers stay aligned).
+	const size_t handler_count = size_t(std::max(code_size, int32_t(1)));
+	const size_t image_slots = size_t(std::max(stack_size, int32_t(0)));
+	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant);
+	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(bytes));
+	if (block == nullptr) {
 		return nullptr;
 	}
-	for (int32_t i = 0; i < code_size; i++) {
-		handlers[i] = p_decode;
+	RunData *data = memnew_placement(block, RunData);
+	data->handlers = reinterpret_cast<const void **>(block + sizeof(RunData));
+	for (size_t i = 0; i < handler_count; i++) {
+		data->handlers[i] = p_decode;
 	}
-	const void **expected = nullptr;
-	if (!dispatch_handlers.compare_exchange_strong(expected, handlers, std::memory_order_acq_rel, std::memory_order_acquire)) {
+	// All-zero records are Nil values; the plain typed temporaries get
+	// their zero written in place, so copying the image needs no release.
+	Variant *image = reinterpret_cast<Variant *>(block + sizeof(RunData) + handler_count * sizeof(const void *));
+	memset(static_cast<void *>(image), 0, image_slots * sizeof(Variant));
+	for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
+		if (typed.first < 0 || size_t(typed.first) >= image_slots) {
+			continue;
+		}
+		switch (Variant::Type(typed.second)) {
+			case Variant::BOOL:
+				memnew_placement(&image[typed.first], Variant(false));
+				break;
+			case Variant::INT:
+				memnew_placement(&image[typed.first], Variant(int64_t(0)));
+				break;
+			case Variant::FLOAT:
+				memnew_placement(&image[typed.first], Variant(0.0));
+				break;
+			default:
+				data->initializes_temporaries = true;
+				break;
+		}
+	}
+	data->frame_image = image;
+	const RunData *expected = nullptr;
+	if (!run_data.compare_exchange_strong(expected, data, std::memory_order_acq_rel, std::memory_order_acquire)) {
 		// Another thread made them first: use those.
-		memdelete_arr(handlers);
+		Memory::free_static(block);
 		return expected;
 	}
-	return handlers;
+	return data;
 }
 
 bool KXScriptFunction::is_running() const {

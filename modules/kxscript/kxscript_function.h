@@ -223,14 +223,26 @@ public:
 	// made on first use by whichever thread needs it first.
 	std::atomic<KXScriptNameCache::Entry *> name_cache{ nullptr };
 
-	// The interpreter's handler of each code position (a label address of
-	// its dispatch loop), filled as each instruction first runs: its
-	// opcode's handler, or one made for the instruction's operands. Made on
-	// first use with every position on p_decode.
-	std::atomic<const void **> dispatch_handlers{ nullptr };
-	const void **get_dispatch_handlers(const void *p_decode) {
-		const void **handlers = dispatch_handlers.load(std::memory_order_acquire);
-		return likely(handlers != nullptr) ? handlers : make_dispatch_handlers(p_decode);
+	// What the interpreter keeps per function, made on first use by
+	// whichever thread runs it first.
+	struct RunData {
+		// The handler of each code position (a label address of the dispatch
+		// loop), filled as each instruction first runs: its opcode's handler,
+		// or one made for the instruction's operands. Every position starts
+		// on the decoding handler.
+		const void **handlers = nullptr;
+		// The first stack_size records of a fresh frame: Nil, except typed
+		// temporaries of a plain scalar kind (bool, int, float), which start
+		// as their zero. A fresh call copies it in one go.
+		const Variant *frame_image = nullptr;
+		// Whether some typed temporary starts as a value that is not plain
+		// bits (made on each call by its type's initializer instead).
+		bool initializes_temporaries = false;
+	};
+	std::atomic<const RunData *> run_data{ nullptr };
+	const RunData *get_run_data(const void *p_decode) {
+		const RunData *data = run_data.load(std::memory_order_acquire);
+		return likely(data != nullptr) ? data : make_run_data(p_decode);
 	}
 
 	// The entry of a name; null only when the cache could not be made.
@@ -279,7 +291,7 @@ public:
 
 private:
 	KXScriptNameCache::Entry *make_name_cache();
-	const void **make_dispatch_handlers(const void *p_decode);
+	const RunData *make_run_data(const void *p_decode);
 
 public:
 	KXScriptFunction();

@@ -166,6 +166,47 @@ _FORCE_INLINE_ void take_return_value(Variant *r_result, Variant *p_value, int32
 	}
 }
 
+// Gives the typed temporaries of a fresh frame (Nil slots) their starting
+// values: the common scalar kinds written in place (unless the frame image
+// already holds them, p_scalars false), the others made by the general
+// initializer.
+void initialize_temporaries(Variant *p_slots, const Vector<Pair<int32_t, int32_t>> &p_typed, bool p_scalars) {
+	for (const Pair<int32_t, int32_t> &typed : p_typed) {
+		Variant *slot = &p_slots[typed.first];
+		switch (Variant::Type(typed.second)) {
+			case Variant::BOOL:
+				if (p_scalars) {
+					memnew_placement(slot, Variant(false));
+				}
+				break;
+			case Variant::INT:
+				if (p_scalars) {
+					memnew_placement(slot, Variant(int64_t(0)));
+				}
+				break;
+			case Variant::FLOAT:
+				if (p_scalars) {
+					memnew_placement(slot, Variant(0.0));
+				}
+				break;
+			default:
+				VariantInternal::initialize(slot, Variant::Type(typed.second));
+				break;
+		}
+	}
+}
+
+// A call by name on a value: on its object straight away when the value
+// holds a reference to it (p_held), else through the value's own call.
+Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	if (p_held != nullptr) {
+		return p_held->call_method(p_method, p_args, p_argcount, r_error);
+	}
+	Variant result;
+	p_base.callp(p_method, p_args, p_argcount, result, r_error);
+	return result;
+}
+
 // The object of a value that holds a reference to a reference-counted one
 // (alive as long as the value holds it, so no lookup by id is needed); null
 // for any other value, which then goes the general way.
@@ -293,12 +334,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	}
 	r_err.error = Callable::CallError::CALL_OK;
 #ifdef KXSCRIPT_VM_THREADED
-	const void **const handlers = get_dispatch_handlers(&&LBL_DECODE);
-	if (unlikely(handlers == nullptr)) {
+	const RunData *const run = get_run_data(&&LBL_DECODE);
+	if (unlikely(run == nullptr)) {
 		report_runtime_error(p_state ? p_state->ip : 0, "Out of memory for the function's dispatch table.");
 		retvalue = _get_default_variant_for_data_type(return_type);
 		return retvalue;
 	}
+	const void **const handlers = run->handlers;
 #endif
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
@@ -354,8 +396,14 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 
 		block = heap_frame ? (uint8_t *)Memory::alloc_static(frame_bytes) : (uint8_t *)alloca(frame_bytes);
+#ifdef KXSCRIPT_VM_THREADED
+		// The frame starts as the function's image: Nil records and the
+		// plain typed temporaries at their zero.
+		memcpy((void *)block, (const void *)run->frame_image, stack_bytes);
+#else
 		// All-zero records are Nil values.
 		memset((void *)block, 0, stack_bytes);
+#endif
 		Variant *slots = (Variant *)block;
 
 		const int32_t bound = std::min(p_argcount, argument_count);
@@ -399,28 +447,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			}
 			slots[rest_parameter_slot] = rest;
 		}
-		const Pair<int32_t, int32_t> *typed_begin = typed_temporaries.ptr();
-		const Pair<int32_t, int32_t> *typed_end = typed_begin + typed_temporaries.size();
-		for (const Pair<int32_t, int32_t> *typed_it = typed_begin; typed_it != typed_end; ++typed_it) {
-			const Pair<int32_t, int32_t> &typed = *typed_it;
-			// The slots are Nil here: the common scalar kinds are written in
-			// place, the others made by the general initializer.
-			Variant *slot = &slots[typed.first];
-			switch (Variant::Type(typed.second)) {
-				case Variant::BOOL:
-					memnew_placement(slot, Variant(false));
-					break;
-				case Variant::INT:
-					memnew_placement(slot, Variant(int64_t(0)));
-					break;
-				case Variant::FLOAT:
-					memnew_placement(slot, Variant(0.0));
-					break;
-				default:
-					VariantInternal::initialize(slot, Variant::Type(typed.second));
-					break;
-			}
+#ifdef KXSCRIPT_VM_THREADED
+		if (run->initializes_temporaries) {
+			initialize_temporaries(slots, typed_temporaries, false);
 		}
+#else
+		initialize_temporaries(slots, typed_temporaries, true);
+#endif
 	}
 
 	Variant *stack = (Variant *)block;
@@ -1168,7 +1201,6 @@ LBL_DECODE:
 		const int32_t argc = plain[0];
 		const StringName &method = global_names_ptr[plain[1]];
 		Variant *base = instruction_args[argc];
-		Variant result;
 		Callable::CallError ce;
 		// A call on this frame's own class slot (a static function of the
 		// script) or on an object with a KXScript instance runs the function
@@ -1191,13 +1223,8 @@ LBL_DECODE:
 				}
 			}
 		}
-		if (target != nullptr) {
-			result = target->execute(target_instance, ARGS, argc, ce);
-		} else if (held != nullptr) {
-			result = held->call_method(method, ARGS, argc, ce);
-		} else {
-			base->callp(method, ARGS, argc, result, ce);
-		}
+		// The result is built in place by whichever call runs.
+		Variant result = target != nullptr ? target->execute(target_instance, ARGS, argc, ce) : call_by_name(held, *base, method, ARGS, argc, ce);
 		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
 			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
 		}
@@ -2106,7 +2133,9 @@ exit_function:
 	}
 	// The frame goes: its values are released, their records left as they are.
 	for (int32_t i = 0; i < frame_slots; i++) {
-		stack[i].~Variant();
+		if (!is_plain(stack[i])) {
+			stack[i].~Variant();
+		}
 	}
 	if (heap_frame) {
 		Memory::free_static(block);
