@@ -72,18 +72,10 @@ uint32_t MethodBind::get_hash() const {
 }
 
 bool method_bind_argument_accepts(Variant::Type p_from, Variant::Type p_to) {
-	if (p_to == Variant::NIL || p_from == p_to) {
-		return true;
-	}
-	auto numeric = [](Variant::Type p_type) { return p_type == Variant::BOOL || p_type == Variant::INT || p_type == Variant::FLOAT; };
-	auto text = [](Variant::Type p_type) { return p_type == Variant::STRING || p_type == Variant::STRING_NAME; };
-	if (numeric(p_from) && numeric(p_to)) {
-		return true;
-	}
-	if (text(p_from) && text(p_to)) {
-		return true;
-	}
-	return p_to == Variant::OBJECT && p_from == Variant::NIL;
+	// The arguments are converted to the parameter types, so every pair the
+	// strict conversion allows is taken: an Array for a packed array, a
+	// Vector2i for a Vector2, a String for a NodePath, null for an object.
+	return Variant::can_convert_strict(p_from, p_to);
 }
 
 bool MethodBind::_prepare_arguments(const Variant **p_args, int p_arg_count, const Variant **r_args, Callable::CallError &r_error) const {

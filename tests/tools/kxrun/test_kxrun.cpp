@@ -424,6 +424,10 @@ changed
 			"          at: KXScript::reload (res://compile_error.kx:3)\n",
 			1 },
 	{ "SignedZeroConstants", "builtin_values.kx", "signed_zero_constants", "inf -inf\n0 -0\ninf -inf\n", "", 0 },
+	{ "EngineMethodArguments", "builtin_values.kx", "engine_method_arguments", "0 10\n",
+			"SCRIPT ERROR: Invalid call on a value of type 'RandomNumberGenerator': 'RandomNumberGenerator::set_seed': Cannot convert argument 1 from String to int.\n"
+			"          at: engine_method_arguments (res://builtin_values.kx:25)\n",
+			1 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
