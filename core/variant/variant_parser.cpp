@@ -302,6 +302,26 @@ Error parse_string_array(ParseState &p_state, Variant &r_value) {
 
 Error parse_value(ParseState &p_state, Token &r_token, Variant &r_value, int p_depth);
 
+// Reads an element, key or value of a container whose first token is
+// r_token. A token that is itself the value hands it over: the container reads
+// its next token into r_token anyway, so nothing is copied.
+Error parse_element(ParseState &p_state, Token &r_token, Variant &r_value, int p_depth) {
+	switch (r_token.type) {
+		case VariantParser::TOKEN_STRING:
+		case VariantParser::TOKEN_STRING_NAME:
+		case VariantParser::TOKEN_NUMBER:
+		case VariantParser::TOKEN_COLOR:
+			if (likely(p_depth <= VariantParser::MAX_NESTING_DEPTH)) {
+				r_value = std::move(r_token.value);
+				return OK;
+			}
+			break;
+		default:
+			break;
+	}
+	return parse_value(p_state, r_token, r_value, p_depth);
+}
+
 Error parse_array_elements(ParseState &p_state, int p_depth) {
 	Token token;
 	bool need_comma = false;
@@ -324,7 +344,7 @@ Error parse_array_elements(ParseState &p_state, int p_depth) {
 			continue;
 		}
 		Variant value;
-		err = parse_value(p_state, token, value, p_depth + 1);
+		err = parse_element(p_state, token, value, p_depth + 1);
 		if (err != OK) {
 			return err;
 		}
@@ -373,7 +393,7 @@ Error parse_dictionary(ParseState &p_state, Dictionary &r_dictionary, int p_dept
 				need_comma = false;
 				continue;
 			}
-			err = parse_value(p_state, token, key, p_depth + 1);
+			err = parse_element(p_state, token, key, p_depth + 1);
 			if (err != OK) {
 				return err;
 			}
@@ -384,11 +404,11 @@ Error parse_dictionary(ParseState &p_state, Dictionary &r_dictionary, int p_dept
 			at_key = false;
 		} else {
 			Variant value;
-			err = parse_value(p_state, token, value, p_depth + 1);
+			err = parse_element(p_state, token, value, p_depth + 1);
 			if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
 				return err;
 			}
-			r_dictionary[key] = value;
+			r_dictionary[key] = std::move(value);
 			need_comma = true;
 			at_key = true;
 		}

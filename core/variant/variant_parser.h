@@ -31,6 +31,8 @@ public:
 		static constexpr uint32_t RECENT_TEXT_SLOTS = 128;
 		static constexpr int RECENT_TEXT_MAX_LENGTH = 32;
 		String recent_texts[RECENT_TEXT_SLOTS];
+		// The last text made that is not kept among the recent ones.
+		String made_text;
 
 		// Refills the buffer, then gives its first code point (0 at the end).
 		char32_t _refill_and_read();
@@ -72,7 +74,9 @@ public:
 		void skip_buffered(uint32_t p_count) { read_position += p_count; }
 		// The String of the p_length code points at p_text (checked as by
 		// String::append_utf32), shared with an equal short one made before.
-		String make_text(const char32_t *p_text, int p_length);
+		// The reference holds until the next call; callers copy it into the
+		// token, so a shared text costs one reference, not three.
+		const String &make_text(const char32_t *p_text, int p_length);
 		virtual bool is_at_end() const = 0;
 		// Whether the code points are the bytes of UTF-8 text.
 		virtual bool delivers_utf8() const = 0;

@@ -19,11 +19,11 @@ char32_t VariantParser::Stream::_refill_and_read() {
 	return read_ahead_buffer[read_position++];
 }
 
-String VariantParser::Stream::make_text(const char32_t *p_text, int p_length) {
+const String &VariantParser::Stream::make_text(const char32_t *p_text, int p_length) {
 	if (p_length == 0 || p_length > RECENT_TEXT_MAX_LENGTH) {
-		String text;
-		text.append_utf32(p_text, p_length);
-		return text;
+		made_text = String();
+		made_text.append_utf32(p_text, p_length);
+		return made_text;
 	}
 	uint32_t hash = 2166136261u;
 	for (int i = 0; i < p_length; i++) {
@@ -35,10 +35,10 @@ String VariantParser::Stream::make_text(const char32_t *p_text, int p_length) {
 	if (recent.length() == p_length && memcmp(recent.ptr(), p_text, p_length * sizeof(char32_t)) == 0) {
 		return recent;
 	}
-	String text;
-	text.append_utf32(p_text, p_length);
-	recent = text;
-	return text;
+	made_text = String();
+	made_text.append_utf32(p_text, p_length);
+	recent = made_text;
+	return made_text;
 }
 
 uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
@@ -211,30 +211,82 @@ void set_string_token(VariantParser::Token &r_token, const String &p_value, bool
 	}
 }
 
+// The value of a one-character escape: the control characters of b, t, n,
+// f, r, a and v; any other code point stands for itself.
+char32_t simple_escape_value(char32_t p_char) {
+	switch (p_char) {
+		case 'a':
+			return 7;
+		case 'b':
+			return 8;
+		case 't':
+			return 9;
+		case 'n':
+			return 10;
+		case 'v':
+			return 11;
+		case 'f':
+			return 12;
+		case 'r':
+			return 13;
+		default:
+			return p_char;
+	}
+}
+
 // The common case of a quoted text: its closing '"' is among the code points
-// already read ahead and nothing before it is an escape (nor, from a UTF-8
-// stream, a non-ASCII byte). The String is then made from the buffer in place
-// at its final size. False, with nothing taken, in every other case.
+// already read ahead, and it holds only one-character escapes (no code point
+// escape, nor, from a UTF-8 stream, a non-ASCII byte). The String is then
+// made at its final size from the buffer in place, or from a copy with the
+// escapes replaced. False, with nothing taken, in every other case.
 bool read_plain_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, bool p_string_name) {
 	uint32_t count;
 	const char32_t *src = p_stream->buffered(count);
 	const char32_t limit = p_stream->delivers_utf8() ? 0x80 : 0xffffffff;
 	int lines = 0;
-	for (uint32_t i = 0; i < count; i++) {
-		const char32_t c = src[i];
-		if (c == '"') {
-			const String value = p_stream->make_text(src, (int)i);
-			p_stream->skip_buffered(i + 1);
-			r_line += lines;
-			set_string_token(r_token, value, p_string_name);
-			return true;
+	bool escaped = false;
+	uint32_t end = 0;
+	while (true) {
+		if (end == count) {
+			return false;
 		}
-		if (c == '\\' || c == 0 || c >= limit) {
+		const char32_t c = src[end];
+		if (c == '"') {
+			break;
+		}
+		if (c == '\\') {
+			// The escaped code point must be read ahead too, and must not
+			// start a code point escape or be a surrogate (whose pairing the
+			// full reader checks).
+			if (end + 1 == count) {
+				return false;
+			}
+			const char32_t e = src[end + 1];
+			if (e == 'u' || e == 'U' || e == 0 || e >= limit || (e & 0xfffff800) == 0xd800) {
+				return false;
+			}
+			escaped = true;
+			end += 2;
+			continue;
+		}
+		if (c == 0 || c >= limit) {
 			return false;
 		}
 		lines += c == '\n';
+		end++;
 	}
-	return false;
+	if (!escaped) {
+		set_string_token(r_token, p_stream->make_text(src, (int)end), p_string_name);
+	} else {
+		TokenText text;
+		for (uint32_t i = 0; i < end; i++) {
+			text.push(src[i] == '\\' ? simple_escape_value(src[++i]) : src[i]);
+		}
+		set_string_token(r_token, p_stream->make_text(text.ptr(), text.size()), p_string_name);
+	}
+	p_stream->skip_buffered(end + 1);
+	r_line += lines;
+	return true;
 }
 
 // Reads a quoted text after its opening '"' into r_token's value.
@@ -269,27 +321,6 @@ Error read_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token
 		}
 		char32_t res = 0;
 		switch (next) {
-			case 'a':
-				res = 7;
-				break;
-			case 'b':
-				res = 8;
-				break;
-			case 't':
-				res = 9;
-				break;
-			case 'n':
-				res = 10;
-				break;
-			case 'v':
-				res = 11;
-				break;
-			case 'f':
-				res = 12;
-				break;
-			case 'r':
-				res = 13;
-				break;
 			case 'u':
 			case 'U': {
 				const int digits = next == 'u' ? 4 : 6;
@@ -313,7 +344,7 @@ Error read_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token
 				}
 			} break;
 			default:
-				res = next;
+				res = simple_escape_value(next);
 				break;
 		}
 		if (is_trail_surrogate(res)) {

@@ -308,6 +308,17 @@ TEST_F(VariantParserTest, NestingIsBounded) {
 	Parsed p = parse(deeper.c_str());
 	EXPECT_EQ(p.error, ERR_PARSE_ERROR);
 	EXPECT_EQ(p.message, "Values are nested more than 128 levels deep");
+	// The bound holds for every kind of value: a number, text, name or colour
+	// inside the innermost container (or as a key) is one level deeper.
+	for (const std::string inner : { "1", "\"a\"", "&\"n\"", "#fff", "{ 1: 2 }" }) {
+		for (int depth : { VariantParser::MAX_NESTING_DEPTH, VariantParser::MAX_NESTING_DEPTH + 1 }) {
+			const std::string text = std::string(depth, '[') + inner + std::string(depth, ']');
+			p = parse(text.c_str());
+			const bool too_deep = depth > VariantParser::MAX_NESTING_DEPTH - (inner[0] == '{' ? 1 : 0);
+			EXPECT_EQ(p.error, too_deep ? ERR_PARSE_ERROR : OK) << inner << " at " << depth;
+			EXPECT_EQ(p.message, too_deep ? "Values are nested more than 128 levels deep" : "") << inner << " at " << depth;
+		}
+	}
 	// A text far deeper than the bound fails without exhausting the stack.
 	std::string huge(200000, '[');
 	EXPECT_EQ(parse(huge.c_str()).error, ERR_PARSE_ERROR);

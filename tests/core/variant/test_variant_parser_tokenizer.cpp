@@ -235,8 +235,9 @@ TEST_F(VariantTokenizerTest, FileStreamDecodesUtf8) {
 
 TEST_F(VariantTokenizerTest, ManyStringsAcrossReadAheadRefills) {
 	// Thousands of strings, short ones repeated (and sharing hash slots),
-	// long ones, raw line feeds, escapes and non-ASCII text, so strings begin and end on
-	// both sides of each read-ahead refill; every stream kind reads them all.
+	// long ones, raw line feeds, escapes and non-ASCII text, so strings and
+	// their escapes begin and end on both sides of each read-ahead refill;
+	// every stream kind reads them all.
 	std::vector<std::string> values;
 	std::string text;
 	int raw_lines = 0;
@@ -251,6 +252,11 @@ TEST_F(VariantTokenizerTest, ManyStringsAcrossReadAheadRefills) {
 		if (i % 11 == 0) {
 			value += "\"q";
 			written += "\\\"q";
+		}
+		if (i % 5 == 0) {
+			// Escaped tab, backslash and line feed (which counts no line).
+			value += "\t\\\n";
+			written += "\\t\\\\\\n";
 		}
 		if (i % 17 == 0) {
 			value += "\xC3\xA9";
