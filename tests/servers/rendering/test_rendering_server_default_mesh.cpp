@@ -7,6 +7,7 @@
 #include "servers/rendering/storage/renderer_mesh_storage.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace rendering_test {
@@ -24,6 +25,33 @@ void expect_test_cube(RID p_cube) {
 	EXPECT_EQ(surface.aabb, AABB(Vector3(-1, -1, -1), Vector3(2, 2, 2)));
 	EXPECT_EQ(surface.index_data.size(), 36 * 2);
 	EXPECT_EQ(surface.material, RID());
+
+	// Positions of a few vertices (plain floats, 12 bytes each): face 0
+	// starts at corner (1, 1, 1); face 1's corner 1 is (-1, 1, 1); face 3,
+	// mirrored and walked backwards, starts at (-1, 1, -1).
+	const auto position = [&](int p_vertex) {
+		Vector3 point;
+		memcpy(&point.x, surface.vertex_data.ptr() + p_vertex * 12, 4);
+		memcpy(&point.y, surface.vertex_data.ptr() + p_vertex * 12 + 4, 4);
+		memcpy(&point.z, surface.vertex_data.ptr() + p_vertex * 12 + 8, 4);
+		return point;
+	};
+	EXPECT_EQ(position(0), Vector3(1, 1, 1));
+	EXPECT_EQ(position(1), Vector3(1, 1, -1));
+	EXPECT_EQ(position(2), Vector3(1, -1, -1));
+	EXPECT_EQ(position(5), Vector3(1, 1, 1));
+	EXPECT_EQ(position(7), Vector3(-1, 1, 1));
+	EXPECT_EQ(position(18), Vector3(-1, 1, -1));
+	// Face 3's normal is -x: octahedral (0, 0.5).
+	uint16_t normal[2];
+	memcpy(normal, surface.vertex_data.ptr() + 36 * 12 + 18 * 8, 4);
+	EXPECT_EQ(normal[0], 0);
+	EXPECT_EQ(normal[1], 32767);
+	// Corner 1's UV is (0, 1).
+	float uv[2];
+	memcpy(uv, surface.attribute_data.ptr() + 8, 8);
+	EXPECT_EQ(uv[0], 0.0f);
+	EXPECT_EQ(uv[1], 1.0f);
 }
 
 } // namespace
