@@ -14,7 +14,7 @@
 
 namespace variant_object {
 Object *resolve(uint64_t p_id);
-String class_text(Object *p_object);
+String callable_class_text(Object *p_object);
 } // namespace variant_object
 
 namespace callable_detail {
@@ -368,7 +368,7 @@ Callable::operator String() const {
 	if (target == nullptr) {
 		return "null::" + String(method);
 	}
-	return variant_object::class_text(target) + "::" + String(method);
+	return variant_object::callable_class_text(target) + "::" + String(method);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "core/object/object.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_language.h"
 
 namespace variant_object {
 
@@ -37,10 +38,39 @@ void release(const Variant::ObjData &p_data) {
 	}
 }
 
+// The script attached to a live object, or null.
+const Script *attached_script(Object *p_object) {
+	const Variant script = p_object->get_script();
+	return Object::cast_to<Script>(script.get_validated_object());
+}
+
+// "(" + the file name of the script's path + ")" when that path is a
+// resource file ("res://" without "::"), else empty.
+String script_file_text(const Script *p_script) {
+	if (p_script == nullptr) {
+		return String();
+	}
+	const String path = p_script->get_path();
+	return path.is_resource_file() ? "(" + path.get_file() + ")" : String();
+}
+
 // The class name of a live object, with its script's file when the script
-// is a resource file.
+// is a resource file (call errors and signals).
 String class_text(Object *p_object) {
-	return p_object->get_class();
+	return p_object->get_class() + script_file_text(attached_script(p_object));
+}
+
+// The class name of a live object for a callable's text: its script's
+// global class name when it has one, else as class_text.
+String callable_class_text(Object *p_object) {
+	const Script *script = attached_script(p_object);
+	if (script != nullptr) {
+		const StringName global_name = script->get_global_name();
+		if (global_name != StringName()) {
+			return p_object->get_class() + "(" + String(global_name) + ")";
+		}
+	}
+	return p_object->get_class() + script_file_text(script);
 }
 
 } // namespace variant_object

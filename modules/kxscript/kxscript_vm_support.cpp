@@ -101,6 +101,16 @@ String operator_error(Variant::Operator p_operator, const Variant &p_left, const
 }
 
 String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error) {
+	// A callable's "call" hands its arguments on unchanged: the failure is
+	// the target's, so name the target rather than "call" (when the target
+	// has a name: a lambda whose function is gone has none).
+	static const StringName call_name("call");
+	if (p_base.get_type() == Variant::CALLABLE && p_method == call_name) {
+		const Callable callable = p_base;
+		if (callable.get_method() != StringName()) {
+			return vformat("Invalid call on a value of type 'Callable': %s.", Variant::get_callable_error_text(callable, p_args, p_argcount, p_error));
+		}
+	}
 	Object *object = p_base.get_type() == Variant::OBJECT ? p_base.get_validated_object() : nullptr;
 	return vformat("Invalid call on a value of type '%s': %s.", type_text(p_base), Variant::get_call_error_text(object, p_method, p_args, p_argcount, p_error));
 }

@@ -426,7 +426,11 @@ changed
 	{ "SignedZeroConstants", "builtin_values.kx", "signed_zero_constants", "inf -inf\n0 -0\ninf -inf\n", "", 0 },
 	{ "EngineMethodArguments", "builtin_values.kx", "engine_method_arguments", "0 10\n",
 			"SCRIPT ERROR: Invalid call on a value of type 'RandomNumberGenerator': 'RandomNumberGenerator::set_seed': Cannot convert argument 1 from String to int.\n"
-			"          at: engine_method_arguments (res://builtin_values.kx:25)\n",
+			"          at: engine_method_arguments (res://builtin_values.kx:32)\n",
+			1 },
+	{ "ScriptNamesInTexts", "builtin_values.kx", "script_names", "RefCounted(BuiltinValues)::greet RefCounted(builtin_values.kx)::[signal]pinged\n",
+			"SCRIPT ERROR: Invalid call on a value of type 'Callable': 'RefCounted(builtin_values.kx)::greet': Method expected 0 argument(s), but called with 1.\n"
+			"          at: script_names (res://builtin_values.kx:41)\n",
 			1 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
