@@ -413,6 +413,42 @@ changed
 )",
 			"",
 			0 },
+	{ "AwaitInExpressions", "await_in_expressions.kx", nullptr,
+			R"(total 110
+argument 6!
+index 3
+list [8, 9, 100]
+dictionary { "k": 10 }
+nested 7
+matched 7
+format 100-11
+loop 0 20
+loop 1 21
+completed 12
+)",
+			"",
+			0 },
+	{ "CallSites", "call_sites.kx", nullptr,
+			R"x(A.x A
+B.x B
+A.x C+A
+D.x(getter) D
+A.x A
+A.x A
+B.x B
+A.x C+A
+D.x(getter) D
+A.x A
+D setter set
+["set", "set", "set", "D.x(getter)", "set"]
+dictionary x
+x1 y1 v1
+x1 y1 v1
+written y1 v2 written <null>
+again <null>
+)x",
+			"",
+			0 },
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
