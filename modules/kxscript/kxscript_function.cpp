@@ -257,7 +257,7 @@ KXScriptFunction::~KXScriptFunction() {
 }
 
 KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
-	KXScriptNameCache::Entry *entries = memnew_arr(KXScriptNameCache::Entry, std::max(global_name_count, int32_t(1)));
+	KXScriptNameCache::Entry *entries = memnew_arr(KXScriptNameCache::Entry, std::max(global_name_count * int32_t(KXScriptNameCache::KIND_COUNT), int32_t(1)));
 	if (entries == nullptr) {
 		return nullptr;
 	}

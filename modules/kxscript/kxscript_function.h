@@ -219,8 +219,10 @@ public:
 	// delete a function of a script that is still executing.
 	std::atomic<int32_t> active_calls = 0;
 
-	// The interpreter's side cache, one entry per name of the name pool;
-	// made on first use by whichever thread needs it first.
+	// The interpreter's side cache, one entry per kind of resolution and name
+	// of the name pool (a name both read and written, or both called on the
+	// class and on instances, keeps one entry for each); made on first use by
+	// whichever thread needs it first.
 	std::atomic<KXScriptNameCache::Entry *> name_cache{ nullptr };
 
 	// What the interpreter keeps per function, made on first use by
@@ -245,8 +247,9 @@ public:
 		return likely(data != nullptr) ? data : make_run_data(p_decode);
 	}
 
-	// The entry of a name; null only when the cache could not be made.
-	_FORCE_INLINE_ KXScriptNameCache::Entry *get_name_cache_entry(int32_t p_name_index) {
+	// The entry of a kind and a name; null only when the cache could not be
+	// made.
+	_FORCE_INLINE_ KXScriptNameCache::Entry *get_name_cache_entry(KXScriptNameCache::Kind p_kind, int32_t p_name_index) {
 		KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire);
 		if (unlikely(entries == nullptr)) {
 			entries = make_name_cache();
@@ -254,7 +257,7 @@ public:
 				return nullptr;
 			}
 		}
-		return &entries[p_name_index];
+		return &entries[(int32_t(p_kind) - 1) * global_name_count + p_name_index];
 	}
 
 	// Settings of the language, written once when it starts.

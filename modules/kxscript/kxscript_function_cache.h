@@ -3,7 +3,8 @@
 // The interpreter's side caches: what a call by name or a member access by
 // name resolved to on a given script, kept per name of a function's name
 // pool, so the next run of the same instruction on the same script skips
-// the lookup by name. The code itself is never written.
+// the lookup by name. Each kind of resolution has its own entry per name.
+// The code itself is never written.
 //
 // Every entry records the script generation it was filled in; anything that
 // can change what a name resolves to on any script (a function made or
@@ -28,6 +29,7 @@ public:
 		INSTANCE_CALL = 2,
 		MEMBER_READ = 3,
 		MEMBER_WRITE = 4,
+		KIND_COUNT = 4,
 	};
 
 	// The current generation; moved on by changed().

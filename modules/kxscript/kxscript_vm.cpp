@@ -236,7 +236,7 @@ _FORCE_INLINE_ bool condition_is_false(const Variant &p_value) {
 // side cache entry of the name; the lookup runs on a miss and its result,
 // found or not, is kept for the next call.
 _FORCE_INLINE_ KXScriptFunction *resolve_call(KXScriptFunction *p_caller, int32_t p_name_index, KXScriptNameCache::Kind p_kind, KXScript *p_script, const StringName &p_name, KXScriptFunction *(*p_lookup)(KXScript *, const StringName &)) {
-	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(p_name_index);
+	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(p_kind, p_name_index);
 	intptr_t cached = 0;
 	const void *detail = nullptr;
 	if (likely(entry != nullptr && entry->find(p_kind, p_script, cached, detail))) {
@@ -256,7 +256,7 @@ _FORCE_INLINE_ KXScriptFunction *resolve_call(KXScriptFunction *p_caller, int32_
 // member (for a write).
 _FORCE_INLINE_ int32_t resolve_member(KXScriptFunction *p_caller, int32_t p_name_index, bool p_write, KXScript *p_script, const StringName &p_name, const KXScriptRuntime &p_runtime, const KXScriptDataType *&r_type) {
 	const KXScriptNameCache::Kind kind = p_write ? KXScriptNameCache::MEMBER_WRITE : KXScriptNameCache::MEMBER_READ;
-	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(p_name_index);
+	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(kind, p_name_index);
 	intptr_t cached = 0;
 	const void *detail = nullptr;
 	if (likely(entry != nullptr && entry->find(kind, p_script, cached, detail))) {

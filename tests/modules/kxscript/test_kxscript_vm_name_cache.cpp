@@ -92,4 +92,36 @@ TEST_F(KXScriptNameCacheTest, AccessesToAnotherScriptsInstanceFollowItsReloads) 
 	EXPECT_EQ(report_heads(take_err()), std::vector<std::string>{ "SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::value': Method not found." });
 }
 
+// One instruction sequence reads and writes the same member name: the read
+// and the write keep entries of their own, and both follow the member to
+// its new index after a reload.
+TEST_F(KXScriptNameCacheTest, ReadsAndWritesOfOneNameFollowTheMemberTogether) {
+	Error error = FAILED;
+	Ref<KXScript> target = compile("var x = 7\n", &error);
+	ASSERT_EQ(error, OK) << take_err();
+	Ref<KXScript> caller = compile(
+			"static func bump(o):\n"
+			"\to.x += 1\n"
+			"\to.x += 1\n"
+			"\treturn o.x\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Callable::CallError call_error;
+	const Variant object = instance_of(target);
+	EXPECT_EQ(call_with(caller, "bump", object, call_error), Variant(9));
+	EXPECT_EQ(call_with(caller, "bump", object, call_error), Variant(11));
+
+	target->set_source_code(
+			"var w = -1\n"
+			"var x = 7\n");
+	ASSERT_EQ(target->reload(true), OK) << take_err();
+	const Variant reloaded = instance_of(target);
+	Object *owner = reloaded;
+	ASSERT_NE(owner, nullptr);
+	EXPECT_EQ(call_with(caller, "bump", reloaded, call_error), Variant(9));
+	EXPECT_EQ(owner->get("x"), Variant(9));
+	EXPECT_EQ(owner->get("w"), Variant(-1));
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace
