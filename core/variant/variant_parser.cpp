@@ -42,6 +42,7 @@
 #include "core/templates/rid.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <cmath>
 #include <limits>
@@ -889,21 +890,25 @@ Error parse_value(ParseState &p_state, Token &r_token, Variant &r_value, int p_d
 	}
 	switch (r_token.type) {
 		case VariantParser::TOKEN_BRACE_OPEN: {
-			Dictionary dictionary;
-			const Error err = parse_dictionary(p_state, dictionary, p_depth);
+			// Built inside a Variant of its own, then moved over, so the
+			// container's count is never raised and dropped again.
+			Variant value;
+			VariantInternal::initialize(&value, Variant::DICTIONARY);
+			const Error err = parse_dictionary(p_state, *VariantInternal::get_ptr<Dictionary>(&value), p_depth);
 			if (err != OK) {
 				return err;
 			}
-			r_value = dictionary;
+			r_value = std::move(value);
 			return OK;
 		}
 		case VariantParser::TOKEN_BRACKET_OPEN: {
-			Array array;
-			const Error err = parse_array(p_state, array, p_depth);
+			Variant value;
+			VariantInternal::initialize(&value, Variant::ARRAY);
+			const Error err = parse_array(p_state, *VariantInternal::get_ptr<Array>(&value), p_depth);
 			if (err != OK) {
 				return err;
 			}
-			r_value = array;
+			r_value = std::move(value);
 			return OK;
 		}
 		case VariantParser::TOKEN_IDENTIFIER: {

@@ -234,6 +234,21 @@ char32_t simple_escape_value(char32_t p_char) {
 	}
 }
 
+// The index of the first code point from p_from on that needs a look inside
+// a quoted text (p_count when there is none): all but the printable ones
+// other than the quote and the backslash, and the space.
+_FORCE_INLINE_ uint32_t skip_plain_text(const char32_t *p_src, uint32_t p_from, uint32_t p_count, char32_t p_limit) {
+	uint32_t i = p_from;
+	while (i < p_count) {
+		const char32_t c = p_src[i];
+		if (!((c > '"' && c != '\\' && c < p_limit) || c == ' ')) {
+			break;
+		}
+		i++;
+	}
+	return i;
+}
+
 // The common case of a quoted text: its closing '"' is among the code points
 // already read ahead, and it holds only one-character escapes (no code point
 // escape, nor, from a UTF-8 stream, a non-ASCII byte). The String is then
@@ -247,6 +262,7 @@ bool read_plain_string(VariantParser::Stream *p_stream, VariantParser::Token &r_
 	bool escaped = false;
 	uint32_t end = 0;
 	while (true) {
+		end = skip_plain_text(src, end, count, limit);
 		if (end == count) {
 			return false;
 		}
