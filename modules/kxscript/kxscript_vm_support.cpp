@@ -73,11 +73,16 @@ String type_text(const Variant &p_value) {
 }
 
 String keyed_error(const Variant &p_base, const Variant &p_key, const Variant *p_value) {
-	if (p_base.get_type() == Variant::ARRAY && p_key.get_type() == Variant::INT) {
-		const Array array = p_base;
+	// An integer key on a value with elements by index (an Array, a String,
+	// a packed array, a vector) past either end is an index out of bounds.
+	const Variant::Type base_type = p_base.get_type();
+	if (p_key.get_type() == Variant::INT && base_type != Variant::DICTIONARY && base_type != Variant::OBJECT &&
+			Variant::get_member_validated_indexed_getter(base_type) != nullptr) {
 		const int64_t index = p_key;
-		const int64_t size = array.size();
-		if (index < -size || index >= size) {
+		bool valid = false;
+		bool out_of_bounds = false;
+		p_base.get_indexed(index, valid, out_of_bounds);
+		if (out_of_bounds) {
 			return vformat("Index %d is out of bounds of the %s being %s.", index, type_text(p_base), p_value ? "written" : "read");
 		}
 	}

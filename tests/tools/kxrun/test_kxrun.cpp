@@ -468,6 +468,19 @@ again <null>
 			"SCRIPT ERROR: Invalid call on a value of type 'Callable': 'RefCounted(builtin_values.kx)::greet': Method expected 0 argument(s), but called with 1.\n"
 			"          at: script_names (res://builtin_values.kx:41)\n",
 			1 },
+	{ "IndexErrorsOfBuiltinValues", "builtin_values.kx", "index_errors", "a\ndone\n",
+			R"(SCRIPT ERROR: Index 3 is out of bounds of the String being read.
+          at: read_at (res://builtin_values.kx:46)
+SCRIPT ERROR: Index 1 is out of bounds of the PackedInt32Array being read.
+          at: read_at (res://builtin_values.kx:46)
+SCRIPT ERROR: Index 2 is out of bounds of the Vector2 being read.
+          at: read_at (res://builtin_values.kx:46)
+SCRIPT ERROR: Index -2 is out of bounds of the PackedByteArray being written.
+          at: write_at (res://builtin_values.kx:50)
+SCRIPT ERROR: Index 3 is out of bounds of the Vector3i being written.
+          at: write_at (res://builtin_values.kx:50)
+)",
+			1 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
