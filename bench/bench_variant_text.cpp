@@ -178,6 +178,19 @@ void BM_RapidJsonParse(benchmark::State &state) {
 }
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
 
+// What the document's containers cost without any text to read: a deep copy
+// of the parsed value makes the same Dictionaries, Arrays, tables and entries
+// (one allocation each, as the containers are laid out; the texts are shared
+// with the original) and frees them again.
+void BM_DuplicateDocument(benchmark::State &state) {
+	const Variant &value = data().value;
+	run_parse(state, data().text.utf8().length(), false, [&] {
+		Variant copy = value.duplicate(true);
+		benchmark::DoNotOptimize(copy);
+	});
+}
+BENCHMARK(BM_DuplicateDocument)->Unit(benchmark::kMillisecond);
+
 // Both parses again with every document's memory faulted in fresh.
 void BM_StrToVarFreshMemory(benchmark::State &state) {
 	str_to_var_benchmark(state, true);
