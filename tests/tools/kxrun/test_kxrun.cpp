@@ -481,6 +481,31 @@ SCRIPT ERROR: Index 3 is out of bounds of the Vector3i being written.
           at: write_at (res://builtin_values.kx:50)
 )",
 			1 },
+	{ "TextFormsOfBuiltinTypes", "builtin_values.kx", "text_forms",
+			R"(1.0 2.5 0.33333333333333 123.456 100000000000000000000.0 0.0 -0.0 0.0
+nan inf -inf 1000000000000000.0 12 -7
+(1.0, 2.5) (0.1, 0.0) (1, -2) (1.5, 2.0, 3.0) (1, 2, 3, 4)
+(0, 0, 0, 1) (0.0, 0.0, 0.0, 1.0) [N: (0.0, 1.0, 0.0), D: 5]
+[X: (1.0, 0.0, 0.0), Y: (0.0, 1.0, 0.0), Z: (0.0, 0.0, 1.0), O: (0.0, 0.0, 0.0)]
+[X: (1.0, 0.0), Y: (0.0, 1.0), O: (0.0, 0.0)] [P: (1.0, 2.0), S: (3.0, 4.0)] [P: (1, 2), S: (3, 4)] [P: (0.0, 0.0, 0.0), S: (1.0, 1.0, 1.0)]
+(1.0, 0.5, 0.0, 1.0) (0.1235, 0.0, 0.0, 1.0) RID(0) <null> true
+["a\n\"b\'", &"n", ^"p", 1, 2.0, <null>] [] {  } { "a": 1 } { 1: [2, { 3: 4 }] }
+[0.10000000149012] ["a"] [1, 2] [(1.0, 0.0, 0.0, 1.0)]
+name a/b:c null::null null::[signal] 1x[2]
+)",
+			"", 0 },
+	{ "BuiltinFunctionsAtRunTime", "builtin_values.kx", "builtin_functions",
+			R"(A 65 53 5 15
+[0, 1, 2][][2, 3, 4][][0, 3, 6, 9][10, 7, 4, 1]
+(1.0, 0.0, 0.0, 1.0) (1.0, 0.0, 0.0, 0.0) (2.0, 0.0, 0.0, 1.0)
+true false true false
+A 1 Vector2 File not found
+5 8 2 2.5 0 5.0
+881477183 [881477183, 0]
+)",
+			"SCRIPT ERROR: Invalid argument for built-in function \"len()\": Value of type 'int' can't provide a length.\n"
+			"          at: builtin_functions (res://builtin_values.kx:91)\n",
+			1 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
