@@ -404,12 +404,16 @@ Error parse_dictionary(ParseState &p_state, Dictionary &r_dictionary, int p_dept
 			}
 			at_key = false;
 		} else {
-			Variant value;
+			// Read straight into the entry (entries never move): a failure
+			// discards the whole Dictionary, and a value whose dependencies
+			// are missing is stored as Nil.
+			Variant &value = r_dictionary[key];
 			err = parse_element(p_state, token, value, p_depth + 1);
-			if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+			if (err == ERR_FILE_MISSING_DEPENDENCIES) {
+				value = Variant();
+			} else if (err != OK) {
 				return err;
 			}
-			r_dictionary[key] = std::move(value);
 			need_comma = true;
 			at_key = true;
 		}

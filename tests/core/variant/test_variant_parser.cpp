@@ -403,7 +403,25 @@ Error missing_callback(void *, VariantParser::Stream *p_stream, Ref<Resource> &r
 	return read_reference(p_stream, r_res, r_line, r_err, ERR_FILE_NOT_FOUND);
 }
 
+Error dependencies_callback(void *, VariantParser::Stream *p_stream, Ref<Resource> &r_res, int &r_line, String &r_err) {
+	return read_reference(p_stream, r_res, r_line, r_err, ERR_FILE_MISSING_DEPENDENCIES);
+}
+
 } // namespace variant_parser_test
+
+TEST_F(VariantParserTest, MissingDependenciesInContainers) {
+	VariantParser::ResourceParser res;
+	res.resource_callback = dependencies_callback;
+	// A dictionary stores Nil for the value and reads on; a later equal key
+	// overwrites the earlier value in its place.
+	Parsed p = parse("{ \"a\": 1, \"b\": Resource(\"x\"), \"a\": Resource(\"y\"), \"c\": 2 }", false, &res);
+	ASSERT_EQ(p.error, OK) << p.message;
+	Dictionary d = p.value;
+	EXPECT_EQ(d.keys(), Array({ "a", "b", "c" }));
+	EXPECT_EQ(d.values(), Array({ Variant(), Variant(), 2 }));
+	// An array element ends the array parse with the result.
+	EXPECT_EQ(parse("[1, Resource(\"x\"), 2]", false, &res).error, ERR_FILE_MISSING_DEPENDENCIES);
+}
 
 TEST_F(VariantParserTest, ResourceReferencesThroughCallbacks) {
 	int calls = 0;
