@@ -196,6 +196,31 @@ void initialize_temporaries(Variant *p_slots, const Vector<Pair<int32_t, int32_t
 	}
 }
 
+// How a number operator's handler reaches its operands: through the
+// general address decoding, or directly when both targets (the result and,
+// for an operator followed by a copy, the copy's target) are stack slots
+// and the operands are stack slots or constants, not both constants.
+enum OperandForm : int32_t {
+	OPERAND_FORM_GENERAL,
+	OPERAND_FORM_STACK_STACK,
+	OPERAND_FORM_STACK_CONSTANT,
+	OPERAND_FORM_CONSTANT_STACK,
+	OPERAND_FORM_MAX,
+};
+
+OperandForm operand_form(int32_t p_left, int32_t p_right, int32_t p_result, int32_t p_assigned) {
+	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
+	constexpr uint32_t STACK = KXScriptFunction::ADDR_TYPE_STACK;
+	constexpr uint32_t CONSTANT = KXScriptFunction::ADDR_TYPE_CONSTANT;
+	if (space(p_result) != STACK || space(p_assigned) != STACK) {
+		return OPERAND_FORM_GENERAL;
+	}
+	if (space(p_left) == STACK) {
+		return space(p_right) == STACK ? OPERAND_FORM_STACK_STACK : (space(p_right) == CONSTANT ? OPERAND_FORM_STACK_CONSTANT : OPERAND_FORM_GENERAL);
+	}
+	return space(p_left) == CONSTANT && space(p_right) == STACK ? OPERAND_FORM_CONSTANT_STACK : OPERAND_FORM_GENERAL;
+}
+
 // A call by name on a value: on its object straight away when the value
 // holds a reference to it (p_held), else through the value's own call.
 Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
@@ -497,6 +522,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	bool awaited = false;
 	String err_text;
 	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
+	const Variant *const constants = constants_ptr;
 	const int32_t *code = code_ptr;
 
 	KXScriptCallLevel call_level;
@@ -564,12 +590,36 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 #define KXSCRIPT_OPCODE_LABEL(m_name) &&LBL_##m_name,
 	static const void *const dispatch_table[OPC_MAX] = { KXSCRIPT_OPCODE_LIST(KXSCRIPT_OPCODE_LABEL) };
 #undef KXSCRIPT_OPCODE_LABEL
+	// The number operator handlers by operand form, alone and followed by
+	// the copy of their result.
 #define KXSCRIPT_FAST_OPERATOR_LABEL(m_name, ...) &&LBL_FAST_##m_name,
-	static const void *const fast_operator_table[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_LABEL) };
+#define KXSCRIPT_FAST_OPERATOR_SS_LABEL(m_name, ...) &&LBL_FAST_SS_##m_name,
+#define KXSCRIPT_FAST_OPERATOR_SC_LABEL(m_name, ...) &&LBL_FAST_SC_##m_name,
+#define KXSCRIPT_FAST_OPERATOR_CS_LABEL(m_name, ...) &&LBL_FAST_CS_##m_name,
+	static const void *const fast_operator_tables[OPERAND_FORM_MAX][KXSCRIPT_FAST_OPERATOR_MAX] = {
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_SS_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_SC_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_CS_LABEL) },
+	};
 #undef KXSCRIPT_FAST_OPERATOR_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_SS_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_SC_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_CS_LABEL
 #define KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL(m_name, ...) &&LBL_FAST_ASSIGN_##m_name,
-	static const void *const fast_operator_assign_table[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL) };
+#define KXSCRIPT_FAST_OPERATOR_ASSIGN_SS_LABEL(m_name, ...) &&LBL_FAST_ASSIGN_SS_##m_name,
+#define KXSCRIPT_FAST_OPERATOR_ASSIGN_SC_LABEL(m_name, ...) &&LBL_FAST_ASSIGN_SC_##m_name,
+#define KXSCRIPT_FAST_OPERATOR_ASSIGN_CS_LABEL(m_name, ...) &&LBL_FAST_ASSIGN_CS_##m_name,
+	static const void *const fast_operator_assign_tables[OPERAND_FORM_MAX][KXSCRIPT_FAST_OPERATOR_MAX] = {
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_SS_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_SC_LABEL) },
+		{ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_ASSIGN_CS_LABEL) },
+	};
 #undef KXSCRIPT_FAST_OPERATOR_ASSIGN_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_ASSIGN_SS_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_ASSIGN_SC_LABEL
+#undef KXSCRIPT_FAST_OPERATOR_ASSIGN_CS_LABEL
 #define OPCODE(m_name) LBL_##m_name:
 #define DISPATCH() goto *__atomic_load_n(&handlers[ip], __ATOMIC_RELAXED)
 #define OPCODES_BEGIN DISPATCH();
@@ -608,7 +658,8 @@ LBL_DECODE:
 				// An operator whose result the next instruction copies
 				// elsewhere ("a += b" on a typed variable) runs both.
 				const bool assigned = ip + 7 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3];
-				handler = assigned ? fast_operator_assign_table[fast] : fast_operator_table[fast];
+				const OperandForm form = operand_form(code[ip + 1], code[ip + 2], code[ip + 3], assigned ? code[ip + 6] : code[ip + 3]);
+				handler = assigned ? fast_operator_assign_tables[form][fast] : fast_operator_tables[form][fast];
 			}
 		}
 		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELAXED);
@@ -616,36 +667,70 @@ LBL_DECODE:
 	} while (0);
 
 	// A number operator computed in place when the target already has the
-	// result's type (as the generator gives it), else by its evaluator.
-#define KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                  \
-	GET_VARIANT_PTR(left_value, 1);                                                                                             \
-	GET_VARIANT_PTR(right_value, 2);                                                                                            \
-	GET_VARIANT_PTR(dst, 3);                                                                                                    \
-	if (likely(dst->get_type() == Variant::m_result)) {                                                                         \
-		const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                                                  \
-		const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                                               \
-		VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                                                         \
-	} else {                                                                                                                    \
-		operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                                                    \
+	// result's type (as the generator gives it), else by its evaluator. The
+	// general form decodes each address; the other forms, chosen for the
+	// position when the operands sit on the stack or among the constants and
+	// the targets on the stack, reach them directly.
+#define KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression)      \
+	if (likely(dst->get_type() == Variant::m_result)) {                                            \
+		const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                     \
+		const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                  \
+		VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                            \
+	} else {                                                                                       \
+		operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                       \
 	}
+#define KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+	const Variant *left_value = m_left(1);                                                         \
+	const Variant *right_value = m_right(2);                                                       \
+	Variant *dst = stack + code[ip + 3];                                                           \
+	KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression)
+#define KXSCRIPT_FAST_OPERATOR_GENERAL_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+	GET_VARIANT_PTR(left_value, 1);                                                                \
+	GET_VARIANT_PTR(right_value, 2);                                                               \
+	GET_VARIANT_PTR(dst, 3);                                                                       \
+	KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression)
+#define STACK_OPERAND(m_ofs) (stack + code[ip + (m_ofs)])
+#define CONSTANT_OPERAND(m_ofs) (constants + (code[ip + (m_ofs)] & ADDR_MASK))
+#define KXSCRIPT_FAST_OPERATOR_FORM(m_form, m_left, m_right, m_name, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+	LBL_FAST_##m_form##m_name:                                                                     \
+	do {                                                                                           \
+		KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+		ip += 5;                                                                                   \
+	} while (0);                                                                                   \
+	DISPATCH();                                                                                    \
+	LBL_FAST_ASSIGN_##m_form##m_name:                                                              \
+	do {                                                                                           \
+		KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+		assign_value(stack + code[ip + 6], dst);                                                   \
+		ip += 8;                                                                                   \
+	} while (0);                                                                                   \
+	DISPATCH();
 #define KXSCRIPT_FAST_OPERATOR_HANDLER(m_name, m_operator, m_left, m_left_c, m_right, m_right_c, m_result, m_result_c, m_expression) \
 	LBL_FAST_##m_name:                                                                                                          \
 	do {                                                                                                                        \
-		KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                    \
+		KXSCRIPT_FAST_OPERATOR_GENERAL_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                            \
 		ip += 5;                                                                                                                \
 	} while (0);                                                                                                                \
 	DISPATCH();                                                                                                                 \
 	LBL_FAST_ASSIGN_##m_name:                                                                                                   \
 	do {                                                                                                                        \
-		KXSCRIPT_FAST_OPERATOR_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                                    \
+		KXSCRIPT_FAST_OPERATOR_GENERAL_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression)                            \
 		GET_VARIANT_PTR(assigned, 6);                                                                                           \
 		assign_value(assigned, dst);                                                                                            \
 		ip += 8;                                                                                                                \
 	} while (0);                                                                                                                \
-	DISPATCH();
+	DISPATCH();                                                                                                                 \
+	KXSCRIPT_FAST_OPERATOR_FORM(SS_, STACK_OPERAND, STACK_OPERAND, m_name, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+	KXSCRIPT_FAST_OPERATOR_FORM(SC_, STACK_OPERAND, CONSTANT_OPERAND, m_name, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+	KXSCRIPT_FAST_OPERATOR_FORM(CS_, CONSTANT_OPERAND, STACK_OPERAND, m_name, m_result, m_left_c, m_right_c, m_result_c, m_expression)
 	KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_HANDLER)
 #undef KXSCRIPT_FAST_OPERATOR_HANDLER
-#undef KXSCRIPT_FAST_OPERATOR_BODY
+#undef KXSCRIPT_FAST_OPERATOR_FORM
+#undef STACK_OPERAND
+#undef CONSTANT_OPERAND
+#undef KXSCRIPT_FAST_OPERATOR_FORM_BODY
+#undef KXSCRIPT_FAST_OPERATOR_GENERAL_BODY
+#undef KXSCRIPT_FAST_OPERATOR_COMPUTE
 #endif
 
 	// --- Operators and type tests ---------------------------------------------

@@ -106,4 +106,45 @@ TEST_F(KXScriptOperatorTest, TypedNumberOperatorsMatchTheOperatorTable) {
 	EXPECT_EQ(take_err(), "");
 }
 
+// The same operators with operands among the constants (on either side)
+// and among the member variables, and with a member variable as the target
+// of the copy that follows: every form gives the same results, on the first
+// run and on the runs after it.
+TEST_F(KXScriptOperatorTest, NumberOperatorsReachConstantAndMemberOperands) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"var m: float = 2.5\n"
+			"var k: int = 10\n"
+			"func forms(a: float, b: float, n: int) -> Array:\n"
+			"\tvar r := a - 0.5\n"
+			"\tvar s := 0.5 - b\n"
+			"\tvar t := m - a\n"
+			"\tm -= b\n"
+			"\tk = k - n\n"
+			"\treturn [r, s, t, m, k, a * 2.0 - b, n - 1, 2 - n, n < 2, 3 * n + k]\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Callable::CallError call_error;
+	const Variant object = script->_new(nullptr, 0, call_error);
+	Object *owner = object;
+	ASSERT_NE(owner, nullptr);
+	const Variant a = 4.0;
+	const Variant b = 1.5;
+	const Variant n = int64_t(3);
+	const Variant *args[3] = { &a, &b, &n };
+	for (int run = 0; run < 3; run++) {
+		SCOPED_TRACE("run " + std::to_string(run));
+		const double m = 2.5 - 1.5 * (run + 1);
+		const int64_t k = 10 - 3 * (run + 1);
+		const Array result = owner->call_method("forms", args, 3, call_error);
+		ASSERT_EQ(call_error.error, Callable::CallError::CALL_OK);
+		const std::vector<Variant> expected = { 3.5, -1.0, 2.5 - 1.5 * run - 4.0, m, k, 6.5, int64_t(2), int64_t(-1), false, 9 + k };
+		ASSERT_EQ(size_t(result.size()), expected.size());
+		for (size_t i = 0; i < expected.size(); i++) {
+			EXPECT_EQ(result[i], expected[i]) << "element " << i;
+		}
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace
