@@ -65,7 +65,8 @@ bool has_static_function(const KXScript *p_script, const StringName &p_function)
 
 // Makes the class that the script file at p_path declares with
 // `class_name` known by that name. A name that a built-in type or an engine
-// class already has is left out: the file can never compile under it, and
+// class exposed to scripts already has is left out (the analyzer refuses a
+// class that hides one): the file can never compile under it, and
 // listing it would send every other script that meets the engine class (the
 // result type of load(), say) to that broken file.
 void register_script_class(ScriptLanguage *p_language, const String &p_path) {
@@ -76,7 +77,7 @@ void register_script_class(ScriptLanguage *p_language, const String &p_path) {
 	bool is_abstract = false;
 	bool is_tool = false;
 	const String name = p_language->get_global_class_name(p_path, &base, nullptr, &is_abstract, &is_tool);
-	if (name.is_empty() || KXScriptParser::builtin_type_from_name(name) < Variant::VARIANT_MAX || ClassDB::class_exists(name)) {
+	if (name.is_empty() || KXScriptParser::builtin_type_from_name(name) < Variant::VARIANT_MAX || (ClassDB::class_exists(name) && ClassDB::is_class_exposed(name))) {
 		return;
 	}
 	ScriptServer::add_global_class(name, base, p_language->get_name(), p_path, is_abstract, is_tool);
