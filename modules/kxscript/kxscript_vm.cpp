@@ -110,6 +110,10 @@ _FORCE_INLINE_ void copy_record(Variant *p_dst, const Variant *p_src) {
 	memcpy(&tag, src, sizeof(tag));
 	memcpy(&low, src + 8, sizeof(low));
 	memcpy(&high, src + 16, sizeof(high));
+#if defined(__GNUC__)
+	// Keeps the compiler from merging the two payload loads into one.
+	__asm__("" : "+r"(low), "+r"(high));
+#endif
 	memcpy(dst, &tag, sizeof(tag));
 	memcpy(dst + 8, &low, sizeof(low));
 	memcpy(dst + 16, &high, sizeof(high));
@@ -219,6 +223,23 @@ OperandForm operand_form(int32_t p_left, int32_t p_right, int32_t p_result, int3
 		return space(p_right) == STACK ? OPERAND_FORM_STACK_STACK : (space(p_right) == CONSTANT ? OPERAND_FORM_STACK_CONSTANT : OPERAND_FORM_GENERAL);
 	}
 	return space(p_left) == CONSTANT && space(p_right) == STACK ? OPERAND_FORM_CONSTANT_STACK : OPERAND_FORM_GENERAL;
+}
+
+// The operand at an address that is a stack slot or a constant.
+_FORCE_INLINE_ Variant *stack_or_constant(int32_t p_address, Variant *p_stack, const Variant *p_constants) {
+	if (p_address >> KXScriptFunction::ADDR_BITS) {
+		return const_cast<Variant *>(p_constants) + (p_address & KXScriptFunction::ADDR_MASK);
+	}
+	return p_stack + p_address;
+}
+
+// Whether a range step (at p_code) has its counter and iterator on the
+// stack and its end and step on the stack or among the constants.
+bool is_direct_range(const int32_t *p_code) {
+	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
+	constexpr uint32_t STACK = KXScriptFunction::ADDR_TYPE_STACK;
+	constexpr uint32_t CONSTANT = KXScriptFunction::ADDR_TYPE_CONSTANT;
+	return space(p_code[1]) == STACK && space(p_code[4]) == STACK && space(p_code[2]) <= CONSTANT && space(p_code[3]) <= CONSTANT;
 }
 
 // A call by name on a value: on its object straight away when the value
@@ -652,6 +673,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 LBL_DECODE:
 	do {
 		const void *handler = dispatch_table[code[ip]];
+		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && is_direct_range(code + ip)) {
+			handler = &&LBL_ITERATE_RANGE_DIRECT;
+		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
@@ -700,8 +724,21 @@ LBL_DECODE:
 	DISPATCH();                                                                                    \
 	LBL_FAST_ASSIGN_##m_form##m_name:                                                              \
 	do {                                                                                           \
-		KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
-		assign_value(stack + code[ip + 6], dst);                                                   \
+		const Variant *left_value = m_left(1);                                                     \
+		const Variant *right_value = m_right(2);                                                   \
+		Variant *dst = stack + code[ip + 3];                                                       \
+		Variant *assigned = stack + code[ip + 6];                                                  \
+		/* The result goes to both targets from the register it is in. */                         \
+		if (likely(dst->get_type() == Variant::m_result && assigned->get_type() == Variant::m_result)) { \
+			const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                 \
+			const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);              \
+			const m_result_c result = (m_expression);                                              \
+			VariantInternal::get_inline<m_result_c>(*dst) = result;                                \
+			VariantInternal::get_inline<m_result_c>(*assigned) = result;                           \
+		} else {                                                                                   \
+			KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression) \
+			assign_value(assigned, dst);                                                           \
+		}                                                                                          \
 		ip += 8;                                                                                   \
 	} while (0);                                                                                   \
 	DISPATCH();
@@ -2067,33 +2104,49 @@ LBL_DECODE:
 	} while (0);
 	DISPATCH();
 
+	// The range step: leaves when the distance left is not greater than the
+	// step, computed in unsigned arithmetic so the ends of the 64-bit range
+	// never overflow. m_operand declares a pointer to an operand.
+#define ITERATE_RANGE_BODY(m_operand)                                                                  \
+	m_operand(counter, 1);                                                                             \
+	m_operand(to_value, 2);                                                                            \
+	m_operand(step_value, 3);                                                                          \
+	const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);                                \
+	const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);                            \
+	int64_t &count = VariantInternal::get_inline<int64_t>(*counter);                                   \
+	bool done;                                                                                         \
+	if (step > 0) {                                                                                    \
+		done = count >= to || uint64_t(to) - uint64_t(count) <= uint64_t(step);                        \
+	} else if (step < 0) {                                                                             \
+		done = count <= to || uint64_t(count) - uint64_t(to) <= uint64_t(0) - uint64_t(step);          \
+	} else {                                                                                           \
+		done = false;                                                                                  \
+	}                                                                                                  \
+	if (done) {                                                                                        \
+		ip = code[ip + 5];                                                                             \
+	} else {                                                                                           \
+		count += step;                                                                                 \
+		m_operand(iterator, 4);                                                                        \
+		WRITE_ITERATOR(iterator, Variant::INT, int64_t, count);                                        \
+		ip += 6;                                                                                       \
+	}
 	OPCODE(OPC_ITERATE_RANGE) do {
-		GET_VARIANT_PTR(counter, 1);
-		GET_VARIANT_PTR(to_value, 2);
-		GET_VARIANT_PTR(step_value, 3);
-		const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);
-		const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);
-		int64_t &count = VariantInternal::get_inline<int64_t>(*counter);
-		// Exit when the distance left is not greater than the step, computed
-		// in unsigned arithmetic so the ends of the 64-bit range never overflow.
-		bool done;
-		if (step > 0) {
-			done = count >= to || uint64_t(to) - uint64_t(count) <= uint64_t(step);
-		} else if (step < 0) {
-			done = count <= to || uint64_t(count) - uint64_t(to) <= uint64_t(0) - uint64_t(step);
-		} else {
-			done = false;
-		}
-		if (done) {
-			ip = code[ip + 5];
-		} else {
-			count += step;
-			GET_VARIANT_PTR(iterator, 4);
-			WRITE_ITERATOR(iterator, Variant::INT, int64_t, count);
-			ip += 6;
-		}
+		ITERATE_RANGE_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+
+#ifdef KXSCRIPT_VM_THREADED
+	// The same with its counter and iterator on the stack and its end and
+	// step on the stack or among the constants.
+#define DIRECT_OPERAND_PTR(m_v, m_ofs) Variant *m_v = stack_or_constant(code[ip + (m_ofs)], stack, constants)
+LBL_ITERATE_RANGE_DIRECT:
+	do {
+		ITERATE_RANGE_BODY(DIRECT_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+#undef DIRECT_OPERAND_PTR
+#endif
+#undef ITERATE_RANGE_BODY
 
 	// --- Globals and type adjustment --------------------------------------------------------
 

@@ -480,11 +480,13 @@ KXScriptFunction *loop_function(FunctionBuilder &b, const KXScriptDataType &p_it
 	return b.finish();
 }
 
-KXScriptFunction *range_function(FunctionBuilder &b) {
+// for x in range(from, to, step); with p_bounds, the end and the step are
+// those constants instead of parameters.
+KXScriptFunction *range_function(FunctionBuilder &b, const int64_t *p_bounds = nullptr) {
 	KXScriptDataType int_type = builtin(Variant::INT);
 	Address from = b.param("from", int_type);
-	Address to = b.param("to", int_type);
-	Address step = b.param("step", int_type);
+	Address to = p_bounds ? b.constant(p_bounds[0]) : b.param("to", int_type);
+	Address step = p_bounds ? b.constant(p_bounds[1]) : b.param("step", int_type);
 	Address result = b.local("result");
 	Address count = b.local("count", int_type);
 	b.gen.write_construct_array(result, {});
@@ -570,6 +572,28 @@ TEST_F(KXScriptVMTest, RangeLoops) {
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(Array(run(f, { c.from, c.to, c.step })), c.expected) << c.from << " " << c.to << " " << c.step;
+	}
+}
+
+TEST_F(KXScriptVMTest, RangeLoopsWithConstantBounds) {
+	struct Case {
+		int64_t from;
+		int64_t bounds[2];
+		Array expected;
+	};
+	const Case cases[] = {
+		{ 0, { 7, 3 }, Array({ 0, 3, 6, 3 }) },
+		{ 5, { -1, -2 }, Array({ 5, 3, 1, 3 }) },
+		{ 9, { 7, 1 }, Array({ 0 }) },
+		{ INT64_MAX - 3, { INT64_MAX, 2 }, Array({ INT64_MAX - 3, INT64_MAX - 1, 2 }) },
+	};
+	for (const Case &c : cases) {
+		FunctionBuilder b;
+		KXScriptFunction *f = range_function(b, c.bounds);
+		// The second run goes through the handler kept for each position.
+		for (int run_index = 0; run_index < 2; run_index++) {
+			EXPECT_EQ(Array(run(f, { c.from })), c.expected) << c.from << " " << c.bounds[0] << " " << c.bounds[1];
+		}
 	}
 }
 
