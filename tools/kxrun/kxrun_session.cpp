@@ -10,6 +10,7 @@
 #include "core/object/script_language.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
+#include "core/os/time.h"
 #include "core/register_core_types.h"
 #include "core/string/print_string.h"
 #include "core/reporting/error_macros.h"
@@ -117,6 +118,12 @@ void KXRunSession::start(const String &p_project_root) {
 	settings->set_project_root(p_project_root);
 	message_queue = memnew(MessageQueue);
 	print_ready = true;
+	// The engine singletons that exist without the rest of the engine, as
+	// start-up registers them, so scripts reach them by name.
+	engine->add_singleton(Engine::Singleton("ProjectSettings", settings));
+	if (Time::get_singleton() != nullptr) {
+		engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+	}
 
 	initialize_kxscript_module();
 	ScriptServer::init_languages();
