@@ -322,7 +322,23 @@ public:
 	}
 
 	MethodBindVarArgTR(Method p_method, const MethodInfo &p_info, bool p_return_nil_is_variant) :
-			MethodBindVarArgBase(p_info, !std::is_void_v<R>, p_return_nil_is_variant), method(p_method) {}
+			MethodBindVarArgBase(with_result_info(p_info), !std::is_void_v<R>, p_return_nil_is_variant), method(p_method) {}
+
+private:
+	// A typed result (an Error, say) is described by its type, as a fixed
+	// signature's result is, unless the description names one itself.
+	static MethodInfo with_result_info(const MethodInfo &p_info) {
+		if constexpr (std::is_void_v<R> || std::is_same_v<R, Variant>) {
+			return p_info;
+		} else {
+			if (p_info.return_val.type != Variant::NIL) {
+				return p_info;
+			}
+			MethodInfo info = p_info;
+			info.return_val = KXTypeOf<R>::get_class_info();
+			return info;
+		}
+	}
 };
 
 template <typename T>

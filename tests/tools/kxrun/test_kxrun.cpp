@@ -507,6 +507,7 @@ A 1 Vector2 File not found
 			"          at: builtin_functions (res://builtin_values.kx:91)\n",
 			1 },
 	{ "EngineSingletons", "builtin_values.kx", "engine_singletons", "1970-01-01T00:00:00 946684800\ntrue true\n", "", 0 },
+	{ "EmitSignalResult", "builtin_values.kx", "emit_signal_result", "pinged\n2 0\n", "", 0 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
