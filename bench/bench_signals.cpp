@@ -1,9 +1,12 @@
 // Signals and the deferred call queue: emitting a signal with 1 and 10
-// connections against calling the same callables directly, and pushing and
-// flushing 100,000 deferred calls.
+// connections against a virtual call, calling the same callables directly
+// and the locks an emission cannot do without, and pushing and flushing 100,000
+// deferred calls.
 #include "core/object/message_queue.h"
 #include "core/object/method_bind_t.h"
 #include "core/object/ref_counted.h"
+#include "core/os/mutex.h"
+#include "core/os/spin_lock.h"
 #include "core/register_core_types.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +75,53 @@ static void BM_EmitSignal(benchmark::State &p_state) {
 	p_state.SetItemsProcessed(p_state.iterations() * p_state.range(0));
 }
 BENCHMARK(BM_EmitSignal)->Arg(1)->Arg(10);
+
+// The locks an emission with one connection takes, and nothing else: the
+// source's signal lock (a recursive mutex) around finding the signal and
+// taking its snapshot, the object database's spin lock around looking up the
+// target, and the signal lock again to count the emission finished. The first
+// two are the locking rules of signals and of the object database; an atomic
+// count in place of the last lock measured the same. Read against
+// BM_EmitSignal/1: the difference is the emission's own work.
+static void BM_EmitSignalLockFloor(benchmark::State &p_state) {
+	Mutex signal_lock;
+	SpinLock object_db_lock;
+	uint32_t finished = 0;
+	for (auto _ : p_state) {
+		signal_lock.lock();
+		signal_lock.unlock();
+		object_db_lock.lock();
+		object_db_lock.unlock();
+		signal_lock.lock();
+		finished++;
+		signal_lock.unlock();
+	}
+	benchmark::DoNotOptimize(finished);
+	p_state.SetItemsProcessed(p_state.iterations());
+}
+BENCHMARK(BM_EmitSignalLockFloor);
+
+// The peer: one real virtual call with the same argument. The receiver is
+// hidden from the optimiser on every round, so the call can be neither
+// devirtualised nor hoisted.
+struct BenchSignalPeer {
+	int64_t total = 0;
+	virtual ~BenchSignalPeer() = default;
+	__attribute__((noinline)) virtual void add(int64_t p_amount) { total += p_amount; }
+};
+
+static void BM_EmitPeerVirtualCall(benchmark::State &p_state) {
+	BenchSignalPeer peer;
+	BenchSignalPeer *receiver = &peer;
+	for (auto _ : p_state) {
+		benchmark::DoNotOptimize(receiver);
+		receiver->add(1);
+		benchmark::ClobberMemory();
+	}
+	benchmark::DoNotOptimize(peer.total);
+	p_state.SetItemsProcessed(p_state.iterations());
+}
+BENCHMARK(BM_EmitPeerVirtualCall);
 
 // The same callables called one after another, as the emission does.
 static void BM_CallCallablesDirectly(benchmark::State &p_state) {
