@@ -150,6 +150,14 @@ class MethodBindSignature : public MethodBind {
 protected:
 	static constexpr int ARG_COUNT = sizeof...(P);
 
+	// Whether a call passes every argument, each of exactly its parameter's
+	// type (any type for a Variant parameter): the argument checks would
+	// accept such a call unchanged, so it may skip them.
+	template <size_t... Is>
+	static bool _arguments_exact(const Variant **p_args, int p_arg_count, std::index_sequence<Is...>) {
+		return p_arg_count == ARG_COUNT && ((KXTypeOf<P>::VARIANT_TYPE == Variant::NIL || p_args[Is]->get_type() == KXTypeOf<P>::VARIANT_TYPE) && ...);
+	}
+
 	Variant::Type compute_argument_type(int p_argument) const override {
 		if (p_argument < 0) {
 			return KXTypeOf<R>::VARIANT_TYPE;
@@ -201,6 +209,9 @@ public:
 		if (unlikely(p_object == nullptr)) {
 			r_error.error = Callable::CallError::CALL_ERROR_NULL_INSTANCE;
 			return Variant();
+		}
+		if (likely(this->_arguments_exact(p_args, p_arg_count, std::index_sequence_for<P...>{}))) {
+			return _invoke(p_object, p_args, std::index_sequence_for<P...>{});
 		}
 		const Variant *args[ARG_COUNT + 1];
 		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
@@ -256,6 +267,9 @@ class MethodBindStatic : public MethodBindSignature<R, P...> {
 public:
 
 	Variant call(Object *p_object, const Variant **p_args, int p_arg_count, Callable::CallError &r_error) const override {
+		if (likely(this->_arguments_exact(p_args, p_arg_count, std::index_sequence_for<P...>{}))) {
+			return _invoke(p_args, std::index_sequence_for<P...>{});
+		}
 		const Variant *args[ARG_COUNT + 1];
 		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
 			return Variant();
