@@ -242,6 +242,22 @@ bool is_direct_range(const int32_t *p_code) {
 	return space(p_code[1]) == STACK && space(p_code[4]) == STACK && space(p_code[2]) <= CONSTANT && space(p_code[3]) <= CONSTANT;
 }
 
+// Whether the operand list of an instruction with one (at p_code[1], its
+// length, then the address words) names stack slots only. p_available: the
+// words left in the code from p_code on.
+bool has_stack_operands_only(const int32_t *p_code, int32_t p_available) {
+	const int32_t count = p_available > 1 ? p_code[1] : -1;
+	if (count < 0 || count > p_available - 2) {
+		return false;
+	}
+	for (int32_t i = 0; i < count; i++) {
+		if ((uint32_t(p_code[2 + i]) >> KXScriptFunction::ADDR_BITS) != KXScriptFunction::ADDR_TYPE_STACK) {
+			return false;
+		}
+	}
+	return true;
+}
+
 // A call by name on a value: on its object straight away when the value
 // holds a reference to it (p_held), else through the value's own call.
 Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
@@ -675,6 +691,9 @@ LBL_DECODE:
 		const void *handler = dispatch_table[code[ip]];
 		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && is_direct_range(code + ip)) {
 			handler = &&LBL_ITERATE_RANGE_DIRECT;
+		}
+		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && has_stack_operands_only(code + ip, code_size - ip)) {
+			handler = &&LBL_CALL_STACK_OPERANDS;
 		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
@@ -1316,10 +1335,32 @@ LBL_DECODE:
 
 	// --- Calls by name and built-in functions -------------------------------------------
 
+#ifdef KXSCRIPT_VM_THREADED
+	// A call whose operands (arguments, base and target) are all stack slots
+	// loads them without the general address decoding.
+LBL_CALL_STACK_OPERANDS:
+	do {
+		const int32_t operand_count = code[ip + 1];
+		for (int32_t i = 0; i < operand_count; i++) {
+			instruction_args[i] = stack + code[ip + 2 + i];
+		}
+	} while (0);
+	goto call_operands_loaded;
+#endif
+
 	OPCODE(OPC_CALL)
 	OPCODE(OPC_CALL_RETURN)
 	OPCODE(OPC_CALL_ASYNC) do {
-		LOAD_INSTRUCTION_ARGS
+		const int32_t operand_count = code[ip + 1];
+		for (int32_t vm_i = 0; vm_i < operand_count; vm_i++) {
+			GET_VARIANT_PTR(vm_arg, vm_i + 2);
+			instruction_args[vm_i] = vm_arg;
+		}
+	} while (0);
+call_operands_loaded:
+	do {
+		const int32_t instr_arg_count = code[ip + 1];
+		const int32_t *plain = code + ip + 2 + instr_arg_count;
 		const int32_t argc = plain[0];
 		const StringName &method = global_names_ptr[plain[1]];
 		Variant *base = instruction_args[argc];
