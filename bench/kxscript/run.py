@@ -2,11 +2,12 @@
 """Times the five script programs in KXScript, Lua 5.4, LuaJIT (interpreter
 only) and CPython, and prints each runtime's time as a ratio to Lua 5.4.
 
-    bench/kxscript/run.py [--runs 3] [--cpu 2] [--kxrun build/release/tools/kxrun] [PROGRAM...]
+    bench/kxscript/run.py [--runs 3] [--cpu 2] [--time wall|cpu] [--kxrun build/release/tools/kxrun] [PROGRAM...]
 
-Each program runs --runs times pinned to one CPU (taskset); the median wall
-time is kept and the runtime's start-up (the median of its empty program) is
-subtracted. The result line of every runtime must match the others (the
+Each program runs --runs times pinned to one CPU (taskset); the median time
+is kept and the runtime's start-up (the median of its empty program) is
+subtracted. The time is the wall time, or with --time cpu the CPU time the
+run used (user + system), which a loaded machine disturbs less. The result line of every runtime must match the others (the
 KXScript version prints it on standard output, the others on standard
 error, followed by their own CPU time, which is ignored); a mismatch or a
 failed run is reported instead of a time.
@@ -14,6 +15,7 @@ failed run is reported instead of a time.
 
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -48,23 +50,39 @@ def result_line(completed):
     return line.split(" inner_cpu=")[0].strip()
 
 
-def time_once(command, cpu):
+def run_timed(command, measure):
+    """Runs a command; its completed process and the time it took (wall, or
+    user + system CPU time of the process with measure "cpu")."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    stdout, stderr = process.communicate()
+    elapsed = time.perf_counter() - start
+    if measure == "cpu":
+        # The process has been waited for: its usage is in the children's.
+        usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+        elapsed = usage.ru_utime + usage.ru_stime - run_timed.children_cpu
+        run_timed.children_cpu = usage.ru_utime + usage.ru_stime
+    return subprocess.CompletedProcess(command, process.returncode, stdout, stderr), elapsed
+
+
+run_timed.children_cpu = 0.0
+
+
+def time_once(command, cpu, measure="wall"):
     if cpu is not None and shutil.which("taskset"):
         command = ["taskset", "-c", str(cpu)] + command
-    start = time.perf_counter()
-    completed = subprocess.run(command, capture_output=True, text=True)
-    elapsed = time.perf_counter() - start
+    completed, elapsed = run_timed(command, measure)
     if completed.returncode != 0:
         sys.stderr.write("failed (%d): %s\n%s" % (completed.returncode, " ".join(command), completed.stderr))
         return None, None
     return elapsed, result_line(completed)
 
 
-def median_time(command, runs, cpu):
+def median_time(command, runs, cpu, measure="wall"):
     times = []
     line = None
     for _ in range(runs):
-        elapsed, line = time_once(command, cpu)
+        elapsed, line = time_once(command, cpu, measure)
         if elapsed is None:
             return None, None
         times.append(elapsed)
@@ -83,6 +101,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--cpu", type=int, default=min(2, (os.cpu_count() or 1) - 1))
+    parser.add_argument("--time", choices=["wall", "cpu"], default="wall")
     parser.add_argument("--kxrun", default=os.path.join(ROOT, "build", "release", "tools", "kxrun"))
     parser.add_argument("programs", nargs="*", default=PROGRAMS)
     args = parser.parse_args()
@@ -99,7 +118,7 @@ def main():
 
     startup = {}
     for name, command, suffix in available:
-        startup[name], _ = median_time(command + [os.path.join(HERE, "empty" + suffix)], args.runs, args.cpu)
+        startup[name], _ = median_time(command + [os.path.join(HERE, "empty" + suffix)], args.runs, args.cpu, args.time)
 
     names = [name for name, _, _ in available]
     header = "%-13s" % "program" + "".join("%22s" % name for name in names)
@@ -109,7 +128,7 @@ def main():
         seconds = {}
         lines = {}
         for name, command, suffix in available:
-            elapsed, line = median_time(command + [os.path.join(HERE, program + suffix)], args.runs, args.cpu)
+            elapsed, line = median_time(command + [os.path.join(HERE, program + suffix)], args.runs, args.cpu, args.time)
             if elapsed is not None and startup.get(name) is not None:
                 elapsed = max(elapsed - startup[name], 0.0)
             seconds[name] = elapsed
@@ -127,7 +146,8 @@ def main():
         print("%-13s" % program + "".join(cells))
         if reference is not None:
             print("%-13s%s" % ("", reference))
-    print("times: median of %d runs on CPU %s, start-up subtracted; (xN) = time / Lua 5.4 time" % (args.runs, args.cpu))
+    kind = "CPU times (user + system)" if args.time == "cpu" else "times"
+    print("%s: median of %d runs on CPU %s, start-up subtracted; (xN) = time / Lua 5.4 time" % (kind, args.runs, args.cpu))
 
 
 if __name__ == "__main__":
