@@ -242,16 +242,33 @@ bool is_direct_range(const int32_t *p_code) {
 	return space(p_code[1]) == STACK && space(p_code[4]) == STACK && space(p_code[2]) <= CONSTANT && space(p_code[3]) <= CONSTANT;
 }
 
-// Whether the operand list of an instruction with one (at p_code[1], its
-// length, then the address words) names stack slots only. p_available: the
-// words left in the code from p_code on.
-bool has_stack_operands_only(const int32_t *p_code, int32_t p_available) {
-	const int32_t count = p_available > 1 ? p_code[1] : -1;
-	if (count < 0 || count > p_available - 2) {
+// The number of leading address operands (the words after the opcode) an
+// instruction with a stack-operand handler has.
+int32_t stack_form_operand_count(int32_t p_opcode) {
+	switch (p_opcode) {
+		case OPC_JUMP_IF:
+		case OPC_JUMP_IF_NOT:
+			return 1;
+		case OPC_ASSIGN:
+		case OPC_GET_NAMED:
+		case OPC_SET_NAMED:
+			return 2;
+		case OPC_GET_INDEXED_VALIDATED:
+		case OPC_SET_INDEXED_VALIDATED:
+			return 3;
+		default:
+			return 0;
+	}
+}
+
+// Whether the p_count words after the opcode at p_code are all stack
+// addresses. p_available: the words left in the code from p_code on.
+bool leading_stack_operands(const int32_t *p_code, int32_t p_available, int32_t p_count) {
+	if (p_count <= 0 || p_count >= p_available) {
 		return false;
 	}
-	for (int32_t i = 0; i < count; i++) {
-		if ((uint32_t(p_code[2 + i]) >> KXScriptFunction::ADDR_BITS) != KXScriptFunction::ADDR_TYPE_STACK) {
+	for (int32_t i = 1; i <= p_count; i++) {
+		if ((uint32_t(p_code[i]) >> KXScriptFunction::ADDR_BITS) != KXScriptFunction::ADDR_TYPE_STACK) {
 			return false;
 		}
 	}
@@ -674,6 +691,20 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 #endif
 
+// A handler's twin for a position whose leading operands are all stack
+// slots: the same body with the operands reached directly.
+#define STACK_OPERAND_PTR(m_v, m_ofs) Variant *m_v = stack + code[ip + (m_ofs)]
+#ifdef KXSCRIPT_VM_THREADED
+#define STACK_FORM_HANDLER(m_name, m_body) \
+	LBL_STACK_FORM_##m_name:                \
+	do {                                    \
+		m_body(STACK_OPERAND_PTR)           \
+	} while (0);                            \
+	DISPATCH();
+#else
+#define STACK_FORM_HANDLER(m_name, m_body)
+#endif
+
 	KXScript *const outer_script = thread.running_script;
 	const bool counted = outer_script != script;
 	if (counted) {
@@ -692,8 +723,28 @@ LBL_DECODE:
 		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && is_direct_range(code + ip)) {
 			handler = &&LBL_ITERATE_RANGE_DIRECT;
 		}
-		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && has_stack_operands_only(code + ip, code_size - ip)) {
+		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size && leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1])) {
 			handler = &&LBL_CALL_STACK_OPERANDS;
+		}
+		const void *stack_form = nullptr;
+		switch (code[ip]) {
+#define STACK_FORM_CASE(m_name)                     \
+	case OPC_##m_name:                              \
+		stack_form = &&LBL_STACK_FORM_##m_name;     \
+		break;
+			STACK_FORM_CASE(ASSIGN)
+			STACK_FORM_CASE(JUMP_IF)
+			STACK_FORM_CASE(JUMP_IF_NOT)
+			STACK_FORM_CASE(GET_NAMED)
+			STACK_FORM_CASE(SET_NAMED)
+			STACK_FORM_CASE(GET_INDEXED_VALIDATED)
+			STACK_FORM_CASE(SET_INDEXED_VALIDATED)
+#undef STACK_FORM_CASE
+			default:
+				break;
+		}
+		if (stack_form != nullptr && leading_stack_operands(code + ip, code_size - ip, stack_form_operand_count(code[ip]))) {
+			handler = stack_form;
 		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
@@ -934,19 +985,23 @@ LBL_DECODE:
 	} while (0);
 	DISPATCH();
 
-	OPCODE(OPC_SET_INDEXED_VALIDATED) do {
-		GET_VARIANT_PTR(base, 1);
-		GET_VARIANT_PTR(index, 2);
-		GET_VARIANT_PTR(value, 3);
-		bool oob = false;
-		const int64_t position = VariantInternal::get_inline<int64_t>(*index);
-		indexed_setters_ptr[code[ip + 4]](base, position, value, &oob);
-		if (unlikely(oob)) {
-			VM_ERROR(vformat("Index %d is out of bounds of the %s being written.", position, kxscript_vm::type_text(*base)));
-		}
+#define SET_INDEXED_VALIDATED_BODY(m_operand) \
+		m_operand(base, 1); \
+		m_operand(index, 2); \
+		m_operand(value, 3); \
+		bool oob = false; \
+		const int64_t position = VariantInternal::get_inline<int64_t>(*index); \
+		indexed_setters_ptr[code[ip + 4]](base, position, value, &oob); \
+		if (unlikely(oob)) { \
+			VM_ERROR(vformat("Index %d is out of bounds of the %s being written.", position, kxscript_vm::type_text(*base))); \
+		} \
 		ip += 5;
+	OPCODE(OPC_SET_INDEXED_VALIDATED) do {
+		SET_INDEXED_VALIDATED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(SET_INDEXED_VALIDATED, SET_INDEXED_VALIDATED_BODY)
+#undef SET_INDEXED_VALIDATED_BODY
 
 	OPCODE(OPC_GET_KEYED) do {
 		GET_VARIANT_PTR(base, 1);
@@ -975,43 +1030,51 @@ LBL_DECODE:
 	} while (0);
 	DISPATCH();
 
-	OPCODE(OPC_GET_INDEXED_VALIDATED) do {
-		GET_VARIANT_PTR(base, 1);
-		GET_VARIANT_PTR(index, 2);
-		GET_VARIANT_PTR(dst, 3);
-		bool oob = false;
-		const int64_t position = VariantInternal::get_inline<int64_t>(*index);
-		indexed_getters_ptr[code[ip + 4]](base, position, dst, &oob);
-		if (unlikely(oob)) {
-			VM_ERROR(vformat("Index %d is out of bounds of the %s being read.", position, kxscript_vm::type_text(*base)));
-		}
+#define GET_INDEXED_VALIDATED_BODY(m_operand) \
+		m_operand(base, 1); \
+		m_operand(index, 2); \
+		m_operand(dst, 3); \
+		bool oob = false; \
+		const int64_t position = VariantInternal::get_inline<int64_t>(*index); \
+		indexed_getters_ptr[code[ip + 4]](base, position, dst, &oob); \
+		if (unlikely(oob)) { \
+			VM_ERROR(vformat("Index %d is out of bounds of the %s being read.", position, kxscript_vm::type_text(*base))); \
+		} \
 		ip += 5;
+	OPCODE(OPC_GET_INDEXED_VALIDATED) do {
+		GET_INDEXED_VALIDATED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(GET_INDEXED_VALIDATED, GET_INDEXED_VALIDATED_BODY)
+#undef GET_INDEXED_VALIDATED_BODY
 
-	OPCODE(OPC_SET_NAMED) do {
-		GET_VARIANT_PTR(base, 1);
-		GET_VARIANT_PTR(value, 2);
-		const StringName &name = global_names_ptr[code[ip + 3]];
-		bool valid = false;
-		Object *object = held_object(*base);
-		// A member variable of a KXScript instance without a setter, given a
-		// value its declared type takes as it is, is written in place.
-		Variant *member = instance_member(this, object, *base, code[ip + 3], true, name, runtime, value);
-		if (member != nullptr) {
-			assign_value(member, value);
-			valid = true;
-		} else if (object != nullptr) {
-			object->set(name, *value, &valid);
-		} else {
-			base->set_named(name, *value, valid);
-		}
-		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot set member '%s' of a value of type '%s' to a value of type '%s'.", String(name), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value)));
-		}
+#define SET_NAMED_BODY(m_operand) \
+		m_operand(base, 1); \
+		m_operand(value, 2); \
+		const StringName &name = global_names_ptr[code[ip + 3]]; \
+		bool valid = false; \
+		Object *object = held_object(*base); \
+		/* A member variable of a KXScript instance without a setter, given a */ \
+		/* value its declared type takes as it is, is written in place. */ \
+		Variant *member = instance_member(this, object, *base, code[ip + 3], true, name, runtime, value); \
+		if (member != nullptr) { \
+			assign_value(member, value); \
+			valid = true; \
+		} else if (object != nullptr) { \
+			object->set(name, *value, &valid); \
+		} else { \
+			base->set_named(name, *value, valid); \
+		} \
+		if (unlikely(!valid)) { \
+			VM_ERROR(vformat("Cannot set member '%s' of a value of type '%s' to a value of type '%s'.", String(name), kxscript_vm::type_text(*base), kxscript_vm::type_text(*value))); \
+		} \
 		ip += 4;
+	OPCODE(OPC_SET_NAMED) do {
+		SET_NAMED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(SET_NAMED, SET_NAMED_BODY)
+#undef SET_NAMED_BODY
 
 	OPCODE(OPC_SET_NAMED_VALIDATED) do {
 		GET_VARIANT_PTR(base, 1);
@@ -1021,28 +1084,32 @@ LBL_DECODE:
 	} while (0);
 	DISPATCH();
 
-	OPCODE(OPC_GET_NAMED) do {
-		GET_VARIANT_PTR(base, 1);
-		GET_VARIANT_PTR(dst, 2);
-		const StringName &name = global_names_ptr[code[ip + 3]];
-		Object *object = held_object(*base);
-		// A member variable of a KXScript instance without a getter is read
-		// in place.
-		const Variant *member = instance_member(this, object, *base, code[ip + 3], false, name, runtime, nullptr);
-		if (member != nullptr) {
-			assign_value(dst, member);
-			ip += 4;
-			break;
-		}
-		bool valid = false;
-		Variant result = object != nullptr ? object->get(name, &valid) : base->get_named(name, valid);
-		if (unlikely(!valid)) {
-			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base)));
-		}
-		move_value(dst, result);
+#define GET_NAMED_BODY(m_operand) \
+		m_operand(base, 1); \
+		m_operand(dst, 2); \
+		const StringName &name = global_names_ptr[code[ip + 3]]; \
+		Object *object = held_object(*base); \
+		/* A member variable of a KXScript instance without a getter is read */ \
+		/* in place. */ \
+		const Variant *member = instance_member(this, object, *base, code[ip + 3], false, name, runtime, nullptr); \
+		if (member != nullptr) { \
+			assign_value(dst, member); \
+			ip += 4; \
+			break; \
+		} \
+		bool valid = false; \
+		Variant result = object != nullptr ? object->get(name, &valid) : base->get_named(name, valid); \
+		if (unlikely(!valid)) { \
+			VM_ERROR(vformat("Cannot read member '%s' of a value of type '%s'.", String(name), kxscript_vm::type_text(*base))); \
+		} \
+		move_value(dst, result); \
 		ip += 4;
+	OPCODE(OPC_GET_NAMED) do {
+		GET_NAMED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(GET_NAMED, GET_NAMED_BODY)
+#undef GET_NAMED_BODY
 
 	OPCODE(OPC_GET_NAMED_VALIDATED) do {
 		GET_VARIANT_PTR(base, 1);
@@ -1106,13 +1173,17 @@ LBL_DECODE:
 
 	// --- Assignment and casts ---------------------------------------------------------
 
-	OPCODE(OPC_ASSIGN) do {
-		GET_VARIANT_PTR(dst, 1);
-		GET_VARIANT_PTR(src, 2);
-		assign_value(dst, src);
+#define ASSIGN_BODY(m_operand) \
+		m_operand(dst, 1); \
+		m_operand(src, 2); \
+		assign_value(dst, src); \
 		ip += 3;
+	OPCODE(OPC_ASSIGN) do {
+		ASSIGN_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(ASSIGN, ASSIGN_BODY)
+#undef ASSIGN_BODY
 
 	OPCODE(OPC_ASSIGN_NULL) do {
 		GET_VARIANT_PTR(dst, 1);
@@ -1681,17 +1752,25 @@ call_operands_loaded:
 	} while (0);
 	DISPATCH();
 
-	OPCODE(OPC_JUMP_IF) do {
-		GET_VARIANT_PTR(condition, 1);
+#define JUMP_IF_BODY(m_operand) \
+		m_operand(condition, 1); \
 		ip = condition_is_false(*condition) ? ip + 3 : code[ip + 2];
+	OPCODE(OPC_JUMP_IF) do {
+		JUMP_IF_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(JUMP_IF, JUMP_IF_BODY)
+#undef JUMP_IF_BODY
 
-	OPCODE(OPC_JUMP_IF_NOT) do {
-		GET_VARIANT_PTR(condition, 1);
+#define JUMP_IF_NOT_BODY(m_operand) \
+		m_operand(condition, 1); \
 		ip = condition_is_false(*condition) ? code[ip + 2] : ip + 3;
+	OPCODE(OPC_JUMP_IF_NOT) do {
+		JUMP_IF_NOT_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(JUMP_IF_NOT, JUMP_IF_NOT_BODY)
+#undef JUMP_IF_NOT_BODY
 
 	OPCODE(OPC_JUMP_TO_DEFAULT_ARGUMENT) do {
 		ip = default_argument_ptr[default_argument_index];
@@ -2329,6 +2408,8 @@ exit_function:
 	return retvalue;
 
 #undef VM_ERROR
+#undef STACK_OPERAND_PTR
+#undef STACK_FORM_HANDLER
 #undef WRITE_ITERATOR
 #undef GET_VARIANT_PTR
 #undef LOAD_INSTRUCTION_ARGS
