@@ -27,6 +27,10 @@ int32_t truncate32(double p_value);
 
 constexpr int UTILITY_FUNCTION_COUNT = 114;
 
+// The utility functions are one unit to their users: whichever file holds a
+// function, its reports name this source.
+constexpr const char *UTILITY_FUNCTION_SOURCE = "core/variant/variant_utility.cpp";
+
 // Reads an argument of the call and validated forms as its declared type
 // with the Variant conversions (no type check).
 template <typename T>

@@ -125,7 +125,8 @@ struct VariantUtilityGeneral {
 				KX_VARIANT_PACKED_TYPES(KX_TYPE_CONVERT)
 #undef KX_TYPE_CONVERT
 			case Variant::VARIANT_MAX:
-				ERR_FAIL_V_MSG(p_variant, "Invalid type argument p_to type_convert(), use the TYPE_* constants. Returning the unconverted Variant.");
+				print_error_full(__FUNCTION__, UTILITY_FUNCTION_SOURCE, __LINE__, "Method/function failed. Returning: p_variant", "Invalid type argument p_to type_convert(), use the TYPE_* constants. Returning the unconverted Variant.", false, ERROR_TYPE_ERROR);
+				return p_variant;
 			default:
 				return p_variant;
 		}
@@ -144,7 +145,10 @@ struct VariantUtilityGeneral {
 	static String error_string(int64_t p_error) { return error_name((int)(uint32_t)p_error); }
 
 	static String type_string(int64_t p_type) {
-		ERR_FAIL_INDEX_V_MSG((int)p_type, (int)Variant::VARIANT_MAX, "<invalid type>", "Invalid type argument p_to type_string(), use the TYPE_* constants.");
+		if ((int)p_type < 0 || (int)p_type >= (int)Variant::VARIANT_MAX) {
+			print_index_error(__FUNCTION__, UTILITY_FUNCTION_SOURCE, __LINE__, (int)p_type, (int)Variant::VARIANT_MAX, "(int)p_type", "(int)Variant::VARIANT_MAX", "Invalid type argument p_to type_string(), use the TYPE_* constants.");
+			return "<invalid type>";
+		}
 		return Variant::get_type_name(Variant::Type((int)p_type));
 	}
 

@@ -217,7 +217,7 @@ struct VariantUtilityPrint {
 			r_error.expected = 1;
 			return;
 		}
-		print_error_string(__FUNCTION__, __FILE__, __LINE__, variant_utility_join(p_args, p_argcount, nullptr), false, ERROR_TYPE_ERROR);
+		print_error_string(__FUNCTION__, UTILITY_FUNCTION_SOURCE, __LINE__, variant_utility_join(p_args, p_argcount, nullptr), false, ERROR_TYPE_ERROR);
 	}
 	static void push_warning(const Variant **p_args, int p_argcount, CallError &r_error) {
 		if (p_argcount < 1) {
@@ -225,7 +225,7 @@ struct VariantUtilityPrint {
 			r_error.expected = 1;
 			return;
 		}
-		print_error_string(__FUNCTION__, __FILE__, __LINE__, variant_utility_join(p_args, p_argcount, nullptr), false, ERROR_TYPE_WARNING);
+		print_error_string(__FUNCTION__, UTILITY_FUNCTION_SOURCE, __LINE__, variant_utility_join(p_args, p_argcount, nullptr), false, ERROR_TYPE_WARNING);
 	}
 };
 

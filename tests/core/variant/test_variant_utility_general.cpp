@@ -29,6 +29,7 @@ TEST_F(VariantUtilityGeneralTest, TypeofAndTypeString) {
 	EXPECT_EQ(take_err(), "");
 	EXPECT_EQ(call("type_string", { 39 }), Variant("<invalid type>"));
 	EXPECT_EQ(reports->function, "type_string");
+	EXPECT_EQ(reports->file, "core/variant/variant_utility.cpp");
 	EXPECT_EQ(reports->message, "Index (int)p_type = 39 is out of bounds ((int)Variant::VARIANT_MAX = 39).");
 	EXPECT_EQ(reports->detail, "Invalid type argument p_to type_string(), use the TYPE_* constants.");
 	// Only the low 32 bits count, as a signed value in the report.
@@ -75,6 +76,8 @@ TEST_F(VariantUtilityGeneralTest, TypeConvert) {
 	EXPECT_EQ(take_err(), "");
 	EXPECT_EQ(call("type_convert", { "x", 39 }), Variant("x"));
 	EXPECT_EQ(reports->function, "type_convert");
+	EXPECT_EQ(reports->file, "core/variant/variant_utility.cpp");
+	EXPECT_EQ(reports->message, "Method/function failed. Returning: p_variant");
 	EXPECT_EQ(reports->detail, "Invalid type argument p_to type_convert(), use the TYPE_* constants. Returning the unconverted Variant.");
 	take_err();
 }

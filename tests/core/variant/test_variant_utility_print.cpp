@@ -34,11 +34,13 @@ TEST_F(VariantUtilityPrintTest, VerboseOnlyWhenAsked) {
 TEST_F(VariantUtilityPrintTest, PushErrorAndWarning) {
 	call("push_error", { "a", 1 });
 	EXPECT_EQ(reports->function, "push_error");
+	EXPECT_EQ(reports->file, "core/variant/variant_utility.cpp");
 	EXPECT_EQ(reports->message, "a1");
 	EXPECT_EQ(reports->type, ERROR_TYPE_ERROR);
 	EXPECT_EQ(take_first_error_line(), "ERROR: a1");
 	call("push_warning", { "w" });
 	EXPECT_EQ(reports->function, "push_warning");
+	EXPECT_EQ(reports->file, "core/variant/variant_utility.cpp");
 	EXPECT_EQ(reports->type, ERROR_TYPE_WARNING);
 	EXPECT_EQ(take_first_error_line(), "WARNING: w");
 

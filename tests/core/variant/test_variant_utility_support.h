@@ -12,12 +12,13 @@
 
 class UtilityReportLogger : public Logger {
 public:
-	std::string function, message, detail;
+	std::string function, file, message, detail;
 	ErrorType type = ERROR_TYPE_ERROR;
 	int reports = 0;
 	void logv(const char *, va_list, bool) override {}
-	void log_error(const char *p_function, const char *, int, const char *p_message, const char *p_detail, bool, ErrorType p_type, const ScriptBacktraces &) override {
+	void log_error(const char *p_function, const char *p_file, int, const char *p_message, const char *p_detail, bool, ErrorType p_type, const ScriptBacktraces &) override {
 		function = p_function;
+		file = p_file;
 		message = p_message;
 		detail = p_detail;
 		type = p_type;
