@@ -3,6 +3,7 @@
 #include "modules/kxscript/kxscript_analyzer.h"
 #include "modules/kxscript/kxscript_compiler.h"
 #include "modules/kxscript/kxscript_parser.h"
+#include "modules/kxscript/kxscript_tokenizer.h"
 
 #include "core/io/file_access.h"
 #include "core/object/object_db.h"
@@ -223,7 +224,19 @@ Error KXScriptParserRef::raise_status(Status p_new_status) {
 					Error read_error = OK;
 					const String source = KXScriptCache::get_source_code(remapped, &read_error);
 					source_hash = KXScriptCache::hash_source(source);
-					result = read_error != OK ? read_error : get_parser()->parse(source, path);
+					if (read_error != OK) {
+						result = read_error;
+					} else {
+						// The reload that compiles the script parses the
+						// text again and reports what its literals' values
+						// cost (an integer past the 64-bit range); this parse
+						// for other scripts' analysis keeps quiet about it.
+						KXScriptTokenizerText tokenizer;
+						tokenizer.set_source_code(source);
+						tokenizer.set_cursor_position(-1, -1);
+						tokenizer.set_report_conversions(false);
+						result = get_parser()->parse_with_tokenizer(&tokenizer, path);
+					}
 				}
 			} break;
 			case PARSED:

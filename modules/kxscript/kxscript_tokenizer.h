@@ -215,6 +215,7 @@ class KXScriptTokenizerText : public KXScriptTokenizer {
 	LocalVector<LocalVector<int>> indent_stack_stack;
 	LocalVector<char32_t> paren_stack;
 	char32_t indent_char = 0;
+	bool report_conversions = true;
 
 	// The character p_offset places after the current one; U+0000 outside
 	// the source.
@@ -255,6 +256,12 @@ class KXScriptTokenizerText : public KXScriptTokenizer {
 
 public:
 	void set_source_code(const String &p_source_code);
+	// Whether an integer literal outside the 64-bit range is reported by the
+	// engine's conversion (the default) or only saturated without a word.
+	// A second scan of a text that a first scan has reported on (the script
+	// cache parses a file for other scripts' analysis, its compile parses it
+	// again) turns it off, so each literal is reported once.
+	void set_report_conversions(bool p_report) { report_conversions = p_report; }
 
 	int get_cursor_line() const override { return cursor_line; }
 	int get_cursor_column() const override { return cursor_column; }

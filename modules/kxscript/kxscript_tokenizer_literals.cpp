@@ -3,6 +3,8 @@
 #include "core/string/char_utils.h"
 #include "core/string/node_path.h"
 
+#include <cstdint>
+
 // The literal readers of the text tokenizer: numbers, strings (with their
 // StringName and NodePath forms), identifiers and keywords, annotations.
 // Each is entered after the scan loop consumed the token's first character.
@@ -23,6 +25,37 @@ bool KXScriptTokenizerText::is_identifier_continue(char32_t p_char) {
 
 static bool is_bidi_control(char32_t p_char) {
 	return p_char == 0x200E || p_char == 0x200F || (p_char >= 0x202A && p_char <= 0x202E) || (p_char >= 0x2066 && p_char <= 0x2069);
+}
+
+// Whether the text of an integer literal (an optional sign, the base's
+// prefix, digits without separators) lies outside the signed 64-bit range.
+// r_saturated is then the end of the range the engine's conversions give for
+// it: the largest value, or the smallest for a negative text.
+static bool integer_text_out_of_range(const String &p_number, int p_base, int64_t &r_saturated) {
+	const char32_t *chars = p_number.get_data();
+	const int count = p_number.length();
+	int i = 0;
+	bool negative = false;
+	if (i < count && (chars[i] == '-' || chars[i] == '+')) {
+		negative = chars[i] == '-';
+		i++;
+	}
+	if (p_base != 10) {
+		i += 2; // The "0x" or "0b" every such literal starts with.
+	}
+	// The magnitude of the smallest value is one more than the largest's.
+	const uint64_t limit = negative ? uint64_t(1) << 63 : uint64_t(INT64_MAX);
+	uint64_t magnitude = 0;
+	for (; i < count; i++) {
+		const char32_t c = chars[i];
+		const uint64_t digit = is_digit(c) ? uint64_t(c - '0') : uint64_t((c | 0x20) - 'a' + 10);
+		if (magnitude > (limit - digit) / uint64_t(p_base)) {
+			r_saturated = negative ? INT64_MIN : INT64_MAX;
+			return true;
+		}
+		magnitude = magnitude * uint64_t(p_base) + digit;
+	}
+	return false;
 }
 
 KXScriptTokenizer::Token KXScriptTokenizerText::scan_number() {
@@ -144,7 +177,10 @@ KXScriptTokenizer::Token KXScriptTokenizerText::scan_number() {
 	}
 
 	Variant value;
-	if (base == 16) {
+	int64_t saturated = 0;
+	if (!report_conversions && !has_decimal && !has_exponent && integer_text_out_of_range(number, base, saturated)) {
+		value = saturated;
+	} else if (base == 16) {
 		value = number.hex_to_int();
 	} else if (base == 2) {
 		value = number.bin_to_int();

@@ -2,6 +2,7 @@
 // identifiers and annotations.
 
 #include "kxscript_token_test_util.h"
+#include "support/capture_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,53 @@ TEST(KXScriptTokenizerLiterals, NumberValueTypes) {
 		EXPECT_EQ(tokens[0].literal.get_type(), c.value.get_type()) << c.source;
 		EXPECT_EQ(tokens[0].literal, c.value) << c.source;
 		EXPECT_EQ(utf8(tokens[0].source), c.source);
+	}
+}
+
+class KXScriptTokenizerIntegerRange : public CaptureTest {
+protected:
+	// The value of the text's single literal, and what the scan reported.
+	Variant scan_literal(const char *p_source, bool p_report, std::string &r_report) {
+		KXScriptTokenizerText tokenizer;
+		tokenizer.set_source_code(p_source);
+		tokenizer.set_report_conversions(p_report);
+		const KXToken token = tokenizer.scan();
+		r_report = take_err();
+		EXPECT_EQ(token.type, KXToken::LITERAL) << p_source;
+		return token.literal;
+	}
+};
+
+// An integer literal past the 64-bit range takes the nearest end of the range
+// and is reported by the engine's conversion; a quiet scan gives the same
+// value without the report.
+TEST_F(KXScriptTokenizerIntegerRange, SaturatesAndReportsOnlyWhenAsked) {
+	const std::string one_and_63_zeros = "0b1" + std::string(63, '0');
+	struct RangeCase {
+		std::string source;
+		int64_t value;
+		bool out_of_range;
+	};
+	const RangeCase cases[] = {
+		{ "9223372036854775807", INT64_MAX, false },
+		{ "9223372036854775808", INT64_MAX, true },
+		{ "99999999999999999999", INT64_MAX, true },
+		{ "-9223372036854775808", INT64_MIN, false },
+		{ "-9223372036854775809", INT64_MIN, true },
+		{ "0x7FFF_FFFF_FFFF_FFFF", INT64_MAX, false },
+		{ "0x8000000000000000", INT64_MAX, true },
+		{ "-0x8000000000000000", INT64_MIN, false },
+		{ "-0x8000000000000001", INT64_MIN, true },
+		{ one_and_63_zeros, INT64_MAX, true },
+		{ "-" + one_and_63_zeros, INT64_MIN, false },
+		{ one_and_63_zeros + "0", INT64_MAX, true },
+	};
+	for (const RangeCase &c : cases) {
+		std::string report;
+		EXPECT_EQ(scan_literal(c.source.c_str(), true, report), Variant(c.value)) << c.source;
+		EXPECT_EQ(report.find("as a 64-bit signed integer, since the value is too ") != std::string::npos, c.out_of_range) << c.source << report;
+		EXPECT_EQ(scan_literal(c.source.c_str(), false, report), Variant(c.value)) << c.source;
+		EXPECT_EQ(report, "") << c.source;
 	}
 }
 

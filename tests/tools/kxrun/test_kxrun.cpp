@@ -4,6 +4,8 @@
 
 #include "tools/kxrun/kxrun_process.h"
 
+#include "support/report_text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -563,6 +565,20 @@ TEST(KXRunUsage, ObjectLeftUnfreedIsAWarningOnly) {
 	EXPECT_EQ(output.out, "made Object\n");
 	EXPECT_EQ(output.err.rfind("WARNING: 1 ObjectDB instance was leaked at exit", 0), 0u) << output.err;
 	EXPECT_EQ(output.err.find("LeakSanitizer"), std::string::npos) << output.err;
+	EXPECT_EQ(output.status, 0);
+}
+
+TEST(KXRunReports, IntegerLiteralPastTheRangeIsReportedOnce) {
+	// The script cache parses the file before its compile parses it again;
+	// each literal's conversion is still reported once.
+	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/integer_range.kx" });
+	EXPECT_EQ(output.out, "9223372036854775807 9223372036854775807 -9223372036854775808\n");
+	const std::vector<std::string> expected = {
+		"ERROR: Cannot represent 99999999999999999999 as a 64-bit signed integer, since the value is too large.",
+		"ERROR: Cannot represent 0x10000000000000000 as a 64-bit signed integer, since the value is too large.",
+		"ERROR: Cannot represent -9223372036854775809 as a 64-bit signed integer, since the value is too small.",
+	};
+	EXPECT_EQ(report_heads(output.err), expected) << output.err;
 	EXPECT_EQ(output.status, 0);
 }
 
