@@ -23,6 +23,11 @@ int main(int argc, char **argv) {
 		fprintf(stderr, "Usage: kxrun FILE.kx [FUNCTION]\n");
 		return 2;
 	}
+	if (argv[1][0] == '\0') {
+		// Joined to the working folder, an empty path would name the folder.
+		fprintf(stderr, "kxrun: the script path is empty.\n");
+		return 2;
+	}
 
 	int status = 0;
 	{
