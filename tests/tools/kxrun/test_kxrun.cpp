@@ -541,6 +541,15 @@ TEST(KXRunUsage, WrongArgumentCountIsAUsageError) {
 	}
 }
 
+TEST(KXRunUsage, EmptyScriptPathIsAUsageError) {
+	for (const std::vector<std::string> &arguments : { std::vector<std::string>{ "" }, std::vector<std::string>{ "", "main" } }) {
+		const KXRunOutput output = run_kxrun(arguments, KELVO_E2E_DIR);
+		EXPECT_EQ(output.out, "");
+		EXPECT_EQ(output.err, "kxrun: the script path is empty.\n");
+		EXPECT_EQ(output.status, 2);
+	}
+}
+
 TEST(KXRunUsage, ScriptPathsMayBeRelativeOrRoundabout) {
 	// The script's folder becomes "res://" whatever the path looks like.
 	for (const char *path : { "fib.kx", "./fib.kx", "../e2e/./fib.kx", KELVO_E2E_DIR "/../e2e/fib.kx" }) {
@@ -580,6 +589,18 @@ TEST(KXRunReports, IntegerLiteralPastTheRangeIsReportedOnce) {
 	};
 	EXPECT_EQ(report_heads(output.err), expected) << output.err;
 	EXPECT_EQ(output.status, 0);
+}
+
+TEST(KXRunUsage, FolderGivenAsTheScriptIsReportedOnce) {
+	for (const char *path : { "script_classes", "script_classes/", "." }) {
+		const KXRunOutput output = run_kxrun({ path }, KELVO_E2E_DIR);
+		EXPECT_EQ(output.out, "") << path;
+		const std::vector<std::string> heads = report_heads(output.err);
+		ASSERT_EQ(heads.size(), 1u) << path << "\n" << output.err;
+		EXPECT_EQ(heads[0].rfind("ERROR: Attempt to open script 'res://", 0), 0u) << heads[0];
+		EXPECT_NE(heads[0].find("' resulted in error 'Can't open file'."), std::string::npos) << heads[0];
+		EXPECT_EQ(output.status, 1) << path;
+	}
 }
 
 TEST(KXRunUsage, MissingFileFails) {
