@@ -548,6 +548,7 @@ Error KXScript::reload(bool p_keep_state) {
 		}
 	}
 
+	const bool was_valid = valid;
 	valid = false;
 	KXScriptNameCache::changed();
 
@@ -582,19 +583,16 @@ Error KXScript::reload(bool p_keep_state) {
 		return ERR_PARSE_ERROR;
 	}
 
-	// Where each member of the live instances sits now, so a kept-state
-	// recompile can carry the values over by name to the new layout.
-	HashMap<StringName, int> old_member_indices;
-	if (has_instances) {
-		for (const KeyValue<StringName, MemberInfo> &E : member_indices) {
-			old_member_indices[E.key] = E.value.index;
-		}
-	}
+	// Where each member of the live instances of this class and its inner
+	// classes sits now, so a kept-state recompile can carry the values over
+	// by name to the new layout.
+	LocalVector<MemberLayout> old_layouts;
+	record_member_layouts(old_layouts);
 
 	KXScriptCompiler compiler;
 	err = compiler.compile(&parser, this, p_keep_state);
-	if (err == OK && has_instances) {
-		remap_instance_members(old_member_indices);
+	if (err == OK) {
+		remap_recorded_instances(old_layouts);
 	}
 	if (err == OK) {
 		err = KXScriptCache::get_singleton() != nullptr ? KXScriptCache::finish_compiling(source_path) : OK;
@@ -612,6 +610,10 @@ Error KXScript::reload(bool p_keep_state) {
 
 	err = run_static_init();
 	reloading = false;
+	// Only a class that was compiled before has scripts built on its layout.
+	if (was_valid) {
+		recompile_derived_scripts(old_layouts);
+	}
 	return err;
 }
 

@@ -17,6 +17,7 @@
 #include "core/reporting/error_macros.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
+#include "core/templates/local_vector.h"
 #include "core/templates/rb_set.h"
 #include "core/templates/self_list.h"
 
@@ -148,6 +149,22 @@ public:
 	// Carries the member values of live instances over to the layout a
 	// kept-state recompile made, by member name; new members start as nil.
 	void remap_instance_members(const HashMap<StringName, int> &p_old_indices);
+	// The member layout (name to index) of one class as it was before a
+	// recompile.
+	struct MemberLayout {
+		Ref<KXScript> script;
+		HashMap<StringName, int> indices;
+	};
+	// Appends the layouts of this class and of its inner classes, recursively.
+	void record_member_layouts(LocalVector<MemberLayout> &r_layouts);
+	// Carries the live instances of each recorded class over to the layout
+	// the recompile made for it.
+	static void remap_recorded_instances(const LocalVector<MemberLayout> &p_layouts);
+	// Recompiles, with kept state, the scripts of other files that extend a
+	// recorded class whose layout changed: their own members sit after the
+	// base's, so their layout, their functions and their live instances
+	// (remapped by name) follow the base.
+	void recompile_derived_scripts(const LocalVector<MemberLayout> &p_layouts);
 	// Points every registered function pointer at its replacement (null when
 	// the table has none), then does the same for the inner classes.
 	void redirect_updatable_func_ptrs(const HashMap<KXScriptFunction *, KXScriptFunction *> &p_replacements);

@@ -3,6 +3,7 @@
 // functions were deleted leaves no callable pointing at them, and a reload
 // is refused while one of the script's functions is running.
 
+#include "kxscript_analyzer_files.h"
 #include "kxscript_script_fixture.h"
 
 #include "modules/kxscript/kxscript_analyzer.h"
@@ -181,6 +182,104 @@ TEST_F(KXScriptReloadTest, KeptStateReloadCarriesMembersOverByName) {
 	EXPECT_EQ(object->get("w"), Variant());
 	EXPECT_EQ(object->call("bump"), Variant(9));
 	EXPECT_EQ(object->get("z"), Variant(9));
+	EXPECT_EQ(take_err(), "");
+}
+
+// The instances of an inner class follow the layout its recompile made,
+// as those of the file's main class do.
+TEST_F(KXScriptReloadTest, KeptStateReloadCarriesInnerClassMembersOverByName) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile("class Inner:\n\tvar x = 7\n", &error);
+	ASSERT_EQ(error, OK) << take_err();
+	ASSERT_TRUE(script->subclasses.has("Inner"));
+	Callable::CallError call_error;
+	const Variant made = script->subclasses["Inner"]->_new(nullptr, 0, call_error);
+	Object *object = made;
+	ASSERT_NE(object, nullptr);
+	object->set("x", 8);
+
+	script->set_source_code("class Inner:\n\tvar w = -1\n\tvar x = 7\n\tfunc get_x():\n\t\treturn x\n");
+	ASSERT_EQ(script->reload(true), OK) << take_err();
+	EXPECT_EQ(object->get("w"), Variant());
+	EXPECT_EQ(object->call("get_x"), Variant(8));
+	EXPECT_EQ(take_err(), "");
+}
+
+// Scripts of "res://" files, served from memory, so one can extend another.
+class KXScriptDerivedReloadTest : public KXScriptReloadTest {
+protected:
+	void SetUp() override {
+		KXScriptReloadTest::SetUp();
+		KXScriptTestFiles::install();
+	}
+	void TearDown() override {
+		KXScriptReloadTest::TearDown();
+		KXScriptTestFiles::uninstall();
+	}
+	static Ref<KXScript> load(const char *p_path) {
+		Error error = FAILED;
+		Ref<KXScript> script = KXScriptCache::get_compiled_script(p_path, error);
+		EXPECT_EQ(error, OK) << p_path;
+		return script;
+	}
+	static Variant make(const Ref<KXScript> &p_script) {
+		Callable::CallError call_error;
+		return p_script->_new(nullptr, 0, call_error);
+	}
+};
+
+// A kept-state reload of a base script that moves its members shifts the
+// layout of the scripts that extend it, down to a grandchild: their live
+// instances keep their values by name (a member new in the base is nil),
+// the methods of every level read the right slots, and new instances get
+// the new defaults.
+TEST_F(KXScriptDerivedReloadTest, ScriptsExtendingAReloadedBaseFollowItsLayout) {
+	KXScriptTestFiles::files()["res://layout_base.kx"] = "var a = 1\nfunc get_a():\n\treturn a\n";
+	KXScriptTestFiles::files()["res://layout_derived.kx"] =
+			"extends \"res://layout_base.kx\"\n"
+			"var own = 5\n"
+			"func sum():\n"
+			"\treturn a + own\n";
+	KXScriptTestFiles::files()["res://layout_leaf.kx"] =
+			"extends \"res://layout_derived.kx\"\n"
+			"var leaf = 9\n"
+			"func all():\n"
+			"\treturn [a, own, leaf]\n";
+	const Ref<KXScript> leaf = load("res://layout_leaf.kx");
+	const Ref<KXScript> derived = load("res://layout_derived.kx");
+	const Ref<KXScript> base = load("res://layout_base.kx");
+	ASSERT_TRUE(leaf.is_valid() && derived.is_valid() && base.is_valid()) << take_err();
+	const Variant d = make(derived);
+	const Variant l = make(leaf);
+	Object *derived_object = d;
+	Object *leaf_object = l;
+	ASSERT_TRUE(derived_object != nullptr && leaf_object != nullptr) << take_err();
+	derived_object->set("a", 10);
+	derived_object->set("own", 50);
+	leaf_object->set("a", 20);
+	leaf_object->set("own", 60);
+	leaf_object->set("leaf", 90);
+
+	const char *moved = "var inserted = 2\nvar a = 1\nfunc get_a():\n\treturn a\n";
+	KXScriptTestFiles::files()["res://layout_base.kx"] = moved;
+	base->set_source_code(moved);
+	ASSERT_EQ(base->reload(true), OK) << take_err();
+
+	EXPECT_EQ(derived_object->get("a"), Variant(10));
+	EXPECT_EQ(derived_object->get("own"), Variant(50));
+	EXPECT_EQ(derived_object->get("inserted"), Variant());
+	EXPECT_EQ(derived_object->call("get_a"), Variant(10));
+	EXPECT_EQ(derived_object->call("sum"), Variant(60));
+	EXPECT_EQ(leaf_object->get("inserted"), Variant());
+	EXPECT_EQ(leaf_object->call("get_a"), Variant(20));
+	EXPECT_EQ(leaf_object->call("sum"), Variant(80));
+	EXPECT_EQ(leaf_object->call("all"), Variant(Array({ 20, 60, 90 })));
+
+	const Variant fresh = make(leaf);
+	Object *fresh_object = fresh;
+	ASSERT_NE(fresh_object, nullptr);
+	EXPECT_EQ(fresh_object->call("all"), Variant(Array({ 1, 5, 9 })));
+	EXPECT_EQ(fresh_object->get("inserted"), Variant(2));
 	EXPECT_EQ(take_err(), "");
 }
 
