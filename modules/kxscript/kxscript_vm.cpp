@@ -745,6 +745,11 @@ LBL_DECODE:
 		}
 		if (stack_form != nullptr && leading_stack_operands(code + ip, code_size - ip, stack_form_operand_count(code[ip]))) {
 			handler = stack_form;
+			// An element read of an Array (the validated getter of Array
+			// bases) copies the element itself.
+			if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
+				handler = &&LBL_GET_ARRAY_ELEMENT;
+			}
 		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
@@ -1046,6 +1051,31 @@ LBL_DECODE:
 	} while (0);
 	DISPATCH();
 	STACK_FORM_HANDLER(GET_INDEXED_VALIDATED, GET_INDEXED_VALIDATED_BODY)
+#ifdef KXSCRIPT_VM_THREADED
+	// The stack form of an Array element read: an index in range (negative
+	// ones count from the end) into another slot copies the element here;
+	// anything else goes through the getter, which reports the fault.
+LBL_GET_ARRAY_ELEMENT:
+	do {
+		Variant *array_base = stack + code[ip + 1];
+		Variant *element_dst = stack + code[ip + 3];
+		if (likely(array_base->get_type() == Variant::ARRAY && element_dst != array_base)) {
+			const Array &array = *VariantInternal::get_ptr<Array>(array_base);
+			const int64_t size = array.size();
+			int64_t position = VariantInternal::get_inline<int64_t>(stack[code[ip + 2]]);
+			if (position < 0) {
+				position += size;
+			}
+			if (likely(position >= 0 && position < size)) {
+				assign_value(element_dst, &array[int(position)]);
+				ip += 5;
+				break;
+			}
+		}
+		GET_INDEXED_VALIDATED_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+#endif
 #undef GET_INDEXED_VALIDATED_BODY
 
 #define SET_NAMED_BODY(m_operand) \

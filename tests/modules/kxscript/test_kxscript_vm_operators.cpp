@@ -7,6 +7,7 @@
 #include "kxscript_script_fixture.h"
 
 #include "modules/kxscript/kxscript_opcodes.h"
+#include "support/report_text.h"
 
 #include <cmath>
 #include <limits>
@@ -143,6 +144,65 @@ TEST_F(KXScriptOperatorTest, NumberOperatorsReachConstantAndMemberOperands) {
 		for (size_t i = 0; i < expected.size(); i++) {
 			EXPECT_EQ(result[i], expected[i]) << "element " << i;
 		}
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+// Element reads of typed Arrays held in variables: an index counts from
+// the end when negative; one past either end is the script error of the
+// read, on the first run of the instruction and on the runs after it.
+TEST_F(KXScriptOperatorTest, ArrayElementReadsFromVariables) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func at(a: Array[float], i: int) -> float:\n"
+			"\tvar x := a[i]\n"
+			"\treturn x\n"
+			"static func nested(a: Array[Array], i: int) -> Array:\n"
+			"\tvar x := a[i]\n"
+			"\treturn x\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Array floats;
+	floats.set_typed(Variant::FLOAT, StringName(), Variant());
+	floats.push_back(0.5);
+	floats.push_back(1.5);
+	floats.push_back(2.5);
+	struct Case {
+		int64_t index;
+		Variant expected;
+		const char *error;
+	};
+	const Case cases[] = {
+		{ 1, 1.5, "" },
+		{ -1, 2.5, "" },
+		{ -3, 0.5, "" },
+		{ 3, 0.0, "SCRIPT ERROR: Index 3 is out of bounds of the Array being read." },
+		{ -4, 0.0, "SCRIPT ERROR: Index -4 is out of bounds of the Array being read." },
+	};
+	for (int run = 0; run < 2; run++) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE("index " + std::to_string(c.index) + ", run " + std::to_string(run));
+			const Variant array = floats;
+			const Variant index = c.index;
+			const Variant *args[2] = { &array, &index };
+			Callable::CallError call_error;
+			EXPECT_EQ(script->call_method("at", args, 2, call_error), c.expected);
+			const std::vector<std::string> heads = report_heads(take_err());
+			EXPECT_EQ(heads.empty() ? std::string() : heads[0], std::string(c.error));
+		}
+	}
+	Array inner;
+	inner.push_back(7);
+	Array outer;
+	outer.set_typed(Variant::ARRAY, StringName(), Variant());
+	outer.push_back(inner);
+	const Variant array = outer;
+	const Variant index = int64_t(0);
+	const Variant *args[2] = { &array, &index };
+	Callable::CallError call_error;
+	for (int run = 0; run < 2; run++) {
+		const Variant result = script->call_method("nested", args, 2, call_error);
+		EXPECT_TRUE(Array(result).is_same_instance(inner));
 	}
 	EXPECT_EQ(take_err(), "");
 }
