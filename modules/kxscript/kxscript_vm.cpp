@@ -745,6 +745,11 @@ LBL_DECODE:
 		}
 		if (stack_form != nullptr && leading_stack_operands(code + ip, code_size - ip, stack_form_operand_count(code[ip]))) {
 			handler = stack_form;
+			// A copy between two slots whose source is cleared right after
+			// (a temporary handed to a variable) moves the value instead.
+			if (code[ip] == OPC_ASSIGN && ip + 4 < code_size && code[ip + 3] == OPC_ASSIGN_NULL && code[ip + 4] == code[ip + 2] && code[ip + 1] != code[ip + 2]) {
+				handler = &&LBL_ASSIGN_MOVE;
+			}
 			// An element read of an Array (the validated getter of Array
 			// bases) copies the element itself.
 			if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
@@ -1213,6 +1218,15 @@ LBL_GET_ARRAY_ELEMENT:
 	} while (0);
 	DISPATCH();
 	STACK_FORM_HANDLER(ASSIGN, ASSIGN_BODY)
+#ifdef KXSCRIPT_VM_THREADED
+	// A copy and the clearing of its source, run as one move.
+LBL_ASSIGN_MOVE:
+	do {
+		move_value(stack + code[ip + 1], stack[code[ip + 2]]);
+		ip += 5;
+	} while (0);
+	DISPATCH();
+#endif
 #undef ASSIGN_BODY
 
 	OPCODE(OPC_ASSIGN_NULL) do {

@@ -2,7 +2,8 @@
 // own handlers (also together with the copy of the result that follows):
 // each result equals the operator table's own evaluation of the same
 // operands, overflow, division by zero and NaN included, also when the
-// instruction runs a second time.
+// instruction runs a second time. Array element reads and temporaries
+// handed to variables, which have handlers of their own too.
 
 #include "kxscript_script_fixture.h"
 
@@ -203,6 +204,46 @@ TEST_F(KXScriptOperatorTest, ArrayElementReadsFromVariables) {
 	for (int run = 0; run < 2; run++) {
 		const Variant result = script->call_method("nested", args, 2, call_error);
 		EXPECT_TRUE(Array(result).is_same_instance(inner));
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+// A temporary holding an object, copied into a typed variable and cleared
+// right after: the variable holds the same object, and no reference is
+// gained or lost on the way.
+TEST_F(KXScriptOperatorTest, TemporariesHandedToVariablesKeepTheirReferences) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"class Box:\n"
+			"\tvar v := 1\n"
+			"static func make() -> Box:\n"
+			"\treturn Box.new()\n"
+			"static func pick(a: Array[Box], i: int) -> Box:\n"
+			"\tvar b: Box = a[i]\n"
+			"\tvar c: Box = a[i]\n"
+			"\tb = c\n"
+			"\treturn b\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Callable::CallError call_error;
+	const Variant box = script->call_method("make", nullptr, 0, call_error);
+	RefCounted *object = Object::cast_to<RefCounted>(box.get_validated_object());
+	ASSERT_NE(object, nullptr);
+	Array boxes;
+	boxes.set_typed(Variant::OBJECT, StringName("RefCounted"), box.get_validated_object()->get_script());
+	boxes.push_back(box);
+	const int baseline = object->get_reference_count();
+	const Variant array = boxes;
+	const Variant index = int64_t(-1);
+	const Variant *args[2] = { &array, &index };
+	for (int run = 0; run < 3; run++) {
+		{
+			const Variant picked = script->call_method("pick", args, 2, call_error);
+			ASSERT_EQ(call_error.error, Callable::CallError::CALL_OK);
+			EXPECT_EQ(picked.get_validated_object(), object);
+			EXPECT_EQ(object->get_reference_count(), baseline + 1);
+		}
+		EXPECT_EQ(object->get_reference_count(), baseline);
 	}
 	EXPECT_EQ(take_err(), "");
 }
