@@ -11,6 +11,15 @@ bool KXScriptUtilityCallable::compare_less(const CallableCustom *p_a, const Call
 	return p_a->hash() < p_b->hash();
 }
 
+const KXScriptUtilityCallable *KXScriptUtilityCallable::from_callable(const Callable &p_callable) {
+	if (!p_callable.is_custom()) {
+		return nullptr;
+	}
+	// Only this class hands out this comparator.
+	const CallableCustom *custom = p_callable.get_custom();
+	return custom->get_equal_function() == compare_equal ? static_cast<const KXScriptUtilityCallable *>(custom) : nullptr;
+}
+
 String KXScriptUtilityCallable::get_as_text() const {
 	const char *scope_text = "<invalid scope>";
 	if (scope == SCOPE_KXSCRIPT) {

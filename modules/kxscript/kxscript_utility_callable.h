@@ -36,6 +36,8 @@ public:
 	int get_argument_count(bool &r_is_valid) const override;
 
 	Scope get_scope() const { return scope; }
+	// The utility callable p_callable holds, or null when it holds another kind.
+	static const KXScriptUtilityCallable *from_callable(const Callable &p_callable);
 
 	explicit KXScriptUtilityCallable(const StringName &p_function_name);
 };

@@ -1504,7 +1504,7 @@ call_operands_loaded:
 		// The result is built in place by whichever call runs.
 		Variant result = target != nullptr ? target->execute(target_instance, ARGS, argc, ce) : call_by_name(held, *base, method, ARGS, argc, ce);
 		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
-			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce));
+			VM_ERROR(kxscript_vm::call_error(*base, method, ARGS, argc, ce, result));
 		}
 		if (code[ip] != OPC_CALL) {
 			move_value(instruction_args[argc + 1], result);

@@ -4,6 +4,7 @@
 #include "core/object/script_instance.h"
 #include "core/object/script_language.h"
 #include "core/variant/container_type_validate.h"
+#include "modules/kxscript/kxscript_utility_callable.h"
 #include "modules/kxscript/kxscript_vm_runtime.h"
 
 namespace kxscript_vm {
@@ -105,13 +106,20 @@ String operator_error(Variant::Operator p_operator, const Variant &p_left, const
 	return vformat("Invalid operands '%s' and '%s' for operator '%s'.", type_text(p_left), type_text(p_right), Variant::get_operator_name(p_operator));
 }
 
-String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error) {
+String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error, const Variant &p_result) {
 	// A callable's "call" hands its arguments on unchanged: the failure is
 	// the target's, so name the target rather than "call" (when the target
 	// has a name: a lambda whose function is gone has none).
 	static const StringName call_name("call");
 	if (p_base.get_type() == Variant::CALLABLE && p_method == call_name) {
 		const Callable callable = p_base;
+		// A built-in or utility function used as a value that left its own
+		// message in the result fails as a direct call of it does.
+		const KXScriptUtilityCallable *utility = p_result.get_type() == Variant::STRING ? KXScriptUtilityCallable::from_callable(callable) : nullptr;
+		if (utility != nullptr && utility->get_scope() != KXScriptUtilityCallable::SCOPE_INVALID) {
+			const char *kind = utility->get_scope() == KXScriptUtilityCallable::SCOPE_KXSCRIPT ? "built-in function" : "utility function";
+			return function_call_error(kind, callable.get_method(), p_args, p_argcount, p_error, p_result);
+		}
 		if (callable.get_method() != StringName()) {
 			return vformat("Invalid call on a value of type 'Callable': %s.", Variant::get_callable_error_text(callable, p_args, p_argcount, p_error));
 		}

@@ -25,7 +25,7 @@ String type_text(const Variant &p_value);
 // end of an array is reported as the range fault it is.
 String keyed_error(const Variant &p_base, const Variant &p_key, const Variant *p_value);
 String operator_error(Variant::Operator p_operator, const Variant &p_left, const Variant &p_right, const Variant &p_result);
-String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error);
+String call_error(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, const Callable::CallError &p_error, const Variant &p_result = Variant());
 String function_call_error(const String &p_kind, const StringName &p_name, const Variant **p_args, int p_argcount, const Callable::CallError &p_error, const Variant &p_result);
 String construct_error(Variant::Type p_type, const Variant **p_args, int p_argcount);
 

@@ -510,6 +510,17 @@ A 1 Vector2 File not found
 			1 },
 	{ "EngineSingletons", "builtin_values.kx", "engine_singletons", "1970-01-01T00:00:00 946684800\ntrue true\n", "", 0 },
 	{ "EmitSignalResult", "builtin_values.kx", "emit_signal_result", "pinged\n2 0\n", "", 0 },
+	{ "BuiltinFunctionCallables", "utility_callables.kx", nullptr, "3 A\nend\n",
+			R"x(SCRIPT ERROR: Invalid argument for built-in function "len()": Value of type 'int' can't provide a length.
+          at: len_callable (res://utility_callables.kx:4)
+SCRIPT ERROR: Invalid argument for built-in function "len()": Value of type 'int' can't provide a length.
+          at: len_direct (res://utility_callables.kx:8)
+SCRIPT ERROR: Invalid argument for built-in function "char()": -1 is not a valid character code.
+          at: char_callable (res://utility_callables.kx:12)
+SCRIPT ERROR: Invalid call on a value of type 'Callable': 'len': Method expected 1 argument(s), but called with 0.
+          at: len_no_argument (res://utility_callables.kx:16)
+)x",
+			1 },
 	{ "RuntimeErrorEndsTheFunctionOnly", "runtime_error.kx", nullptr, "before\ncaller goes on\n",
 			"SCRIPT ERROR: Index 3 is out of bounds of the Array being read.\n"
 			"          at: fail (res://runtime_error.kx:3)\n",
