@@ -248,6 +248,7 @@ int32_t stack_form_operand_count(int32_t p_opcode) {
 	switch (p_opcode) {
 		case OPC_JUMP_IF:
 		case OPC_JUMP_IF_NOT:
+		case OPC_RETURN:
 			return 1;
 		case OPC_ASSIGN:
 		case OPC_GET_NAMED:
@@ -735,6 +736,7 @@ LBL_DECODE:
 			STACK_FORM_CASE(ASSIGN)
 			STACK_FORM_CASE(JUMP_IF)
 			STACK_FORM_CASE(JUMP_IF_NOT)
+			STACK_FORM_CASE(RETURN)
 			STACK_FORM_CASE(GET_NAMED)
 			STACK_FORM_CASE(SET_NAMED)
 			STACK_FORM_CASE(GET_INDEXED_VALIDATED)
@@ -1830,12 +1832,16 @@ call_operands_loaded:
 
 	// --- Returns ----------------------------------------------------------------------------
 
+#define RETURN_BODY(m_operand) \
+	m_operand(value, 1); \
+	take_return_value(&retvalue, value, code[ip + 1]); \
+	goto exit_function;
 	OPCODE(OPC_RETURN) do {
-		GET_VARIANT_PTR(value, 1);
-		take_return_value(&retvalue, value, code[ip + 1]);
-		goto exit_function;
+		RETURN_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(RETURN, RETURN_BODY)
+#undef RETURN_BODY
 
 	OPCODE(OPC_RETURN_TYPED_BUILTIN) do {
 		GET_VARIANT_PTR(value, 1);
