@@ -68,6 +68,10 @@ void ClassDB::unlock(uint32_t p_mode) {
 	}
 }
 
+bool ClassDB::is_locked_by_current_thread() {
+	return class_db_lock::lock_state != 0;
+}
+
 // ---------------------------------------------------------------------------
 // Classes
 

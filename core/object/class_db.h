@@ -63,6 +63,8 @@ public:
 		~ReadLock();
 	};
 	static void unlock(uint32_t p_mode);
+	// Whether the calling thread holds the registry lock, shared or exclusive.
+	static bool is_locked_by_current_thread();
 
 private:
 	static HashMap<StringName, ClassInfo> classes;

@@ -1,3 +1,4 @@
+#include "core/object/class_db.h"
 #include "core/object/script_backtrace.h"
 #include "core/object/script_language.h"
 #include "core/templates/sort_array.h"
@@ -267,14 +268,27 @@ Vector<Ref<ScriptBacktrace>> ScriptServer::capture_script_backtraces(bool p_incl
 	if (script_server_state::shutdown) {
 		return result;
 	}
-	MutexLock lock(script_server_state::languages_mutex);
-	if (!script_server_state::languages_ready) {
-		return result;
+	// Languages are asked for their stacks under the languages lock, and their
+	// hooks may reach the class registry; so the order is languages lock, then
+	// registry lock. A thread that reports an error from inside the registry
+	// must not wait for the languages lock (its holder may be waiting for the
+	// registry): it captures only when the lock is free at once, and otherwise
+	// gives no backtraces.
+	const Mutex &languages_mutex = script_server_state::languages_mutex;
+	if (ClassDB::is_locked_by_current_thread()) {
+		if (!languages_mutex.try_lock()) {
+			return result;
+		}
+	} else {
+		languages_mutex.lock();
 	}
-	const int count = script_server_state::count();
-	result.resize(count);
-	for (int i = 0; i < count; i++) {
-		result.write[i] = Ref<ScriptBacktrace>(memnew(ScriptBacktrace(script_server_state::languages[i], p_include_variables)));
+	if (script_server_state::languages_ready) {
+		const int count = script_server_state::count();
+		result.resize(count);
+		for (int i = 0; i < count; i++) {
+			result.write[i] = Ref<ScriptBacktrace>(memnew(ScriptBacktrace(script_server_state::languages[i], p_include_variables)));
+		}
 	}
+	languages_mutex.unlock();
 	return result;
 }

@@ -1,6 +1,7 @@
 #include "core/object/script_backtrace.h"
 #include "test_script_support.h"
 
+#include <atomic>
 #include <thread>
 
 // Every test leaves the server as it found it: no languages, not ready, no
@@ -291,4 +292,55 @@ TEST_F(ScriptServerTest, CaptureTakesOneBacktracePerLanguage) {
 	// Scripts read backtraces through the registered methods.
 	EXPECT_EQ(String(bt->call("format", 1, 1)), " KXScript backtrace (most recent call first):\n  [0] _ready (res://main.kx:12)\n  [1] _init");
 	EXPECT_EQ(int(bt->call("get_frame_count")), 2);
+}
+
+// A language whose stack query reaches the class registry, as a language
+// written as an extension does through its hooks.
+class RegistryReadingLanguage : public TestScriptLanguage {
+public:
+	using TestScriptLanguage::TestScriptLanguage;
+	std::atomic<int> registry_reads{ 0 };
+	Vector<StackInfo> debug_get_current_stack_info() override {
+		if (ClassDB::class_exists("Object")) {
+			registry_reads++;
+		}
+		return stack;
+	}
+};
+
+// One thread captures backtraces (the languages lock, then the registry from
+// inside the language); the other reports an error while it holds the
+// registry lock (the registry, then the capture). Under ThreadSanitizer a
+// thread that waits for the languages while holding the registry shows as a
+// lock-order inversion; elsewhere the test checks that both finish and the
+// report comes out whole.
+TEST_F(ScriptServerTest, ReportsInsideTheRegistryDoNotWaitForTheLanguages) {
+	RegistryReadingLanguage *language = memnew(RegistryReadingLanguage("Reader", "ReaderScript", "reader"));
+	ASSERT_EQ(ScriptServer::register_language(language), OK);
+	ScriptServer::init_languages();
+
+	constexpr int rounds = 50;
+	std::thread capturer([]() {
+		for (int i = 0; i < rounds; i++) {
+			ScriptServer::capture_script_backtraces(false);
+		}
+	});
+	std::thread reporter([]() {
+		for (int i = 0; i < rounds; i++) {
+			ClassDB::get_parent_class("NoSuchClass");
+		}
+	});
+	capturer.join();
+	reporter.join();
+
+	EXPECT_GE(language->registry_reads.load(), rounds);
+	const std::vector<std::string> heads = report_heads(take_err());
+	EXPECT_EQ(heads.size(), size_t(rounds));
+	for (const std::string &head : heads) {
+		EXPECT_EQ(head, "ERROR: Cannot get class 'NoSuchClass'.");
+	}
+
+	ScriptServer::finish_languages();
+	ScriptServer::unregister_language(language);
+	memdelete(language);
 }
