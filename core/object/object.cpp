@@ -127,7 +127,7 @@ bool Object::_predelete() {
 }
 
 Object::~Object() {
-	if (_is_emitting()) {
+	if (emitting_call.load(std::memory_order_relaxed)) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
 	}
 	// Only an object destroyed without the pre-delete step still has one.

@@ -164,6 +164,9 @@ public:
 		FLAG_SCRIPT = 1 << 3,
 		FLAG_SIGNALS_BLOCKED = 1 << 15,
 		FLAG_MESSAGE_TRANSLATION = 1 << 16,
+		// Set while emission runs a direct call of one of this object's
+		// connections; the destructor reports an object freed meanwhile.
+		FLAG_EMITTING_CALL = 1 << 17,
 		FLAG_DELETION_ALLOWED = 1 << 18,
 		FLAG_QUEUED_FOR_DELETION = 1 << 19,
 	};
@@ -251,6 +254,10 @@ private:
 	List<Connection> incoming_connections;
 	ObjectID instance_id;
 	uint32_t object_flags = 0;
+	// Bit `FLAG_EMITTING_CALL` of the flags, kept in a word of its own:
+	// emission sets and clears it around every call with plain stores, which
+	// never rewrite the other bits that other threads may be changing.
+	std::atomic<bool> emitting_call = false;
 	// Owned; destroyed when the script changes or the object is pre-deleted.
 	ScriptInstance *script_instance = nullptr;
 	// The native extension class of the object and the extension's data for
@@ -367,7 +374,9 @@ public:
 
 	_FORCE_INLINE_ ObjectID get_instance_id() const { return instance_id; }
 	_FORCE_INLINE_ bool is_ref_counted() const { return (object_flags & FLAG_REF_COUNTED) != 0; }
-	_FORCE_INLINE_ uint32_t get_object_flags() const { return object_flags; }
+	_FORCE_INLINE_ uint32_t get_object_flags() const {
+		return object_flags | (emitting_call.load(std::memory_order_relaxed) ? uint32_t(FLAG_EMITTING_CALL) : 0u);
+	}
 
 	const KXType &get_type_record() const;
 	StringName get_class_name() const;

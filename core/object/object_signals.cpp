@@ -413,7 +413,20 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 
 			Callable::CallError ce;
 			Variant ret;
-			callable.callp(args, argcount, ret, ce);
+			if (frame.source_freed) {
+				callable.callp(args, argcount, ret, ce);
+			} else {
+				// Marked around the call. A call already marked (a nested
+				// emission from inside another call) leaves the mark to the
+				// outer call, which is still running; a source freed by the
+				// call is not touched again.
+				const bool outer_mark = emitting_call.load(std::memory_order_relaxed);
+				emitting_call.store(true, std::memory_order_relaxed);
+				callable.callp(args, argcount, ret, ce);
+				if (!outer_mark && !frame.source_freed) {
+					emitting_call.store(false, std::memory_order_relaxed);
+				}
+			}
 
 			if (ce.error != Callable::CallError::CALL_OK) {
 				// A callable whose target went away or lacks the method is

@@ -310,6 +310,43 @@ TEST_F(ObjectSignalTest, FreeingTheSourceAfterANestedEmissionEndedIsReportedAndS
 	EXPECT_EQ(single_report(take_err(), "~Object", "core/object/object.cpp"), "ERROR: Object '" + source_text + "' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
 }
 
+TEST_F(ObjectSignalTest, TheSourceIsMarkedOnlyDuringDirectCalls) {
+	// What handlers see of the source's emitting-call mark: set during a
+	// direct call and still set after a nested emission from inside it; clear
+	// in a deferred call and after the emission.
+	SignalReceiver *later = memnew(SignalReceiver);
+	source->connect("value_changed", on("on_value"));
+	source->connect("value_changed", Callable(later, "on_value"), Object::CONNECT_DEFERRED);
+	std::vector<std::string> seen;
+	const auto marked = [&]() { return std::string((source->get_object_flags() & Object::FLAG_EMITTING_CALL) ? "marked" : "clear"); };
+	receiver->on_value_hook = [&](int p_value) {
+		seen.push_back("direct " + std::to_string(p_value) + " " + marked());
+		if (p_value == 1) {
+			source->emit_signal("value_changed", 2);
+			seen.push_back("after nested " + marked());
+		}
+	};
+	later->on_value_hook = [&](int p_value) {
+		seen.push_back("deferred " + std::to_string(p_value) + " " + marked());
+	};
+	EXPECT_EQ(source->emit_signal("value_changed", 1), OK);
+	EXPECT_EQ(marked(), "clear");
+	queue->flush();
+	EXPECT_EQ(seen, (std::vector<std::string>{ "direct 1 marked", "direct 2 marked", "after nested marked", "deferred 2 clear", "deferred 1 clear" }));
+
+	// Freed from a deferred call: its emission is over, nothing is reported.
+	receiver->on_value_hook = nullptr;
+	later->on_value_hook = [this](int) {
+		memdelete(source);
+		source = nullptr;
+	};
+	source->emit_signal("value_changed", 3);
+	queue->flush();
+	EXPECT_EQ(source, nullptr);
+	EXPECT_TRUE(take_err().empty());
+	memdelete(later);
+}
+
 TEST_F(ObjectSignalTest, ReferenceCountedSourcesSurviveTheirEmission) {
 	SignalRefEmitter::destroyed = 0;
 	// Not yet owned by anyone: the emission must not adopt and drop it.
