@@ -8,6 +8,7 @@
 #include "core/io/dir_access.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_uid.h"
+#include "core/os/mutex.h"
 #include "support/string_text.h"
 #include "tests/core/io/full_report_test.h"
 #include "tests/core/io/memory_file_system.h"
@@ -26,13 +27,18 @@ public:
 	bool fail = false;
 	Error fail_error = ERR_FILE_CORRUPT;
 	std::atomic<int> loads{ 0 };
+	// Written by whichever thread loads; tests read it once loads are done.
 	String last_original;
+	Mutex last_original_lock;
 	// Runs inside load, before the file is read (nested loads, checks).
 	std::function<void(const String &)> during_load;
 
 	Ref<Resource> load(const String &p_path, const String &p_original_path, Error *r_error, bool p_use_sub_threads, float *r_progress, CacheMode p_cache_mode) override {
 		loads++;
-		last_original = p_original_path;
+		{
+			MutexLock lock(last_original_lock);
+			last_original = p_original_path;
+		}
 		if (during_load) {
 			during_load(p_path);
 		}
