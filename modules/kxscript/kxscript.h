@@ -21,6 +21,8 @@
 #include "core/templates/rb_set.h"
 #include "core/templates/self_list.h"
 
+#include <typeinfo>
+
 class KXScriptFunctionState;
 class KXScriptInstance;
 class KXScriptLanguage;
@@ -234,7 +236,7 @@ struct UpdatableFuncPtr {
 	~UpdatableFuncPtr();
 };
 
-class KXScriptInstance : public ScriptInstance {
+class KXScriptInstance final : public ScriptInstance {
 	friend class KXScript;
 	friend class KXScriptFunctionState;
 	friend class KXScriptLanguage;
@@ -251,6 +253,13 @@ class KXScriptInstance : public ScriptInstance {
 
 public:
 	Vector<Variant> &get_members() { return members; }
+	// The member values to read or write in place. Only a reload's remap
+	// shares them for a moment, so the copy-on-write step is skipped while
+	// this instance holds them alone: the interpreter asks on every member
+	// access.
+	_FORCE_INLINE_ Variant *get_member_values() {
+		return likely(members.refcount() == 1) ? const_cast<Variant *>(members.ptr()) : members.ptrw();
+	}
 	KXScript *get_kxscript() const { return script.ptr(); }
 
 	bool set(const StringName &p_name, const Variant &p_value) override;
@@ -278,3 +287,24 @@ public:
 	KXScriptInstance();
 	~KXScriptInstance() override;
 };
+
+// Whether a script instance's exact type is `KXScriptInstance`, told apart
+// from any other by the type record's address first (the one record the
+// program normally holds) and, only when that differs, by its name.
+bool kxscript_is_instance_type(const std::type_info &p_type);
+
+// The KXScript instance of an object; null when it has none (no script, or
+// another language's). The instance is told by its exact type, which costs
+// no virtual call (the class is final): the interpreter asks on every access
+// to another object's members.
+_FORCE_INLINE_ KXScriptInstance *kxscript_instance_of_object(Object *p_object) {
+	ScriptInstance *instance = p_object != nullptr ? p_object->get_script_instance() : nullptr;
+	if (instance == nullptr) {
+		return nullptr;
+	}
+	const std::type_info &type = typeid(*instance);
+	if (likely(&type == &typeid(KXScriptInstance)) || kxscript_is_instance_type(type)) {
+		return static_cast<KXScriptInstance *>(instance);
+	}
+	return nullptr;
+}

@@ -5,6 +5,8 @@
 
 #include "core/object/class_db.h"
 
+#include <typeinfo>
+
 // Creation ---------------------------------------------------------------
 
 const KXScript *KXScript::_get_root_class() const {
@@ -507,6 +509,10 @@ Ref<Script> KXScriptInstance::get_script() const {
 
 Variant KXScriptInstance::get_rpc_config() const {
 	return script->get_rpc_config();
+}
+
+bool kxscript_is_instance_type(const std::type_info &p_type) {
+	return p_type == typeid(KXScriptInstance);
 }
 
 ScriptLanguage *KXScriptInstance::get_language() {

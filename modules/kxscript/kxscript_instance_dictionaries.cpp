@@ -10,7 +10,6 @@
 
 #include "core/io/resource_loader.h"
 #include "modules/kxscript/kxscript.h"
-#include "modules/kxscript/kxscript_language.h"
 
 namespace {
 
@@ -19,14 +18,6 @@ void fail_instance_dictionary(Variant *r_ret, Callable::CallError &r_error, Vari
 	r_error.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
 	r_error.arg_index = 0;
 	r_error.expected = p_expected;
-}
-
-KXScriptInstance *kxscript_instance_of_object(Object *p_object) {
-	ScriptInstance *instance = p_object ? p_object->get_script_instance() : nullptr;
-	if (!instance || instance->get_language() != KXScriptLanguage::get_singleton()) {
-		return nullptr;
-	}
-	return static_cast<KXScriptInstance *>(instance);
 }
 
 } // namespace

@@ -8,25 +8,14 @@
 // The entry points through which the interpreter reaches the script class,
 // its instances, the language and the function states.
 
-static KXScriptInstance *kxscript_instance_of(Object *p_object) {
-	if (p_object == nullptr) {
-		return nullptr;
-	}
-	ScriptInstance *instance = p_object->get_script_instance();
-	if (instance == nullptr || instance->get_language() != KXScriptLanguage::get_singleton()) {
-		return nullptr;
-	}
-	return static_cast<KXScriptInstance *>(instance);
-}
-
 void kxscript_install_runtime_hooks() {
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	runtime.script_path = [](KXScript *p_script) { return p_script->get_script_path(); };
 	runtime.script_object = [](KXScript *p_script) -> Object * { return p_script; };
 	runtime.instance_owner = [](KXScriptInstance *p_instance) { return p_instance->get_owner(); };
-	runtime.instance_members = [](KXScriptInstance *p_instance) { return p_instance->get_members().ptrw(); };
+	runtime.instance_members = [](KXScriptInstance *p_instance) { return p_instance->get_member_values(); };
 	runtime.instance_script = [](KXScriptInstance *p_instance) { return p_instance->get_kxscript(); };
-	runtime.object_instance = kxscript_instance_of;
+	runtime.object_instance = kxscript_instance_of_object;
 	runtime.base_script = [](KXScript *p_script) { return p_script->base.ptr(); };
 	runtime.script_function = [](KXScript *p_script, const StringName &p_name) -> KXScriptFunction * {
 		KXScriptFunction *const *function = p_script->member_functions.getptr(p_name);
@@ -46,12 +35,16 @@ void kxscript_install_runtime_hooks() {
 		return p_script->find_called_function(p_name);
 	};
 	runtime.instance_view = [](Object *p_object, KXScript *&r_script, Variant *&r_members, int32_t &r_member_count) -> KXScriptInstance * {
-		KXScriptInstance *instance = kxscript_instance_of(p_object);
+		KXScriptInstance *instance = kxscript_instance_of_object(p_object);
 		if (instance != nullptr) {
-			Vector<Variant> &members = instance->get_members();
-			r_script = instance->get_kxscript();
-			r_members = members.ptrw();
-			r_member_count = members.size();
+			// Read before any output is written: the compiler cannot tell the
+			// outputs apart from the instance's fields, and would read them again.
+			KXScript *script = instance->get_kxscript();
+			Variant *members = instance->get_member_values();
+			const int32_t member_count = instance->get_members().size();
+			r_script = script;
+			r_members = members;
+			r_member_count = member_count;
 		}
 		return instance;
 	};

@@ -6,6 +6,7 @@
 #include "kxscript_language_fixture.h"
 
 #include "core/object/class_db.h"
+#include "core/object/script_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,38 @@ TEST_F(KXScriptClassTest, InstanceMembersAndFinish) {
 	language->finish();
 	EXPECT_EQ(owner->get_script_instance(), nullptr);
 	EXPECT_EQ(language->script_list.first(), nullptr);
+	EXPECT_TRUE(take_err().empty());
+}
+
+TEST_F(KXScriptClassTest, InstanceOfObjectAndMemberValues) {
+	Ref<KXScript> script = make_class();
+	script->member_indices[StringName("hp")] = member(0, Variant::INT, "hp");
+	script->members.insert(StringName("hp"));
+	script->implicit_initializer = memnew(KXScriptFunction);
+
+	Ref<KXScriptOwner> owner;
+	owner.instantiate();
+	EXPECT_EQ(kxscript_instance_of_object(nullptr), nullptr);
+	EXPECT_EQ(kxscript_instance_of_object(owner.ptr()), nullptr);
+	// A placeholder answers with the script's language, yet holds no
+	// member values to reach in place.
+	owner->set_script_instance(memnew(PlaceHolderScriptInstance(language, script, owner.ptr())));
+	EXPECT_EQ(kxscript_instance_of_object(owner.ptr()), nullptr);
+	owner->set_script_instance(nullptr);
+
+	ScriptInstance *created = script->instance_create(owner.ptr());
+	KXScriptInstance *instance = kxscript_instance_of_object(owner.ptr());
+	ASSERT_NE(instance, nullptr);
+	EXPECT_EQ(instance, created);
+
+	// A value written in place is the member's; a copy taken of the values
+	// keeps its own.
+	instance->get_member_values()[0] = 5;
+	EXPECT_EQ(owner->get("hp"), Variant(5));
+	const Vector<Variant> copy = instance->get_members();
+	instance->get_member_values()[0] = 6;
+	EXPECT_EQ(copy[0], Variant(5));
+	EXPECT_EQ(owner->get("hp"), Variant(6));
 	EXPECT_TRUE(take_err().empty());
 }
 
