@@ -158,6 +158,16 @@ _FORCE_INLINE_ void move_value(Variant *p_dst, Variant &p_src) {
 	clear_tag(&p_src);
 }
 
+// A new empty container made inside a value of its own (p_built, Nil
+// before), to be filled and then moved to its destination: the container's
+// count is never raised and dropped again on the way. The destination may be
+// one of the operands, so it is written last.
+template <typename T>
+_FORCE_INLINE_ T &start_container(Variant &p_built) {
+	VariantInternal::initialize(&p_built, VariantTypeOf<T>::value);
+	return *VariantInternal::get_ptr<T>(&p_built);
+}
+
 // Puts the returned value (at p_address) in the still Nil result. A local or
 // temporary is released at the exit anyway: its value moves out instead of
 // being copied.
@@ -1399,12 +1409,15 @@ LBL_ASSIGN_MOVE:
 	OPCODE(OPC_CONSTRUCT_ARRAY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		Array array;
-		array.resize(argc);
-		for (int32_t i = 0; i < argc; i++) {
-			array.set(i, *instruction_args[i]);
+		Variant built;
+		Array &array = start_container<Array>(built);
+		if (argc > 0) {
+			array.resize(argc);
+			for (int32_t i = 0; i < argc; i++) {
+				array.set(i, *instruction_args[i]);
+			}
 		}
-		*instruction_args[argc] = array;
+		move_value(instruction_args[argc], built);
 		ip += 3 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -1412,13 +1425,14 @@ LBL_ASSIGN_MOVE:
 	OPCODE(OPC_CONSTRUCT_TYPED_ARRAY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		Array array;
+		Variant built;
+		Array &array = start_container<Array>(built);
 		array.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[argc + 1]);
 		array.resize(argc);
 		for (int32_t i = 0; i < argc; i++) {
 			array.set(i, *instruction_args[i]);
 		}
-		*instruction_args[argc] = array;
+		move_value(instruction_args[argc], built);
 		ip += 5 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -1426,12 +1440,13 @@ LBL_ASSIGN_MOVE:
 	OPCODE(OPC_CONSTRUCT_DICTIONARY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t pairs = plain[0];
-		Dictionary dictionary;
+		Variant built;
+		Dictionary &dictionary = start_container<Dictionary>(built);
 		dictionary.reserve(pairs);
 		for (int32_t i = 0; i < pairs; i++) {
 			dictionary[*instruction_args[i * 2]] = *instruction_args[i * 2 + 1];
 		}
-		*instruction_args[pairs * 2] = dictionary;
+		move_value(instruction_args[pairs * 2], built);
 		ip += 3 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -1439,13 +1454,14 @@ LBL_ASSIGN_MOVE:
 	OPCODE(OPC_CONSTRUCT_TYPED_DICTIONARY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t pairs = plain[0];
-		Dictionary dictionary;
+		Variant built;
+		Dictionary &dictionary = start_container<Dictionary>(built);
 		dictionary.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[pairs * 2 + 1], uint32_t(plain[3]), global_names_ptr[plain[4]], *instruction_args[pairs * 2 + 2]);
 		dictionary.reserve(pairs);
 		for (int32_t i = 0; i < pairs; i++) {
 			dictionary.set(*instruction_args[i * 2], *instruction_args[i * 2 + 1]);
 		}
-		*instruction_args[pairs * 2] = dictionary;
+		move_value(instruction_args[pairs * 2], built);
 		ip += 7 + instr_arg_count;
 	} while (0);
 	DISPATCH();
