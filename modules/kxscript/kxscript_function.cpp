@@ -275,7 +275,8 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 	// records after 8-byte pointers stay aligned).
 	const size_t handler_count = size_t(std::max(code_size, int32_t(1)));
 	const size_t image_slots = size_t(std::max(stack_size, int32_t(0)));
-	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant);
+	const size_t check_count = size_t(std::max(argument_count, int32_t(0)));
+	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant) + check_count;
 	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(bytes));
 	if (block == nullptr) {
 		return nullptr;
@@ -309,6 +310,21 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 		}
 	}
 	data->frame_image = image;
+	data->stack_bytes = image_slots * sizeof(Variant);
+	data->frame_bytes = data->stack_bytes + size_t(std::max(instruction_args_size, int32_t(0))) * sizeof(Variant *);
+	data->heap_frame = data->frame_bytes > MAX_NATIVE_FRAME_BYTES;
+	int8_t *checks = reinterpret_cast<int8_t *>(block + sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant));
+	for (size_t i = 0; i < check_count; i++) {
+		const KXScriptDataType *type = int(i) < argument_types.size() ? &argument_types[i] : nullptr;
+		if (type == nullptr || type->kind == KXScriptDataType::VARIANT) {
+			checks[i] = ARGUMENT_ANY;
+		} else if (type->kind == KXScriptDataType::BUILTIN && type->container_element_types.is_empty()) {
+			checks[i] = int8_t(type->builtin_type);
+		} else {
+			checks[i] = ARGUMENT_CHECKED;
+		}
+	}
+	data->argument_checks = checks;
 	const RunData *expected = nullptr;
 	if (!run_data.compare_exchange_strong(expected, data, std::memory_order_acq_rel, std::memory_order_acquire)) {
 		// Another thread made them first: use those.

@@ -138,6 +138,9 @@ public:
 	static constexpr int64_t ADDRESS_INDEX_LIMIT = int64_t(1) << ADDR_BITS;
 	// Nested interpreter activations allowed on one thread.
 	static constexpr int32_t MAX_INTERPRETER_DEPTH = 2048;
+	// Frames up to this size live on the native stack; larger ones on the
+	// heap.
+	static constexpr size_t MAX_NATIVE_FRAME_BYTES = 4096;
 
 	StringName name = "<anonymous>";
 	StringName source;
@@ -240,7 +243,21 @@ public:
 		// Whether some typed temporary starts as a value that is not plain
 		// bits (made on each call by its type's initializer instead).
 		bool initializes_temporaries = false;
+		// Whether a fresh frame is too large for the native stack and lives
+		// on the heap.
+		bool heap_frame = false;
+		// Bytes of the frame's slots, and of the whole frame (the slots, then
+		// the operand pointers of the instructions).
+		size_t stack_bytes = 0;
+		size_t frame_bytes = 0;
+		// What each parameter takes as it is, without a closer look: any
+		// value (ARGUMENT_ANY), a value of that built-in type (0 and up), or
+		// nothing (ARGUMENT_CHECKED: every argument goes through the type's
+		// own test).
+		const int8_t *argument_checks = nullptr;
 	};
+	static constexpr int8_t ARGUMENT_ANY = -1;
+	static constexpr int8_t ARGUMENT_CHECKED = -2;
 	std::atomic<const RunData *> run_data{ nullptr };
 	const RunData *get_run_data(const void *p_decode) {
 		const RunData *data = run_data.load(std::memory_order_acquire);

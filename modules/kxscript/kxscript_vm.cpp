@@ -39,19 +39,25 @@ bool kxscript_is_integer_division(Variant::Operator p_operator, Variant::Type p_
 
 namespace {
 
-// Frames up to this size live on the native stack; larger ones on the heap.
-constexpr size_t MAX_NATIVE_FRAME_BYTES = 4096;
 // Native stack kept free below every activation, for the native calls a
 // script makes and for the error printer.
 constexpr uintptr_t NATIVE_STACK_RESERVE = 256 * 1024;
 
 // The interpreter's state on one thread. Every field is plain data, so the
 // dispatch loop reaches it without a call.
+// Stands for a native stack limit not yet looked up: every address is
+// below it (with room for any frame's bytes on top), so the first probe
+// takes the slow path, which looks the limit up.
+constexpr uintptr_t NATIVE_STACK_LIMIT_UNKNOWN = UINTPTR_MAX / 2;
+
 struct VMThreadState {
 	int32_t depth = 0;
 	int32_t call_stack_size = 0;
 	KXScriptCallLevel *call_stack = nullptr;
-	uintptr_t native_stack_low = 0;
+	// The lowest address an activation's frame may reach down to: the
+	// stack's lowest usable address plus the reserve kept free below every
+	// activation.
+	uintptr_t native_stack_limit = NATIVE_STACK_LIMIT_UNKNOWN;
 	// The innermost activation running on this thread: its script, its class
 	// slot and the script that slot holds. A nested activation of the same
 	// script needs neither its own count of running activations (the outer
@@ -65,10 +71,12 @@ struct VMThreadState {
 
 thread_local VMThreadState vm_thread;
 
-// The lowest usable address of this thread's native stack.
-uintptr_t get_native_stack_low() {
-	uintptr_t &native_stack_low = vm_thread.native_stack_low;
-	if (unlikely(native_stack_low == 0)) {
+// Whether an activation whose frame needs p_frame_bytes of native stack
+// below p_position would reach into the reserve; looks this thread's stack
+// limit up on its first use.
+bool native_stack_exhausted(uintptr_t p_position, size_t p_frame_bytes) {
+	uintptr_t &limit = vm_thread.native_stack_limit;
+	if (limit == NATIVE_STACK_LIMIT_UNKNOWN) {
 		pthread_attr_t attr;
 		void *address = nullptr;
 		size_t size = 0;
@@ -76,9 +84,9 @@ uintptr_t get_native_stack_low() {
 			pthread_attr_getstack(&attr, &address, &size);
 			pthread_attr_destroy(&attr);
 		}
-		native_stack_low = address ? uintptr_t(address) : 1;
+		limit = (address ? uintptr_t(address) : 1) + NATIVE_STACK_RESERVE;
 	}
-	return native_stack_low;
+	return p_position < limit + p_frame_bytes;
 }
 
 // The process-wide lock of the generic operator's cache; created on first
@@ -180,31 +188,17 @@ _FORCE_INLINE_ void take_return_value(Variant *r_result, Variant *p_value, int32
 	}
 }
 
-// Gives the typed temporaries of a fresh frame (Nil slots) their starting
-// values: the common scalar kinds written in place (unless the frame image
-// already holds them, p_scalars false), the others made by the general
-// initializer.
-void initialize_temporaries(Variant *p_slots, const Vector<Pair<int32_t, int32_t>> &p_typed, bool p_scalars) {
+// Gives the typed temporaries of a fresh frame that do not start as plain
+// bits their starting values (the frame image holds the others).
+void initialize_temporaries(Variant *p_slots, const Vector<Pair<int32_t, int32_t>> &p_typed) {
 	for (const Pair<int32_t, int32_t> &typed : p_typed) {
-		Variant *slot = &p_slots[typed.first];
 		switch (Variant::Type(typed.second)) {
 			case Variant::BOOL:
-				if (p_scalars) {
-					memnew_placement(slot, Variant(false));
-				}
-				break;
 			case Variant::INT:
-				if (p_scalars) {
-					memnew_placement(slot, Variant(int64_t(0)));
-				}
-				break;
 			case Variant::FLOAT:
-				if (p_scalars) {
-					memnew_placement(slot, Variant(0.0));
-				}
 				break;
 			default:
-				VariantInternal::initialize(slot, Variant::Type(typed.second));
+				VariantInternal::initialize(&p_slots[typed.first], Variant::Type(typed.second));
 				break;
 		}
 	}
@@ -425,24 +419,30 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	r_err.error = Callable::CallError::CALL_OK;
 #ifdef KXSCRIPT_VM_THREADED
 	const RunData *const run = get_run_data(&&LBL_DECODE);
+#else
+	const RunData *const run = get_run_data(nullptr);
+#endif
 	if (unlikely(run == nullptr)) {
 		report_runtime_error(p_state ? p_state->ip : 0, "Out of memory for the function's dispatch table.");
 		retvalue = _get_default_variant_for_data_type(return_type);
 		return retvalue;
 	}
+#ifdef KXSCRIPT_VM_THREADED
 	const void **const handlers = run->handlers;
 #endif
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	VMThreadState &thread = vm_thread;
 	int32_t &depth = thread.depth;
-	const size_t stack_bytes = size_t(stack_size) * sizeof(Variant);
-	const size_t frame_bytes = stack_bytes + size_t(instruction_args_size) * sizeof(Variant *);
-	const bool heap_frame = p_state == nullptr && frame_bytes > MAX_NATIVE_FRAME_BYTES;
+	const size_t stack_bytes = run->stack_bytes;
+	const size_t frame_bytes = run->frame_bytes;
+	const bool heap_frame = p_state == nullptr && run->heap_frame;
 	{
+		// A frame on the native stack must fit above the reserve; a resumed
+		// or heap frame needs only the reserve.
 		char probe = 0;
-		uintptr_t needed = get_native_stack_low() + NATIVE_STACK_RESERVE + (heap_frame || p_state ? 0 : frame_bytes);
-		if (unlikely(depth >= MAX_INTERPRETER_DEPTH || uintptr_t(&probe) < needed)) {
+		const size_t native_bytes = (heap_frame || p_state) ? 0 : frame_bytes;
+		if (unlikely(depth >= MAX_INTERPRETER_DEPTH || (uintptr_t(&probe) < thread.native_stack_limit + native_bytes && native_stack_exhausted(uintptr_t(&probe), native_bytes)))) {
 			report_runtime_error(p_state ? p_state->ip : 0, vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", MAX_INTERPRETER_DEPTH));
 			retvalue = _get_default_variant_for_data_type(return_type);
 			return retvalue;
@@ -466,52 +466,50 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		// The saved block holds no self, class or nil: give them a clean slate.
 		memset((void *)block, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
 	} else {
-		const int32_t required = argument_count - default_argument_count;
-		if (p_argcount > argument_count && rest_parameter_slot < 0) {
+		if (unlikely(p_argcount > argument_count && rest_parameter_slot < 0)) {
 			r_err.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGS;
 			r_err.expected = argument_count;
 			depth--;
 			retvalue = _get_default_variant_for_data_type(return_type);
 			return retvalue;
 		}
-		if (p_argcount < required) {
-			r_err.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
-			r_err.expected = required;
-			depth--;
-			retvalue = _get_default_variant_for_data_type(return_type);
-			return retvalue;
-		}
-		if (p_argcount < argument_count) {
+		if (unlikely(p_argcount < argument_count)) {
+			const int32_t required = argument_count - default_argument_count;
+			if (p_argcount < required) {
+				r_err.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
+				r_err.expected = required;
+				depth--;
+				retvalue = _get_default_variant_for_data_type(return_type);
+				return retvalue;
+			}
 			default_argument_index = argument_count - p_argcount;
 		}
 
 		block = heap_frame ? (uint8_t *)Memory::alloc_static(frame_bytes) : (uint8_t *)alloca(frame_bytes);
-#ifdef KXSCRIPT_VM_THREADED
 		// The frame starts as the function's image: Nil records and the
 		// plain typed temporaries at their zero.
 		memcpy((void *)block, (const void *)run->frame_image, stack_bytes);
-#else
-		// All-zero records are Nil values.
-		memset((void *)block, 0, stack_bytes);
-#endif
 		Variant *slots = (Variant *)block;
 
 		const int32_t bound = std::min(p_argcount, argument_count);
-		const KXScriptDataType *types = argument_types.ptr();
+		const int8_t *const checks = run->argument_checks;
 		for (int32_t i = 0; i < bound; i++) {
-			const KXScriptDataType &type = types[i];
 			Variant &slot = slots[FIXED_ADDRESSES_MAX + i];
 			const Variant &argument = *p_args[i];
 			// An untyped parameter, or a built-in one given its own type
 			// (containers aside, whose element types are checked), takes the
 			// value as it is.
-			if (type.kind == KXScriptDataType::VARIANT ||
-					(type.kind == KXScriptDataType::BUILTIN && argument.get_type() == type.builtin_type && type.container_element_types.is_empty()) ||
-					type.accepts_value(argument, false)) {
+			const int8_t check = checks[i];
+			if (likely(check == ARGUMENT_ANY || check == int8_t(argument.get_type()))) {
 				copy_into_plain(&slot, &argument);
 				continue;
 			}
-			const bool converted = type.fit_value(*p_args[i], slot);
+			const KXScriptDataType &type = argument_types[i];
+			if (type.accepts_value(argument, false)) {
+				copy_into_plain(&slot, &argument);
+				continue;
+			}
+			const bool converted = type.fit_value(argument, slot);
 			if (!converted) {
 				r_err.error = Callable::CallError::CALL_ERROR_ARGUMENT_TYPE;
 				r_err.arg_index = i;
@@ -527,7 +525,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 				return retvalue;
 			}
 		}
-		if (rest_parameter_slot >= 0) {
+		if (unlikely(rest_parameter_slot >= 0)) {
 			Array rest;
 			if (p_argcount > argument_count) {
 				rest.resize(p_argcount - argument_count);
@@ -537,13 +535,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			}
 			slots[rest_parameter_slot] = rest;
 		}
-#ifdef KXSCRIPT_VM_THREADED
-		if (run->initializes_temporaries) {
-			initialize_temporaries(slots, typed_temporaries, false);
+		if (unlikely(run->initializes_temporaries)) {
+			initialize_temporaries(slots, typed_temporaries);
 		}
-#else
-		initialize_temporaries(slots, typed_temporaries, true);
-#endif
 	}
 
 	Variant *stack = (Variant *)block;
