@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 
 class BenchSignalTarget : public Object {
@@ -76,27 +77,28 @@ static void BM_EmitSignal(benchmark::State &p_state) {
 }
 BENCHMARK(BM_EmitSignal)->Arg(1)->Arg(10);
 
-// The locks an emission with one connection takes, and nothing else: the
-// source's signal lock (a recursive mutex) around finding the signal and
-// taking its snapshot, the object database's spin lock around looking up the
-// target, and the signal lock again to count the emission finished. The first
-// two are the locking rules of signals and of the object database; an atomic
-// count in place of the last lock measured the same. Read against
-// BM_EmitSignal/1: the difference is the emission's own work.
+// The synchronisation an emission with one connection does, and nothing
+// else: the source's signal lock (a recursive mutex) around finding the
+// signal and taking its snapshot, the object database's spin lock around
+// looking up the target, and the one atomic count that gives the snapshot
+// back. The two locks are the locking rules of signals and of the object
+// database. Read against BM_EmitSignal/1: the difference is the emission's
+// own work.
 static void BM_EmitSignalLockFloor(benchmark::State &p_state) {
 	Mutex signal_lock;
 	SpinLock object_db_lock;
-	uint32_t finished = 0;
+	uint32_t taken = 0;
+	std::atomic<uint64_t> released{ 0 };
 	for (auto _ : p_state) {
 		signal_lock.lock();
+		taken++;
 		signal_lock.unlock();
 		object_db_lock.lock();
 		object_db_lock.unlock();
-		signal_lock.lock();
-		finished++;
-		signal_lock.unlock();
+		released.fetch_add(1, std::memory_order_acq_rel);
 	}
-	benchmark::DoNotOptimize(finished);
+	benchmark::DoNotOptimize(taken);
+	benchmark::DoNotOptimize(released.load());
 	p_state.SetItemsProcessed(p_state.iterations());
 }
 BENCHMARK(BM_EmitSignalLockFloor);

@@ -201,8 +201,8 @@ public:
 private:
 	// The connections of one signal as its emissions see them: built on the
 	// first emission after a change and shared by every emission until the
-	// next change, so an emission copies no connection. Its count of running
-	// emissions changes only under the signal lock.
+	// next change, so an emission copies no connection. An emission takes it
+	// under the signal lock and gives it back without the lock.
 	struct SignalSnapshot;
 	// A signal's hold on its snapshot, changed only under the signal lock. A
 	// dropped snapshot still in use is freed by the last emission using it. A
@@ -247,9 +247,6 @@ private:
 
 	Mutex *signal_lock = nullptr;
 	HashMap<StringName, SignalData> signal_map;
-	// Emissions from this object running their calls, on any thread; under
-	// the signal lock.
-	uint32_t emitting_count = 0;
 	// Connections of other objects' signals whose target is this object.
 	List<Connection> incoming_connections;
 	ObjectID instance_id;
@@ -303,8 +300,9 @@ private:
 	// Destructor steps: outgoing connections leave their targets' incoming
 	// lists, incoming ones are disconnected from their sources.
 	void _clear_connections();
-	// Whether an emission from this object is running its calls.
-	bool _is_emitting() const;
+	// Builds the snapshot of a signal's connections and lets the signal hold
+	// it; under the signal lock.
+	static SignalSnapshot *_build_signal_snapshot(SignalData &p_signal);
 	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
 	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
 	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }

@@ -5,7 +5,6 @@
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
 #include "core/os/os.h"
-#include "core/os/spin_lock.h"
 #include "core/string/print_string.h"
 
 namespace object_db_table {
@@ -14,16 +13,10 @@ constexpr uint64_t NEXT_FREE_SHIFT = 39;
 constexpr uint64_t NEXT_FREE_MASK = (uint64_t(1) << 24) - 1;
 constexpr uint64_t REF_BIT = uint64_t(1) << 63;
 
-struct Slot {
-	uint64_t word; // validator | next_free << 39 | ref-counted << 63
-	Object *object;
-};
+using Slot = ObjectDB::Slot;
 
-Slot *object_slots = nullptr;
 uint32_t slot_count = 0;
-std::atomic<uint32_t> slot_max_atomic{ 0 };
 uint64_t validator_counter = 0;
-SpinLock spin_lock;
 
 inline uint32_t next_free(const Slot &p_slot) {
 	return uint32_t((p_slot.word >> NEXT_FREE_SHIFT) & NEXT_FREE_MASK);
@@ -39,9 +32,13 @@ inline void set_next_free(Slot &p_slot, uint32_t p_index) {
 
 using namespace object_db_table;
 
+ObjectDB::Slot *ObjectDB::object_slots = nullptr;
+std::atomic<uint32_t> ObjectDB::slot_max{ 0 };
+SpinLock ObjectDB::spin_lock;
+
 ObjectID ObjectDB::add_instance(Object *p_object) {
 	spin_lock.lock();
-	const uint32_t max = slot_max_atomic.load(std::memory_order_relaxed);
+	const uint32_t max = slot_max.load(std::memory_order_relaxed);
 	if (unlikely(slot_count == max)) {
 		if (unlikely(slot_count == MAX_SLOTS)) {
 			spin_lock.unlock();
@@ -59,7 +56,7 @@ ObjectID ObjectDB::add_instance(Object *p_object) {
 			slots[i].object = nullptr;
 		}
 		object_slots = slots;
-		slot_max_atomic.store(new_max, std::memory_order_release);
+		slot_max.store(new_max, std::memory_order_release);
 	}
 
 	const uint32_t slot = next_free(object_slots[slot_count]);
@@ -93,17 +90,19 @@ void ObjectDB::remove_instance(ObjectID p_id) {
 	spin_lock.unlock();
 }
 
-Object *ObjectDB::get_instance(ObjectID p_id) {
-	const uint32_t slot = p_id.get_slot();
-	const uint32_t slot_max = slot_max_atomic.load(std::memory_order_acquire);
+namespace object_db_table {
+
+// The range check of ObjectDB::get_instance, out of line because it fails
+// only for a corrupt id; named after the lookup it reports for.
+Object *get_instance(uint32_t slot, uint32_t slot_max) {
 	ERR_FAIL_COND_V(slot >= slot_max, nullptr);
-	spin_lock.lock();
-	Object *object = nullptr;
-	if (validator(object_slots[slot]) == p_id.get_validator()) {
-		object = object_slots[slot].object;
-	}
-	spin_lock.unlock();
-	return object;
+	return nullptr;
+}
+
+} // namespace object_db_table
+
+Object *ObjectDB::_get_instance_out_of_range(uint32_t p_slot, uint32_t p_slot_max) {
+	return object_db_table::get_instance(p_slot, p_slot_max);
 }
 
 int ObjectDB::get_object_count() {
@@ -118,7 +117,7 @@ void ObjectDB::cleanup() {
 	if (slot_count > 0) {
 		WARN_PRINT(vformat("%d ObjectDB %s leaked at exit (run with `--verbose` for details).", int64_t(slot_count), slot_count == 1 ? "instance was" : "instances were"));
 		if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
-			const uint32_t max = slot_max_atomic.load(std::memory_order_relaxed);
+			const uint32_t max = slot_max.load(std::memory_order_relaxed);
 			for (uint32_t i = 0; i < max; i++) {
 				if (validator(object_slots[i]) == 0) {
 					continue;
@@ -152,6 +151,6 @@ void ObjectDB::cleanup() {
 	}
 	object_slots = nullptr;
 	slot_count = 0;
-	slot_max_atomic.store(0, std::memory_order_release);
+	slot_max.store(0, std::memory_order_release);
 	spin_lock.unlock();
 }

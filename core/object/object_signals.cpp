@@ -99,19 +99,30 @@ struct EmittedConnection {
 } // namespace object_signals
 
 struct Object::SignalSnapshot {
-	// Emissions calling these connections, and whether the signal has let
-	// go of the snapshot; both under the signal lock (or with the source
-	// gone, by the one emission left).
-	uint32_t users = 0;
-	bool dropped = false;
+	// Emissions that took the snapshot, counted under the signal lock, and
+	// emissions that gave it back, counted without it. While the signal holds
+	// the snapshot `released` only grows from 0; letting go subtracts the
+	// final `taken`, so exactly one step (the letting go or the last giving
+	// back) brings it to 0 and frees the snapshot, on whichever thread.
+	uint64_t taken = 0;
+	std::atomic<uint64_t> released = 0;
+	// Connections that need more than a direct call with the given arguments.
 	bool appends_source = false;
 	bool has_one_shot = false;
+	bool has_deferred = false;
 	LocalVector<object_signals::EmittedConnection> connections;
 
 	// One emission done with it.
 	void release() {
-		users--;
-		if (users == 0 && dropped) {
+		if (released.fetch_add(1, std::memory_order_acq_rel) + 1 == 0) {
+			memdelete(this);
+		}
+	}
+	// The signal lets go of it (under the signal lock).
+	void drop() {
+		// Read first: once the count moves, the last emission may free it.
+		const uint64_t final_taken = taken;
+		if (released.fetch_sub(final_taken, std::memory_order_acq_rel) == final_taken) {
 			memdelete(this);
 		}
 	}
@@ -124,11 +135,7 @@ void Object::SignalSnapshotHolder::hold(SignalSnapshot *p_snapshot) {
 
 void Object::SignalSnapshotHolder::reset() {
 	if (snapshot) {
-		if (snapshot->users == 0) {
-			memdelete(snapshot);
-		} else {
-			snapshot->dropped = true;
-		}
+		snapshot->drop();
 		snapshot = nullptr;
 	}
 }
@@ -272,17 +279,10 @@ bool Object::has_connections(const StringName &p_signal) const {
 	return !signal->slot_map.is_empty();
 }
 
-bool Object::_is_emitting() const {
-	ObjectPairLock lock(this);
-	return emitting_count > 0;
-}
-
 void Object::_clear_connections() {
-	if (_is_emitting()) {
-		// Freed by a handler: the emissions running on this thread stop
-		// touching it.
-		object_signals::EmissionFrame::mark_freed(this);
-	}
+	// Freed by a handler: the emissions from it running on this thread stop
+	// touching it.
+	object_signals::EmissionFrame::mark_freed(this);
 	// Outgoing: each connection leaves its target's incoming list.
 	while (!signal_map.is_empty()) {
 		const StringName name = signal_map.begin()->key;
@@ -310,6 +310,59 @@ void Object::_clear_connections() {
 // ---------------------------------------------------------------------------
 // Emission
 
+Object::SignalSnapshot *Object::_build_signal_snapshot(SignalData &p_signal) {
+	SignalSnapshot *built = memnew(SignalSnapshot);
+	built->connections.reserve(p_signal.slot_map.size());
+	for (const KeyValue<Callable, SignalData::Slot> &kv : p_signal.slot_map) {
+		const uint32_t flags = kv.value.connection.flags;
+		built->connections.push_back({ kv.value.connection.callable, flags });
+		built->appends_source = built->appends_source || (flags & CONNECT_APPEND_SOURCE_OBJECT);
+		built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
+		built->has_deferred = built->has_deferred || (flags & CONNECT_DEFERRED);
+	}
+	p_signal.snapshot.hold(built);
+	return built;
+}
+
+namespace object_signals {
+
+// The arguments of a connection with CONNECT_APPEND_SOURCE_OBJECT: the source
+// goes before the trailing arguments the callable drops, when there are that
+// many. r_args has room for p_argcount + 1 entries.
+int append_source(const Callable &p_callable, const Variant **p_args, int p_argcount, const Variant *p_source, const Variant **r_args) {
+	const int unbound = p_callable.get_unbound_arguments_count();
+	if (p_argcount < unbound) {
+		for (int j = 0; j < p_argcount; j++) {
+			r_args[j] = p_args[j];
+		}
+		return p_argcount;
+	}
+	const int kept = p_argcount - unbound;
+	for (int j = 0; j < kept; j++) {
+		r_args[j] = p_args[j];
+	}
+	r_args[kept] = p_source;
+	for (int j = kept; j < p_argcount; j++) {
+		r_args[j + 1] = p_args[j];
+	}
+	return p_argcount + 1;
+}
+
+// Whether a failed call from an emission is reported. A callable whose target
+// went away or lacks the method is skipped quietly (checked only after a
+// failed call, so the common path looks the target up once), and so is a
+// missing method of a target whose class the registry does not know (a
+// script class answers for itself).
+bool is_reported_failure(const Callable &p_callable, const Callable::CallError &p_error) {
+	if ((p_error.error == Callable::CallError::CALL_ERROR_NULL_INSTANCE || p_error.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND) && !p_callable.is_valid()) {
+		return false;
+	}
+	const Object *target = p_callable.get_object();
+	return !(p_error.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name()));
+}
+
+} // namespace object_signals
+
 Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount) {
 	// Read atomically: other threads may change other bits of the word.
 	std::atomic_ref<uint32_t> flags_ref(object_flags);
@@ -317,9 +370,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
-	// Looked up, counted as running and given a user under the lock; the
-	// counts go back under it again after the calls. Plain counts under the
-	// lock cost less than atomic ones beside it.
+	// Looked up and taken under the lock; given back without it.
 	SignalSnapshot *snapshot = nullptr;
 	{
 		ObjectPairLock lock(this);
@@ -327,29 +378,19 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		if (signal == nullptr) {
 			return ERR_UNAVAILABLE;
 		}
-		if (signal->snapshot.get() == nullptr) {
-			SignalSnapshot *built = memnew(SignalSnapshot);
-			built->connections.reserve(signal->slot_map.size());
-			for (const KeyValue<Callable, SignalData::Slot> &kv : signal->slot_map) {
-				const uint32_t flags = kv.value.connection.flags;
-				built->connections.push_back({ kv.value.connection.callable, flags });
-				built->appends_source = built->appends_source || (flags & CONNECT_APPEND_SOURCE_OBJECT);
-				built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
-			}
-			signal->snapshot.hold(built);
-		}
 		snapshot = signal->snapshot.get();
+		if (unlikely(snapshot == nullptr)) {
+			snapshot = _build_signal_snapshot(*signal);
+		}
 		if (snapshot->connections.is_empty()) {
 			return OK;
 		}
-		snapshot->users++;
-		emitting_count++;
+		snapshot->taken++;
 	}
 	const SignalSnapshot &emitted = *snapshot;
-	const bool appends_source = emitted.appends_source;
 
 	// All one-shot connections go before the first call.
-	if (emitted.has_one_shot) {
+	if (unlikely(emitted.has_one_shot)) {
 		for (const object_signals::EmittedConnection &connection : emitted.connections) {
 			if (connection.flags & CONNECT_ONE_SHOT) {
 				_disconnect(p_name, connection.callable, false);
@@ -372,48 +413,35 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	{
 		Variant source;
 		const Variant **appended = nullptr;
-		if (appends_source) {
+		if (unlikely(emitted.appends_source)) {
 			source = Variant(this);
 			appended = (const Variant **)alloca(sizeof(Variant *) * (p_argcount + 1));
 		}
+		const bool direct_only = !emitted.appends_source && !emitted.has_deferred;
 
 		for (const object_signals::EmittedConnection &connection : emitted.connections) {
 			const Callable &callable = connection.callable;
-			const uint32_t flags = connection.flags;
-
 			const Variant **args = p_args;
 			int argcount = p_argcount;
-			if (flags & CONNECT_APPEND_SOURCE_OBJECT) {
-				// The source goes before the arguments the callable drops.
-				const int unbound = callable.get_unbound_arguments_count();
-				if (p_argcount >= unbound) {
-					const int kept = p_argcount - unbound;
-					for (int j = 0; j < kept; j++) {
-						appended[j] = p_args[j];
-					}
-					appended[kept] = &source;
-					for (int j = kept; j < p_argcount; j++) {
-						appended[j + 1] = p_args[j];
-					}
+			if (unlikely(!direct_only)) {
+				if (connection.flags & CONNECT_APPEND_SOURCE_OBJECT) {
+					argcount = object_signals::append_source(callable, p_args, p_argcount, &source, appended);
 					args = appended;
-					argcount = p_argcount + 1;
 				}
-			}
-
-			if (flags & CONNECT_DEFERRED) {
-				if (!callable.is_valid()) {
+				if (connection.flags & CONNECT_DEFERRED) {
+					if (callable.is_valid()) {
+						CallQueue *queue = object_signals::deferred_queue();
+						if (queue) {
+							queue->push_callablep(callable, args, argcount, true);
+						}
+					}
 					continue;
 				}
-				CallQueue *queue = object_signals::deferred_queue();
-				if (queue) {
-					queue->push_callablep(callable, args, argcount, true);
-				}
-				continue;
 			}
 
 			Callable::CallError ce;
 			Variant ret;
-			if (frame.source_freed) {
+			if (unlikely(frame.source_freed)) {
 				callable.callp(args, argcount, ret, ce);
 			} else {
 				// Marked around the call. A call already marked (a nested
@@ -428,34 +456,16 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 				}
 			}
 
-			if (ce.error != Callable::CallError::CALL_OK) {
-				// A callable whose target went away or lacks the method is
-				// skipped quietly; checking this only after a failed call
-				// keeps the common path to one lookup.
-				if ((ce.error == Callable::CallError::CALL_ERROR_NULL_INSTANCE || ce.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND) && !callable.is_valid()) {
-					continue;
-				}
-				Object *target = callable.get_object();
-				if (ce.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name())) {
-					// A target whose class the registry does not know answers for
-					// itself (a script class that lacks the method).
-					continue;
-				}
+			if (unlikely(ce.error != Callable::CallError::CALL_OK) && object_signals::is_reported_failure(callable, ce)) {
 				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", p_name, Variant::get_callable_error_text(callable, args, argcount, ce)));
 				err = ERR_METHOD_NOT_FOUND;
 			}
 		}
 	}
 
-	if (frame.source_freed) {
-		// The source's destructor dropped the snapshot; no lock is left.
-		snapshot->release();
+	snapshot->release();
+	if (unlikely(frame.source_freed)) {
 		return err;
-	}
-	{
-		ObjectPairLock lock(this);
-		emitting_count--;
-		snapshot->release();
 	}
 	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.

@@ -247,7 +247,7 @@ const Callable *Callable::get_base_comparator() const {
 
 void Callable::callp(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const {
 	if (is_standard()) {
-		Object *target = get_object();
+		Object *target = object == 0 ? nullptr : ObjectDB::get_instance(ObjectID(object));
 		if (target != nullptr) {
 			r_return_value = target->call_method(method, p_arguments, p_argcount, r_call_error);
 			return;
