@@ -241,6 +241,9 @@ KXScriptFunction::~KXScriptFunction() {
 	if (KXScriptNameCache::Entry *entries = name_cache.load(std::memory_order_acquire)) {
 		memdelete_arr(entries);
 	}
+	if (KXScriptMemberCache::Entry *entries = member_cache.load(std::memory_order_acquire)) {
+		memdelete_arr(entries);
+	}
 	if (const RunData *data = run_data.load(std::memory_order_acquire)) {
 		Memory::free_static(const_cast<RunData *>(data));
 	}
@@ -256,18 +259,28 @@ KXScriptFunction::~KXScriptFunction() {
 	return_type.script_type_ref = Ref<RefCounted>();
 }
 
-KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
-	KXScriptNameCache::Entry *entries = memnew_arr(KXScriptNameCache::Entry, std::max(global_name_count * int32_t(KXScriptNameCache::KIND_COUNT), int32_t(1)));
+// Makes a side cache of p_count entries and publishes it in p_slot; the one
+// another thread published first wins.
+template <typename T>
+static T *make_side_cache(std::atomic<T *> &p_slot, int32_t p_count) {
+	T *entries = memnew_arr(T, std::max(p_count, int32_t(1)));
 	if (entries == nullptr) {
 		return nullptr;
 	}
-	KXScriptNameCache::Entry *expected = nullptr;
-	if (!name_cache.compare_exchange_strong(expected, entries, std::memory_order_acq_rel, std::memory_order_acquire)) {
-		// Another thread made it first: use that one.
+	T *expected = nullptr;
+	if (!p_slot.compare_exchange_strong(expected, entries, std::memory_order_acq_rel, std::memory_order_acquire)) {
 		memdelete_arr(entries);
 		return expected;
 	}
 	return entries;
+}
+
+KXScriptNameCache::Entry *KXScriptFunction::make_name_cache() {
+	return make_side_cache(name_cache, global_name_count * int32_t(KXScriptNameCache::KIND_COUNT));
+}
+
+KXScriptMemberCache::Entry *KXScriptFunction::make_member_cache() {
+	return make_side_cache(member_cache, global_name_count * int32_t(KXScriptMemberCache::ACCESS_COUNT));
 }
 
 const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_decode) {

@@ -19,6 +19,7 @@
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
 #include "modules/kxscript/kxscript_function_cache.h"
+#include "modules/kxscript/kxscript_member_cache.h"
 
 #include <atomic>
 
@@ -227,6 +228,8 @@ public:
 	// class and on instances, keeps one entry for each); made on first use by
 	// whichever thread needs it first.
 	std::atomic<KXScriptNameCache::Entry *> name_cache{ nullptr };
+	// The same for member reads and writes by name on KXScript instances.
+	std::atomic<KXScriptMemberCache::Entry *> member_cache{ nullptr };
 
 	// What the interpreter keeps per function, made on first use by
 	// whichever thread runs it first.
@@ -277,6 +280,19 @@ public:
 		return &entries[(int32_t(p_kind) - 1) * global_name_count + p_name_index];
 	}
 
+	// The member access entry of a name; null only when the cache could not
+	// be made.
+	_FORCE_INLINE_ KXScriptMemberCache::Entry *get_member_cache_entry(KXScriptMemberCache::Access p_access, int32_t p_name_index) {
+		KXScriptMemberCache::Entry *entries = member_cache.load(std::memory_order_acquire);
+		if (unlikely(entries == nullptr)) {
+			entries = make_member_cache();
+			if (entries == nullptr) {
+				return nullptr;
+			}
+		}
+		return &entries[p_name_index * int32_t(KXScriptMemberCache::ACCESS_COUNT) + int32_t(p_access)];
+	}
+
 	// Settings of the language, written once when it starts.
 	static inline bool track_call_stacks = false;
 	static inline bool track_local_variables = false;
@@ -311,6 +327,7 @@ public:
 
 private:
 	KXScriptNameCache::Entry *make_name_cache();
+	KXScriptMemberCache::Entry *make_member_cache();
 	const RunData *make_run_data(const void *p_decode);
 
 public:

@@ -1,9 +1,8 @@
 #pragma once
 
-// The interpreter's side caches: what a call by name or a member access by
-// name resolved to on a given script, kept per name of a function's name
-// pool, so the next run of the same instruction on the same script skips
-// the lookup by name. Each kind of resolution has its own entry per name.
+// The interpreter's side caches: what a call by name resolved to on a given
+// script, kept per name of a function's name pool, so the next run of the
+// same instruction on the same script skips the lookup by name. Each kind of resolution has its own entry per name.
 // The code itself is never written.
 //
 // Every entry records the script generation it was filled in; anything that
@@ -22,14 +21,12 @@
 
 class KXScriptNameCache {
 public:
-	// What the entry resolved: the kind is part of the key, so one name used
-	// by calls and by member reads keeps apart.
+	// What the entry resolved: the kind is part of the key, so one name
+	// called on the class and on instances keeps apart.
 	enum Kind : uint32_t {
 		STATIC_CALL = 1,
 		INSTANCE_CALL = 2,
-		MEMBER_READ = 3,
-		MEMBER_WRITE = 4,
-		KIND_COUNT = 4,
+		KIND_COUNT = 2,
 	};
 
 	// The current generation; moved on by changed().

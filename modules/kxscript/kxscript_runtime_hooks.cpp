@@ -34,20 +34,6 @@ void kxscript_install_runtime_hooks() {
 		}
 		return p_script->find_called_function(p_name);
 	};
-	runtime.instance_view = [](Object *p_object, KXScript *&r_script, Variant *&r_members, int32_t &r_member_count) -> KXScriptInstance * {
-		KXScriptInstance *instance = kxscript_instance_of_object(p_object);
-		if (instance != nullptr) {
-			// Read before any output is written: the compiler cannot tell the
-			// outputs apart from the instance's fields, and would read them again.
-			KXScript *script = instance->get_kxscript();
-			Variant *members = instance->get_member_values();
-			const int32_t member_count = instance->get_members().size();
-			r_script = script;
-			r_members = members;
-			r_member_count = member_count;
-		}
-		return instance;
-	};
 	runtime.direct_member = [](KXScript *p_script, const StringName &p_name, bool p_write, const KXScriptDataType *&r_type) -> int32_t {
 		const KXScript::MemberInfo *member = p_script->member_indices.getptr(p_name);
 		if (member == nullptr) {

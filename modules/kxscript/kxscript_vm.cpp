@@ -11,6 +11,8 @@
 
 #include "modules/kxscript/kxscript_function.h"
 
+#include "modules/kxscript/kxscript.h"
+
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "core/object/object.h"
@@ -334,65 +336,81 @@ _FORCE_INLINE_ KXScriptFunction *resolve_call(KXScriptFunction *p_caller, int32_
 	return found;
 }
 
-// The member index a read or write by name of an instance of a script goes
-// straight to, through the caller's side cache entry of the name; -1 when
-// the access must go the general way. r_type: the declared type of the
-// member (for a write).
-_FORCE_INLINE_ int32_t resolve_member(KXScriptFunction *p_caller, int32_t p_name_index, bool p_write, KXScript *p_script, const StringName &p_name, const KXScriptRuntime &p_runtime, const KXScriptDataType *&r_type) {
-	const KXScriptNameCache::Kind kind = p_write ? KXScriptNameCache::MEMBER_WRITE : KXScriptNameCache::MEMBER_READ;
-	KXScriptNameCache::Entry *entry = p_caller->get_name_cache_entry(kind, p_name_index);
-	intptr_t cached = 0;
-	const void *detail = nullptr;
-	if (likely(entry != nullptr && entry->find(kind, p_script, cached, detail))) {
-		r_type = static_cast<const KXScriptDataType *>(detail);
-		return int32_t(cached);
+// A member access by name that goes straight to a member slot keeps, in the
+// caller's member cache entry of the name, the member index (low 32 bits, -1
+// when the access goes the general way) and, for a write, which values the
+// slot takes as they are (high 32 bits): none, any, or those of one built-in
+// type (the general write converts or refuses any other).
+constexpr int32_t MEMBER_WRITE_NONE = -1;
+constexpr int32_t MEMBER_WRITE_ANY = Variant::VARIANT_MAX;
+
+int32_t member_write_rule(const KXScriptDataType *p_type) {
+	if (p_type == nullptr) {
+		return MEMBER_WRITE_NONE;
 	}
-	const uint64_t generation = KXScriptNameCache::generation();
-	r_type = nullptr;
-	const int32_t index = p_runtime.direct_member(p_script, p_name, p_write, r_type);
-	if (entry != nullptr) {
-		entry->store(kind, p_script, index, r_type, generation);
+	if (p_type->kind == KXScriptDataType::VARIANT) {
+		return MEMBER_WRITE_ANY;
 	}
-	return index;
+	if (p_type->kind == KXScriptDataType::BUILTIN && p_type->container_element_types.is_empty()) {
+		return int32_t(p_type->builtin_type);
+	}
+	return MEMBER_WRITE_NONE;
 }
 
-// Whether a value may be written to a member of the declared type as it is
-// (the general write converts or refuses any other).
-_FORCE_INLINE_ bool fits_as_is(const KXScriptDataType &p_type, const Variant &p_value) {
-	if (p_type.kind == KXScriptDataType::VARIANT) {
-		return true;
+// The cache miss: the runtime resolves the name on the script; the result,
+// found or not, is kept for the next access.
+__attribute__((noinline)) int64_t resolve_member(KXScriptMemberCache::Entry *p_entry, KXScriptMemberCache::Access p_access, KXScript *p_script, const StringName &p_name, const KXScriptRuntime &p_runtime) {
+	const uint64_t generation = KXScriptNameCache::generation();
+	const KXScriptDataType *type = nullptr;
+	const int32_t index = p_runtime.direct_member(p_script, p_name, p_access == KXScriptMemberCache::WRITE, type);
+	const int32_t rule = index >= 0 ? member_write_rule(type) : MEMBER_WRITE_NONE;
+	const int64_t packed = int64_t((uint64_t(uint32_t(rule)) << 32) | uint64_t(uint32_t(index)));
+	if (p_entry != nullptr) {
+		p_entry->store(p_script, packed, generation);
 	}
-	return p_type.kind == KXScriptDataType::BUILTIN && p_value.get_type() == p_type.builtin_type && p_type.container_element_types.is_empty();
+	return packed;
 }
 
 // The slot of a member variable of the KXScript instance a value holds,
 // when a read (or a write of p_value) by name goes straight to it; null when
 // the access must go the general way. p_held: the value's object when the
 // value holds a reference to it.
-_FORCE_INLINE_ Variant *instance_member(KXScriptFunction *p_caller, Object *p_held, const Variant &p_base, int32_t p_name_index, bool p_write, const StringName &p_name, const KXScriptRuntime &p_runtime, const Variant *p_value) {
-	if (p_base.get_type() != Variant::OBJECT || p_runtime.instance_view == nullptr || p_runtime.direct_member == nullptr) {
-		return nullptr;
-	}
-	Object *object = p_held != nullptr ? p_held : p_base.get_validated_object();
+_FORCE_INLINE_ Variant *instance_member(KXScriptFunction *p_caller, Object *p_held, const Variant &p_base, int32_t p_name_index, KXScriptMemberCache::Access p_access, const StringName &p_name, const KXScriptRuntime &p_runtime, const Variant *p_value) {
+	Object *object = p_held;
 	if (object == nullptr) {
+		if (p_base.get_type() != Variant::OBJECT) {
+			return nullptr;
+		}
+		object = p_base.get_validated_object();
+	}
+	// Told by the instance's exact type, without a call.
+	KXScriptInstance *instance = kxscript_instance_of_object(object);
+	if (instance == nullptr || p_runtime.direct_member == nullptr) {
 		return nullptr;
 	}
-	KXScript *script = nullptr;
-	Variant *members = nullptr;
-	int32_t member_count = 0;
-	if (p_runtime.instance_view(object, script, members, member_count) == nullptr || script == nullptr || members == nullptr) {
+	KXScript *script = instance->get_kxscript();
+	if (script == nullptr) {
 		return nullptr;
 	}
-	const KXScriptDataType *type = nullptr;
-	const int32_t index = resolve_member(p_caller, p_name_index, p_write, script, p_name, p_runtime, type);
+	KXScriptMemberCache::Entry *entry = p_caller->get_member_cache_entry(p_access, p_name_index);
+	int64_t packed = 0;
+	if (unlikely(entry == nullptr || !entry->find(script, packed))) {
+		packed = resolve_member(entry, p_access, script, p_name, p_runtime);
+	}
+	const int32_t index = int32_t(uint32_t(uint64_t(packed)));
 	// An index past the instance's values (an instance older than its
 	// script's last reload) goes the general way too.
-	if (index < 0 || index >= member_count || (p_write && (type == nullptr || !fits_as_is(*type, *p_value)))) {
+	if (index < 0 || index >= instance->get_members().size()) {
 		return nullptr;
 	}
-	return members + index;
+	if (p_access == KXScriptMemberCache::WRITE) {
+		const int32_t rule = int32_t(uint64_t(packed) >> 32);
+		if (rule != MEMBER_WRITE_ANY && rule != int32_t(p_value->get_type())) {
+			return nullptr;
+		}
+	}
+	return instance->get_member_values() + index;
 }
-
 
 } // namespace
 
@@ -1097,7 +1115,7 @@ LBL_GET_ARRAY_ELEMENT:
 		Object *object = held_object(*base); \
 		/* A member variable of a KXScript instance without a setter, given a */ \
 		/* value its declared type takes as it is, is written in place. */ \
-		Variant *member = instance_member(this, object, *base, code[ip + 3], true, name, runtime, value); \
+		Variant *member = instance_member(this, object, *base, code[ip + 3], KXScriptMemberCache::WRITE, name, runtime, value); \
 		if (member != nullptr) { \
 			assign_value(member, value); \
 			valid = true; \
@@ -1132,7 +1150,7 @@ LBL_GET_ARRAY_ELEMENT:
 		Object *object = held_object(*base); \
 		/* A member variable of a KXScript instance without a getter is read */ \
 		/* in place. */ \
-		const Variant *member = instance_member(this, object, *base, code[ip + 3], false, name, runtime, nullptr); \
+		const Variant *member = instance_member(this, object, *base, code[ip + 3], KXScriptMemberCache::READ, name, runtime, nullptr); \
 		if (member != nullptr) { \
 			assign_value(dst, member); \
 			ip += 4; \

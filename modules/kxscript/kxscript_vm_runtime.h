@@ -42,9 +42,6 @@ struct KXScriptRuntime {
 	// script runs (null when the call would not run a function of the chain
 	// straight away, as for "free" and "_ready").
 	KXScriptFunction *(*instance_function_to_call)(KXScript *p_script, const StringName &p_name) = nullptr;
-	// The KXScript instance of an object with its script, its member values
-	// and their count (null, and nothing else set, when the object has none).
-	KXScriptInstance *(*instance_view)(Object *p_object, KXScript *&r_script, Variant *&r_members, int32_t &r_member_count) = nullptr;
 	// The member index a read (or, with p_write, a write) by name of an
 	// instance of the script goes straight to: a member variable without a
 	// getter (setter), or any member variable while the script is not valid;
