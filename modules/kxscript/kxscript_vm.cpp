@@ -73,6 +73,11 @@ struct VMThreadState {
 
 thread_local VMThreadState vm_thread;
 
+// The message of the run-time error that is ending the innermost activation
+// (kept out of the frame, so a call builds and drops no text when nothing
+// fails).
+thread_local String vm_error_text;
+
 // Whether an activation whose frame needs p_frame_bytes of native stack
 // below p_position would reach into the reserve; looks this thread's stack
 // limit up on its first use.
@@ -597,13 +602,13 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	const int32_t frame_slots = stack_size;
 
 	bool awaited = false;
-	String err_text;
 	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
 	const Variant *const constants = constants_ptr;
 	const int32_t *code = code_ptr;
 
-	KXScriptCallLevel call_level;
-	bool level_pushed = false;
+	// The tracked level, built in place only when call stacks are tracked.
+	alignas(KXScriptCallLevel) unsigned char call_level_storage[sizeof(KXScriptCallLevel)];
+	KXScriptCallLevel *call_level = nullptr;
 	// The position the tracked level shows, updated at each line marker, so
 	// the address of ip itself never escapes and ip can stay in a register.
 	int32_t level_ip = ip;
@@ -611,22 +616,22 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		if (thread.call_stack_size >= max_call_stack) {
 			set_debug_error(vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", max_call_stack));
 		} else {
-			call_level.stack = stack;
-			call_level.function = this;
-			call_level.instance = instance;
-			call_level.ip = &level_ip;
-			call_level.line = &line;
-			call_level.prev = thread.call_stack;
-			thread.call_stack = &call_level;
+			call_level = memnew_placement(call_level_storage, KXScriptCallLevel);
+			call_level->stack = stack;
+			call_level->function = this;
+			call_level->instance = instance;
+			call_level->ip = &level_ip;
+			call_level->line = &line;
+			call_level->prev = thread.call_stack;
+			thread.call_stack = call_level;
 			thread.call_stack_size++;
-			level_pushed = true;
 		}
 	}
 
-#define VM_ERROR(m_text)       \
-	{                          \
-		err_text = (m_text);   \
-		goto error_exit;       \
+#define VM_ERROR(m_text)          \
+	{                             \
+		vm_error_text = (m_text); \
+		goto error_exit;          \
 	}
 
 // Typed iterate instructions write only the payload of the iterator, as
@@ -2448,7 +2453,12 @@ LBL_ITERATE_RANGE_DIRECT:
 	OPCODES_END
 
 error_exit:
-	report_runtime_error(ip, err_text);
+	{
+		// Taken out first: the report may run script code that fails too.
+		const String text = std::move(vm_error_text);
+		vm_error_text = String();
+		report_runtime_error(ip, text);
+	}
 	retvalue = _get_default_variant_for_data_type(return_type);
 
 exit_function:
@@ -2456,16 +2466,18 @@ exit_function:
 		const Variant *argument = &retvalue;
 		p_state->completed.emit(&argument, 1);
 	}
-	if (level_pushed) {
+	if (call_level != nullptr) {
 		if (thread.call_stack_size == 0) {
 			print_error("exit_function", __FILE__, __LINE__, "Stack underflow! (Engine Bug)");
 		} else {
-			thread.call_stack = call_level.prev;
+			thread.call_stack = call_level->prev;
 			thread.call_stack_size--;
 		}
 	}
 	if (class_borrowed) {
-		memset((void *)&stack[ADDR_STACK_CLASS], 0, sizeof(Variant));
+		// The borrowed record is dropped: a Nil tag is all the loop below
+		// looks at.
+		clear_tag(&stack[ADDR_STACK_CLASS]);
 	}
 	// The frame goes: its values are released, their records left as they are.
 	for (int32_t i = 0; i < frame_slots; i++) {
