@@ -287,6 +287,18 @@ bool leading_stack_operands(const int32_t *p_code, int32_t p_available, int32_t 
 	return true;
 }
 
+// Whether the call instruction at p_code (p_available words left from it)
+// has the class slot as its base: its argument count is in range and the
+// operand after the arguments is that slot.
+bool is_call_on_class_slot(const int32_t *p_code, int32_t p_available) {
+	const int32_t operand_count = p_code[1];
+	if (operand_count < 2 || operand_count + 3 >= p_available) {
+		return false;
+	}
+	const int32_t argc = p_code[2 + operand_count];
+	return argc >= 0 && argc + 2 == operand_count && p_code[2 + argc] == ((KXScriptFunction::ADDR_TYPE_STACK << KXScriptFunction::ADDR_BITS) | KXScriptFunction::ADDR_STACK_CLASS);
+}
+
 // A call by name on a value: on its object straight away when the value
 // holds a reference to it (p_held), else through the value's own call.
 Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
@@ -753,6 +765,11 @@ LBL_DECODE:
 		}
 		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size && leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1])) {
 			handler = &&LBL_CALL_STACK_OPERANDS;
+			// A call on the frame's own class slot (a static function of the
+			// script by name).
+			if (is_call_on_class_slot(code + ip, code_size - ip)) {
+				handler = &&LBL_CALL_OWN_CLASS;
+			}
 		}
 		const void *stack_form = nullptr;
 		switch (code[ip]) {
@@ -1496,6 +1513,39 @@ LBL_CALL_STACK_OPERANDS:
 		}
 	} while (0);
 	goto call_operands_loaded;
+
+	// A call on the frame's own class slot with its operands on the stack:
+	// the static function the name resolves to runs straight away; a name
+	// that resolves to none goes the general way.
+LBL_CALL_OWN_CLASS:
+	do {
+		const int32_t operand_count = code[ip + 1];
+		const int32_t *const operands = code + ip + 2;
+		const int32_t *const plain = operands + operand_count;
+		const int32_t argc = plain[0];
+		KXScriptFunction *target = nullptr;
+		if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {
+			target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, global_names_ptr[plain[1]], runtime.static_function_to_call);
+		}
+		for (int32_t i = 0; i < argc; i++) {
+			instruction_args[i] = stack + operands[i];
+		}
+		if (unlikely(target == nullptr)) {
+			instruction_args[argc] = stack + operands[argc];
+			instruction_args[argc + 1] = stack + operands[argc + 1];
+			goto call_operands_loaded;
+		}
+		Callable::CallError ce;
+		Variant result = target->execute(nullptr, ARGS, argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+			VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_CLASS], global_names_ptr[plain[1]], ARGS, argc, ce, result));
+		}
+		if (code[ip] != OPC_CALL) {
+			move_value(stack + operands[argc + 1], result);
+		}
+		ip += 4 + operand_count;
+	} while (0);
+	DISPATCH();
 #endif
 
 	OPCODE(OPC_CALL)

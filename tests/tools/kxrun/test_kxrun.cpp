@@ -190,6 +190,8 @@ SCRIPT ERROR: Index 5 is out of bounds of the Array being written.
           at: index_past_end (res://runtime_errors.kx:42)
 SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
           at: recurse (res://runtime_errors.kx:46)
+SCRIPT ERROR: Invalid call on a value of type 'KXScript': 'KXScript::takes_int': Cannot convert argument 1 from String to int.
+          at: pass_wrong_type_to_static (res://runtime_errors.kx:55)
 )",
 			1 },
 	{ "GameOfLife", "game_of_life.kx", nullptr,
