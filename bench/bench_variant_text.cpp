@@ -5,11 +5,17 @@
 // as the engine's POSIX OS layer sets it at start-up; the parses report their
 // page faults per document, and run a second time with the heap handed back
 // to the kernel after every document, the cost when memory is fresh.
+//
+// Where a str_to_var goes, row by row: BM_TokenizeDocument reads the text
+// alone, BM_DuplicateDocument makes and frees the same containers without any
+// text, BM_FreeDocument frees a parsed document. Each parse row frees its
+// document inside the timing, as a caller does when the value goes out of use.
 
 #include "core/string/string_name.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_parser.h"
 #include "core/variant/variant_type_system.h"
 #include "drivers/unix/unix_heap.h"
 
@@ -138,6 +144,11 @@ int64_t page_faults() {
 // faults all of its memory in anew.
 template <typename Parse>
 void run_parse(benchmark::State &state, int64_t p_text_bytes, bool p_fresh_memory, Parse p_parse) {
+	if (!p_fresh_memory) {
+		// The first document takes its memory from the kernel; a short run
+		// would report that as the steady cost.
+		p_parse();
+	}
 	const int64_t faults = page_faults();
 	for (auto _ : state) {
 		p_parse();
@@ -190,6 +201,44 @@ void BM_DuplicateDocument(benchmark::State &state) {
 	});
 }
 BENCHMARK(BM_DuplicateDocument)->Unit(benchmark::kMillisecond);
+
+// The tokens of the document alone, read from the same string stream as
+// str_to_var reads them and dropped one after the other: the share of the
+// parse that reading the text takes.
+void BM_TokenizeDocument(benchmark::State &state) {
+	const String &text = data().text;
+	for (auto _ : state) {
+		VariantParser::StreamString stream;
+		stream.s = text;
+		VariantParser::Token token;
+		int line = 1;
+		String error;
+		int64_t count = 0;
+		while (VariantParser::get_token(&stream, token, line, error) == OK && token.type != VariantParser::TOKEN_EOF) {
+			count++;
+		}
+		benchmark::DoNotOptimize(count);
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data().text.utf8().length()));
+}
+BENCHMARK(BM_TokenizeDocument)->Unit(benchmark::kMillisecond);
+
+// The release of a parsed document alone (its parse is not timed): every
+// entry, table, block and text freed, one dictionary element list after the
+// other, as when the value returned by str_to_var goes out of use. What is
+// left of BM_StrToVar is the parse itself.
+void BM_FreeDocument(benchmark::State &state) {
+	const Variant text = data().text;
+	for (auto _ : state) {
+		state.PauseTiming();
+		Variant value = call_utility("str_to_var", text);
+		state.ResumeTiming();
+		value = Variant();
+		benchmark::DoNotOptimize(value);
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data().text.utf8().length()));
+}
+BENCHMARK(BM_FreeDocument)->Unit(benchmark::kMillisecond);
 
 // Both parses again with every document's memory faulted in fresh.
 void BM_StrToVarFreshMemory(benchmark::State &state) {
