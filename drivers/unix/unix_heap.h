@@ -13,6 +13,16 @@
 // freed memory up to HEAP_TRIM_THRESHOLD stays with the process for reuse, and
 // only blocks of at least HEAP_MMAP_THRESHOLD get mappings of their own (so
 // very large buffers still return to the system as soon as they are freed).
+//
+// glibc's "fast bins" stay on. They hold freed small blocks unmerged until a
+// later free or large request sweeps them into the general free lists, and
+// releasing a large document of small blocks pays for those sweeps: freeing a
+// parsed 5 MB Variant text document takes about 1.8 times as long as without
+// fast bins. Without them, though, every small block freed out of allocation
+// order (erasing map entries in no particular order, growing one large
+// Dictionary) merges with its neighbours at once, and those paths became 1.3
+// to 3 times slower (HashMap and std::map erasure, Dictionary insertion of a
+// million keys), so the engine-wide setting is left at glibc's default.
 
 #include <cstddef>
 
