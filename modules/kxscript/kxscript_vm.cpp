@@ -236,23 +236,6 @@ OperandForm operand_form(int32_t p_left, int32_t p_right, int32_t p_result, int3
 	return space(p_left) == CONSTANT && space(p_right) == STACK ? OPERAND_FORM_CONSTANT_STACK : OPERAND_FORM_GENERAL;
 }
 
-// The operand at an address that is a stack slot or a constant.
-_FORCE_INLINE_ Variant *stack_or_constant(int32_t p_address, Variant *p_stack, const Variant *p_constants) {
-	if (p_address >> KXScriptFunction::ADDR_BITS) {
-		return const_cast<Variant *>(p_constants) + (p_address & KXScriptFunction::ADDR_MASK);
-	}
-	return p_stack + p_address;
-}
-
-// Whether a range step (at p_code) has its counter and iterator on the
-// stack and its end and step on the stack or among the constants.
-bool is_direct_range(const int32_t *p_code) {
-	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
-	constexpr uint32_t STACK = KXScriptFunction::ADDR_TYPE_STACK;
-	constexpr uint32_t CONSTANT = KXScriptFunction::ADDR_TYPE_CONSTANT;
-	return space(p_code[1]) == STACK && space(p_code[4]) == STACK && space(p_code[2]) <= CONSTANT && space(p_code[3]) <= CONSTANT;
-}
-
 // The number of leading address operands (the words after the opcode) an
 // instruction with a stack-operand handler has.
 int32_t stack_form_operand_count(int32_t p_opcode) {
@@ -760,8 +743,17 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 LBL_DECODE:
 	do {
 		const void *handler = dispatch_table[code[ip]];
-		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && is_direct_range(code + ip)) {
-			handler = &&LBL_ITERATE_RANGE_DIRECT;
+		// A range step whose operands are all stack slots, and a jump to one
+		// (the end of the loop's body, a continue), which takes the step
+		// itself.
+		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && leading_stack_operands(code + ip, code_size - ip, 4)) {
+			handler = &&LBL_ITERATE_RANGE_STACK;
+		}
+		if (code[ip] == OPC_JUMP && ip + 1 < code_size) {
+			const int32_t target = code[ip + 1];
+			if (target >= 0 && target + 5 < code_size && code[target] == OPC_ITERATE_RANGE && leading_stack_operands(code + target, code_size - target, 4)) {
+				handler = &&LBL_JUMP_ITERATE_RANGE;
+			}
 		}
 		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size && leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1])) {
 			handler = &&LBL_CALL_STACK_OPERANDS;
@@ -2389,15 +2381,19 @@ call_operands_loaded:
 	DISPATCH();
 
 #ifdef KXSCRIPT_VM_THREADED
-	// The same with its counter and iterator on the stack and its end and
-	// step on the stack or among the constants.
-#define DIRECT_OPERAND_PTR(m_v, m_ofs) Variant *m_v = stack_or_constant(code[ip + (m_ofs)], stack, constants)
-LBL_ITERATE_RANGE_DIRECT:
+	// The same with its operands on the stack, reached directly; and a jump
+	// to it, run together.
+LBL_ITERATE_RANGE_STACK:
 	do {
-		ITERATE_RANGE_BODY(DIRECT_OPERAND_PTR)
+		ITERATE_RANGE_BODY(STACK_OPERAND_PTR)
 	} while (0);
 	DISPATCH();
-#undef DIRECT_OPERAND_PTR
+LBL_JUMP_ITERATE_RANGE:
+	do {
+		ip = code[ip + 1];
+		ITERATE_RANGE_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
 #endif
 #undef ITERATE_RANGE_BODY
 
