@@ -282,6 +282,20 @@ bool is_call_on_class_slot(const int32_t *p_code, int32_t p_available) {
 	return argc >= 0 && argc + 2 == operand_count && p_code[2 + argc] == ((KXScriptFunction::ADDR_TYPE_STACK << KXScriptFunction::ADDR_BITS) | KXScriptFunction::ADDR_STACK_CLASS);
 }
 
+// Whether the arguments of a call on the class slot (checked by
+// is_call_on_class_slot) are stack slots or constants and its result goes
+// to a stack slot.
+bool direct_call_operands(const int32_t *p_code) {
+	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
+	const int32_t argc = p_code[1] - 2;
+	for (int32_t i = 0; i < argc; i++) {
+		if (space(p_code[2 + i]) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
+			return false;
+		}
+	}
+	return space(p_code[2 + argc + 1]) == KXScriptFunction::ADDR_TYPE_STACK;
+}
+
 // A call by name on a value: on its object straight away when the value
 // holds a reference to it (p_held), else through the value's own call.
 Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
@@ -755,12 +769,20 @@ LBL_DECODE:
 				handler = &&LBL_JUMP_ITERATE_RANGE;
 			}
 		}
-		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size && leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1])) {
-			handler = &&LBL_CALL_STACK_OPERANDS;
+		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size) {
+			const bool stack_operands = leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1]);
+			if (stack_operands) {
+				handler = &&LBL_CALL_STACK_OPERANDS;
+			}
 			// A call on the frame's own class slot (a static function of the
-			// script by name).
+			// script by name), its arguments on the stack or among the
+			// constants.
 			if (is_call_on_class_slot(code + ip, code_size - ip)) {
-				handler = &&LBL_CALL_OWN_CLASS;
+				if (stack_operands) {
+					handler = &&LBL_CALL_OWN_CLASS;
+				} else if (direct_call_operands(code + ip)) {
+					handler = &&LBL_CALL_OWN_CLASS_DIRECT;
+				}
 			}
 		}
 		const void *stack_form = nullptr;
@@ -1506,38 +1528,51 @@ LBL_CALL_STACK_OPERANDS:
 	} while (0);
 	goto call_operands_loaded;
 
-	// A call on the frame's own class slot with its operands on the stack:
-	// the static function the name resolves to runs straight away; a name
-	// that resolves to none goes the general way.
+	// A call on the frame's own class slot with its operands on the stack
+	// (or, in the second form, its arguments among the constants too): the
+	// static function the name resolves to runs straight away; a name that
+	// resolves to none goes the general way.
+#define CALL_OWN_CLASS_BODY(m_argument)                                                                                                        \
+	const int32_t operand_count = code[ip + 1];                                                                                                \
+	const int32_t *const operands = code + ip + 2;                                                                                             \
+	const int32_t *const plain = operands + operand_count;                                                                                     \
+	const int32_t argc = plain[0];                                                                                                             \
+	KXScriptFunction *target = nullptr;                                                                                                        \
+	if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {                                                            \
+		target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, global_names_ptr[plain[1]], runtime.static_function_to_call); \
+	}                                                                                                                                          \
+	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
+		instruction_args[i] = m_argument(operands[i]);                                                                                         \
+	}                                                                                                                                          \
+	if (unlikely(target == nullptr)) {                                                                                                         \
+		instruction_args[argc] = stack + operands[argc];                                                                                       \
+		instruction_args[argc + 1] = stack + operands[argc + 1];                                                                               \
+		goto call_operands_loaded;                                                                                                             \
+	}                                                                                                                                          \
+	Callable::CallError ce;                                                                                                                    \
+	Variant result = target->execute(nullptr, ARGS, argc, ce);                                                                                 \
+	if (unlikely(ce.error != Callable::CallError::CALL_OK)) {                                                                                  \
+		VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_CLASS], global_names_ptr[plain[1]], ARGS, argc, ce, result));                        \
+	}                                                                                                                                          \
+	if (code[ip] != OPC_CALL) {                                                                                                                \
+		move_value(stack + operands[argc + 1], result);                                                                                        \
+	}                                                                                                                                          \
+	ip += 4 + operand_count;
+#define STACK_ARGUMENT(m_address) (stack + (m_address))
+#define DIRECT_ARGUMENT(m_address) stack_or_constant((m_address), stack, constants)
 LBL_CALL_OWN_CLASS:
 	do {
-		const int32_t operand_count = code[ip + 1];
-		const int32_t *const operands = code + ip + 2;
-		const int32_t *const plain = operands + operand_count;
-		const int32_t argc = plain[0];
-		KXScriptFunction *target = nullptr;
-		if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {
-			target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, global_names_ptr[plain[1]], runtime.static_function_to_call);
-		}
-		for (int32_t i = 0; i < argc; i++) {
-			instruction_args[i] = stack + operands[i];
-		}
-		if (unlikely(target == nullptr)) {
-			instruction_args[argc] = stack + operands[argc];
-			instruction_args[argc + 1] = stack + operands[argc + 1];
-			goto call_operands_loaded;
-		}
-		Callable::CallError ce;
-		Variant result = target->execute(nullptr, ARGS, argc, ce);
-		if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
-			VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_CLASS], global_names_ptr[plain[1]], ARGS, argc, ce, result));
-		}
-		if (code[ip] != OPC_CALL) {
-			move_value(stack + operands[argc + 1], result);
-		}
-		ip += 4 + operand_count;
+		CALL_OWN_CLASS_BODY(STACK_ARGUMENT)
 	} while (0);
 	DISPATCH();
+LBL_CALL_OWN_CLASS_DIRECT:
+	do {
+		CALL_OWN_CLASS_BODY(DIRECT_ARGUMENT)
+	} while (0);
+	DISPATCH();
+#undef STACK_ARGUMENT
+#undef DIRECT_ARGUMENT
+#undef CALL_OWN_CLASS_BODY
 #endif
 
 	OPCODE(OPC_CALL)
