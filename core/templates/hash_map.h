@@ -10,6 +10,14 @@
 // front on request): iteration follows that list, so it does not depend on
 // hashing or growth, and an element never moves while it lives.
 //
+// With the default element allocator the map keeps its elements in its own
+// ElementPool, stored behind the element-pointer array (whose block is sized
+// for it), so the map's fields stay as they are. Elements created one after
+// another then lie side by side, and creating or freeing one is a few pointer
+// moves. The pool's memory goes back when the map is emptied (erase of the
+// last entry, clear) or destroyed; until then blocks of erased entries wait
+// for the next insertions, as the table keeps its capacity.
+//
 // Invariants: `_elements` and `_hashes` are both null or both hold capacity
 // slots; exactly `_size` slots have a non-zero hash and the list from
 // `_head_element` visits exactly their elements; going forward from an entry's
@@ -19,26 +27,19 @@
 // share a map between threads serialise their own use.
 
 #include "core/os/memory.h"
+#include "core/templates/element_pool.h"
 #include "core/templates/hashfuncs.h"
 #include "core/templates/pair.h"
 
-// Creates and destroys single objects of one type through the engine allocator
-// (no size header). PagedAllocator offers the same two calls.
+#include <type_traits>
+
+// The default element allocator of HashMap: it holds nothing itself and names
+// the pool the map keeps for its elements. Another allocator (PagedAllocator,
+// for one) is a member of the map and is called with alloc(args...) and
+// free(pointer).
 template <typename T>
-class DefaultTypedAllocator {
-public:
-	template <typename... Args>
-	_FORCE_INLINE_ T *alloc(Args &&...p_args) {
-		void *mem = Memory::alloc_static(sizeof(T), false);
-		if (unlikely(mem == nullptr)) {
-			return nullptr; // The allocator has reported it.
-		}
-		return new (mem) T(static_cast<Args &&>(p_args)...);
-	}
-	_FORCE_INLINE_ void free(T *p_allocation) {
-		p_allocation->~T();
-		Memory::free_static(p_allocation, false);
-	}
+struct DefaultTypedAllocator {
+	using Pool = ElementPool<T>;
 };
 
 template <typename TKey, typename TValue>
@@ -64,6 +65,17 @@ public:
 	using Element = HashMapElement<TKey, TValue>;
 
 private:
+	// Whether the elements come from a pool kept behind the element array.
+	static constexpr bool POOLED = requires { typename Allocator::Pool; };
+	// Bytes after the capacity's element pointers in the element array's block.
+	static constexpr size_t _pool_bytes() {
+		if constexpr (POOLED) {
+			return sizeof(typename Allocator::Pool);
+		} else {
+			return 0;
+		}
+	}
+
 	Element **_elements = nullptr;
 	uint32_t *_hashes = nullptr;
 	Element *_head_element = nullptr;
@@ -77,21 +89,52 @@ private:
 		return unlikely(hash == EMPTY_HASH) ? EMPTY_HASH + 1 : hash;
 	}
 
-	// Allocates both arrays for the current capacity. False when out of memory
-	// (reported by the allocator); the map is then unchanged.
+	// The pool of the elements, behind the element pointers of the capacity.
+	_FORCE_INLINE_ auto &_element_pool() const {
+		using Pool = typename Allocator::Pool;
+		static_assert(std::is_trivially_copyable_v<Pool> && alignof(Pool) <= alignof(Element *));
+		return *reinterpret_cast<Pool *>(_elements + hash_table_size_primes[_capacity_idx]);
+	}
+
+	_FORCE_INLINE_ Element *_new_element(const TKey &p_key, const TValue &p_value) {
+		if constexpr (POOLED) {
+			return _element_pool().alloc(p_key, p_value);
+		} else {
+			return _element_alloc.alloc(p_key, p_value);
+		}
+	}
+
+	// Frees an erased element; the pool's memory goes back with the last one.
+	_FORCE_INLINE_ void _delete_element(Element *p_element) {
+		if constexpr (POOLED) {
+			_element_pool().free(p_element);
+			if (_size == 0) {
+				_element_pool().release();
+			}
+		} else {
+			_element_alloc.free(p_element);
+		}
+	}
+
+	// Allocates both arrays for the current capacity (with an empty element
+	// pool). False when out of memory (reported by the allocator); the map is
+	// then unchanged.
 	bool _allocate_arrays() {
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		uint32_t *hashes = (uint32_t *)Memory::alloc_static_zeroed(sizeof(uint32_t) * capacity);
 		if (unlikely(hashes == nullptr)) {
 			return false;
 		}
-		Element **elements = (Element **)Memory::alloc_static(sizeof(Element *) * capacity, false);
+		Element **elements = (Element **)Memory::alloc_static(sizeof(Element *) * capacity + _pool_bytes(), false);
 		if (unlikely(elements == nullptr)) {
 			Memory::free_static(hashes, false);
 			return false;
 		}
 		_hashes = hashes;
 		_elements = elements;
+		if constexpr (POOLED) {
+			new (&_element_pool()) typename Allocator::Pool();
+		}
 		return true;
 	}
 
@@ -140,6 +183,10 @@ private:
 			_capacity_idx = old_idx;
 			return false;
 		}
+		if constexpr (POOLED) {
+			// The pool moves with the arrays.
+			_element_pool() = *reinterpret_cast<typename Allocator::Pool *>(old_elements + old_capacity);
+		}
 
 		_size = 0;
 		for (uint32_t i = 0; i < old_capacity; i++) {
@@ -172,7 +219,7 @@ private:
 	// Creates the element of a new key, links it into the iteration list and
 	// places it under p_hash. Room must have been made.
 	Element *_link_new_element(uint32_t p_hash, const TKey &p_key, const TValue &p_value, bool p_front_insert) {
-		Element *elem = _element_alloc.alloc(p_key, p_value);
+		Element *elem = _new_element(p_key, p_value);
 		if (unlikely(elem == nullptr)) {
 			return nullptr;
 		}
@@ -210,12 +257,28 @@ private:
 		return _link_new_element(p_hash, p_key, p_value, p_front_insert);
 	}
 
+	// Destroys and frees every element, from the tail to the head.
 	void _free_elements() {
-		Element *e = _tail_element;
-		while (e) {
-			Element *prev = e->prev;
-			_element_alloc.free(e);
-			e = prev;
+		if constexpr (POOLED) {
+			// The pool's memory goes back at once after the destructors.
+			if constexpr (!std::is_trivially_destructible_v<Element>) {
+				Element *e = _tail_element;
+				while (e) {
+					Element *prev = e->prev;
+					e->~Element();
+					e = prev;
+				}
+			}
+			if (_elements != nullptr) {
+				_element_pool().release();
+			}
+		} else {
+			Element *e = _tail_element;
+			while (e) {
+				Element *prev = e->prev;
+				_element_alloc.free(e);
+				e = prev;
+			}
 		}
 		_head_element = nullptr;
 		_tail_element = nullptr;
@@ -402,7 +465,7 @@ public:
 		if (e->next) {
 			e->next->prev = e->prev;
 		}
-		_element_alloc.free(e);
+		_delete_element(e);
 		return true;
 	}
 

@@ -1,6 +1,7 @@
 #include "core/templates/hash_map.h"
 
 #include "core/string/ustring.h"
+#include "core/templates/paged_allocator.h"
 
 #include "hash_test_support.h"
 #include "support/capture_logger.h"
@@ -467,6 +468,50 @@ TEST(HashMapTest, RandomOperationsMatchAReference) {
 	}
 }
 
+TEST(HashMapTest, ElementsOfErasedEntriesAreReused) {
+	HashMap<int, std::string> map;
+	for (int i = 0; i < 40; i++) {
+		map[i] = std::to_string(i);
+	}
+	// The map hands an erased entry's place to the next new key.
+	const std::string *erased = map.getptr(10);
+	EXPECT_TRUE(map.erase(10));
+	map[100] = "hundred";
+	EXPECT_EQ(map.getptr(100), erased);
+	EXPECT_EQ(map.get(100), "hundred");
+	EXPECT_EQ(map.get(11), "11");
+
+	// Erasing every entry gives the elements' memory back (the leak checker
+	// watches); the map then starts over.
+	for (int i = 0; i < 40; i++) {
+		map.erase(i);
+	}
+	map.erase(100);
+	EXPECT_TRUE(map.is_empty());
+	map[7] = "seven";
+	map.insert(8, "eight", true);
+	EXPECT_EQ(keys_of(map), (std::vector<int>{ 8, 7 }));
+	check_table<HashMap<int, std::string>, HashMapHasherDefault>(map);
+}
+
+TEST(HashMapTest, AnotherElementAllocator) {
+	using Paged = PagedAllocator<HashMapElement<int, std::string>>;
+	HashMap<int, std::string, HashMapHasherDefault, HashMapComparatorDefault<int>, Paged> map;
+	for (int i = 0; i < 100; i++) {
+		map[i] = std::to_string(i);
+	}
+	for (int i = 0; i < 100; i += 2) {
+		map.erase(i);
+	}
+	EXPECT_EQ(map.size(), 50u);
+	EXPECT_EQ(map.get(51), "51");
+	EXPECT_EQ(keys_of(map).front(), 1);
+	auto copy = map;
+	map.clear();
+	EXPECT_EQ(copy.get(99), "99");
+	EXPECT_FALSE(map.has(99));
+}
+
 int hash_map_missing_get() {
 	HashMap<int, int> map;
 	map[1] = 1;
@@ -478,6 +523,31 @@ int hash_map_missing_const_index() {
 	map[1] = 1;
 	const HashMap<int, int> &cmap = map;
 	return cmap[2];
+}
+
+#ifdef ELEMENT_POOL_ASAN
+// Reads an erased entry's value through a pointer kept from before; with
+// p_erase_all, the map is emptied and its elements' memory given back.
+int hash_map_read_after_erase(bool p_erase_all) {
+	HashMap<int, int64_t> map;
+	map[1] = 10;
+	map[2] = 20;
+	const int64_t *value = map.getptr(1);
+	map.erase(1);
+	if (p_erase_all) {
+		map.erase(2);
+	}
+	return int(*(const volatile int64_t *)value);
+}
+#endif
+
+TEST(HashMapDeathTest, AddressSanitizerSeesErasedElements) {
+#ifdef ELEMENT_POOL_ASAN
+	EXPECT_DEATH(hash_map_read_after_erase(false), "AddressSanitizer: use-after-poison");
+	EXPECT_DEATH(hash_map_read_after_erase(true), "AddressSanitizer: heap-use-after-free");
+#else
+	GTEST_SKIP() << "Built without AddressSanitizer.";
+#endif
 }
 
 TEST(HashMapDeathTest, MissingKeysAreFatal) {
