@@ -3,8 +3,12 @@
 // inserting into an empty container, lookups of present keys (in an order
 // unrelated to insertion), lookups of absent keys, erasing every key, and
 // walking all entries. Each benchmark is one template run with every
-// container; throughput is reported per key.
+// container; throughput is reported per key. The maps also look up and erase
+// their keys in insertion order (the InOrder rows), where HashMap's elements,
+// allocated one after another, are reached in memory order.
+#include "core/os/memory.h"
 #include "core/templates/a_hash_map.h"
+#include "core/templates/element_pool.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 
@@ -153,21 +157,29 @@ static void BM_LookupHit(benchmark::State &state) {
 	bench_hash_lookups<C>(state, &BenchHashKeys::shuffled);
 }
 
+// Present keys looked up in the order they were inserted: elements allocated
+// one after another are then touched in memory order.
+template <typename C>
+static void BM_LookupHitInOrder(benchmark::State &state) {
+	bench_hash_lookups<C>(state, &BenchHashKeys::present);
+}
+
 template <typename C>
 static void BM_LookupMiss(benchmark::State &state) {
 	bench_hash_lookups<C>(state, &BenchHashKeys::absent);
 }
 
-// Erases every key in shuffled order; building the container is not timed.
+// Erases every key of one list (present keys shuffled, or in insertion
+// order); building the container is not timed.
 template <typename C>
-static void BM_Erase(benchmark::State &state) {
+static void bench_hash_erase(benchmark::State &state, std::vector<int64_t> BenchHashKeys::*p_list) {
 	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
 	for (auto _ : state) {
 		state.PauseTiming();
 		C *c = new C;
 		bench_hash_fill(*c, keys);
 		state.ResumeTiming();
-		for (int64_t k : keys.shuffled) {
+		for (int64_t k : keys.*p_list) {
 			c->erase(k);
 		}
 		benchmark::DoNotOptimize(*c);
@@ -176,6 +188,16 @@ static void BM_Erase(benchmark::State &state) {
 		state.ResumeTiming();
 	}
 	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <typename C>
+static void BM_Erase(benchmark::State &state) {
+	bench_hash_erase<C>(state, &BenchHashKeys::shuffled);
+}
+
+template <typename C>
+static void BM_EraseInOrder(benchmark::State &state) {
+	bench_hash_erase<C>(state, &BenchHashKeys::present);
 }
 
 template <typename C>
@@ -216,9 +238,19 @@ BENCH_HASH_ALL(BM_LookupMiss);
 BENCH_HASH_ALL(BM_Erase);
 BENCH_HASH_ALL(BM_Iterate);
 
+// The in-order rows for the maps only: what the order changes is where the
+// separately allocated elements of HashMap sit, beside two maps without them.
+#define BENCH_HASH_MAPS(m_bench)                                                        \
+	BENCHMARK_TEMPLATE(m_bench, BenchHashMap)->Arg(1000)->Arg(100000)->Arg(1000000);  \
+	BENCHMARK_TEMPLATE(m_bench, BenchAHashMap)->Arg(1000)->Arg(100000)->Arg(1000000); \
+	BENCHMARK_TEMPLATE(m_bench, BenchAbslMap)->Arg(1000)->Arg(100000)->Arg(1000000)
+
+BENCH_HASH_MAPS(BM_LookupHitInOrder);
+BENCH_HASH_MAPS(BM_EraseInOrder);
+
 // Where a HashMap lookup and erase spend their time: the same memory touches
 // on a copy of its layout (a stored-hash array, an element-pointer array and
-// separately allocated elements linked in insertion order), without the map's
+// separately created elements linked in insertion order), without the map's
 // probing logic. Each row adds one touch to the one before:
 //   Hashes   - the hash and home slot, and the stored hash there;
 //   Pointer  - then the element pointer of that slot;
@@ -226,10 +258,18 @@ BENCH_HASH_ALL(BM_Iterate);
 //   Unlink   - erase: also the insertion-order neighbours' links rewritten;
 //   Free     - erase: the element also unlinked for real and freed (the
 //              table's slot emptied without the backward shift).
-// Read against BM_LookupHit<BenchHashMap> and BM_Erase<BenchHashMap>: what a
-// row costs over the previous one is that touch's share, and Element is the
-// floor the layout sets for a hit (absl's flat map touches one control group
-// and its slot, often the same cache lines).
+// The keys come shuffled, or in insertion order (the InOrder rows). The
+// elements come from an ElementPool, as the map's do; the Free rows also run
+// with one engine allocation per element (PerElement), the map's former way.
+// Read against BM_LookupHit<BenchHashMap>, BM_Erase<BenchHashMap> and their
+// InOrder rows: what a row costs over the previous one is that touch's share,
+// and Element is the floor the layout sets for a hit. A hit reads three
+// places, one after the other: the stored hash decides the slot, the slot
+// gives the element pointer and the pointer the key. absl's flat map reads
+// two (a control group, then the slot holding the pair). In shuffled order the
+// element is a third cache miss that no probe can overlap; in insertion order
+// the pool's elements come in memory order and that miss is gone, so the
+// layout allows a hit near absl's cost there.
 struct BenchLayoutElement {
 	BenchLayoutElement *next = nullptr;
 	BenchLayoutElement *prev = nullptr;
@@ -237,18 +277,40 @@ struct BenchLayoutElement {
 	int64_t value = 0;
 };
 
+enum class BenchAlloc {
+	POOL,
+	PER_ELEMENT,
+};
+
+template <BenchAlloc A>
 struct BenchLayout {
 	uint32_t capacity = 0;
 	uint64_t capacity_inv = 0;
 	std::vector<uint32_t> hashes;
 	std::vector<BenchLayoutElement *> elements;
 	BenchLayoutElement *head = nullptr;
+	ElementPool<BenchLayoutElement> pool;
 
 	static uint32_t hash_of(int64_t p_key) {
 		const uint32_t hash = HashMapHasherDefault::hash(p_key);
 		return hash == 0 ? 1 : hash;
 	}
 	uint32_t home_of(uint32_t p_hash) const { return fastmod(p_hash, capacity_inv, capacity); }
+
+	BenchLayoutElement *new_element() {
+		if constexpr (A == BenchAlloc::POOL) {
+			return pool.alloc();
+		} else {
+			return memnew(BenchLayoutElement);
+		}
+	}
+	void delete_element(BenchLayoutElement *p_element) {
+		if constexpr (A == BenchAlloc::POOL) {
+			pool.free(p_element);
+		} else {
+			memdelete(p_element);
+		}
+	}
 
 	explicit BenchLayout(const std::vector<int64_t> &p_keys) {
 		uint32_t idx = 0;
@@ -261,7 +323,7 @@ struct BenchLayout {
 		elements.assign(capacity, nullptr);
 		BenchLayoutElement *tail = nullptr;
 		for (int64_t k : p_keys) {
-			BenchLayoutElement *e = new BenchLayoutElement;
+			BenchLayoutElement *e = new_element();
 			if (!head) {
 				head = e;
 			}
@@ -287,9 +349,10 @@ struct BenchLayout {
 	~BenchLayout() {
 		while (head) {
 			BenchLayoutElement *next = head->next;
-			delete head;
+			delete_element(head);
 			head = next;
 		}
+		pool.release();
 	}
 
 	// Unlinks and frees a slot's element, as erase does with its element.
@@ -303,7 +366,7 @@ struct BenchLayout {
 		if (e->next) {
 			e->next->prev = e->prev;
 		}
-		delete e;
+		delete_element(e);
 		elements[p_pos] = nullptr;
 		hashes[p_pos] = 0;
 	}
@@ -317,13 +380,13 @@ enum class BenchTouch {
 };
 
 template <BenchTouch T>
-static void BM_LayoutTouch(benchmark::State &state) {
+static void bench_layout_touch(benchmark::State &state, std::vector<int64_t> BenchHashKeys::*p_list) {
 	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
-	BenchLayout layout(keys.present);
+	BenchLayout<BenchAlloc::POOL> layout(keys.present);
 	for (auto _ : state) {
 		uint64_t sum = 0;
-		for (int64_t k : keys.shuffled) {
-			const uint32_t hash = BenchLayout::hash_of(k);
+		for (int64_t k : keys.*p_list) {
+			const uint32_t hash = layout.hash_of(k);
 			const uint32_t pos = layout.home_of(hash);
 			sum += layout.hashes[pos] == hash;
 			if constexpr (T != BenchTouch::HASHES) {
@@ -354,23 +417,38 @@ static void BM_LayoutTouch(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+template <BenchTouch T>
+static void BM_LayoutTouch(benchmark::State &state) {
+	bench_layout_touch<T>(state, &BenchHashKeys::shuffled);
+}
+
+template <BenchTouch T>
+static void BM_LayoutTouchInOrder(benchmark::State &state) {
+	bench_layout_touch<T>(state, &BenchHashKeys::present);
+}
+
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::HASHES)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::POINTER)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::ELEMENT)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK_TEMPLATE(BM_LayoutTouch, BenchTouch::UNLINK)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouchInOrder, BenchTouch::HASHES)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouchInOrder, BenchTouch::POINTER)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouchInOrder, BenchTouch::ELEMENT)->Arg(1000000);
+BENCHMARK_TEMPLATE(BM_LayoutTouchInOrder, BenchTouch::UNLINK)->Arg(1000000);
 
-// The erase floor: every key's home slot read, its element unlinked and freed
-// in shuffled order; building the layout is not timed, as in BM_Erase. Keys
-// sharing a home slot free its one element between them (the first to come).
-static void BM_LayoutTouchFree(benchmark::State &state) {
+// The erase floor: every key's home slot read, its element unlinked and freed;
+// building the layout is not timed, as in BM_Erase. Keys sharing a home slot
+// free its one element between them (the first to come).
+template <BenchAlloc A>
+static void bench_layout_touch_free(benchmark::State &state, std::vector<int64_t> BenchHashKeys::*p_list) {
 	const BenchHashKeys &keys = bench_hash_keys(size_t(state.range(0)));
 	for (auto _ : state) {
 		state.PauseTiming();
-		BenchLayout *layout = new BenchLayout(keys.present);
+		BenchLayout<A> *layout = new BenchLayout<A>(keys.present);
 		state.ResumeTiming();
 		int64_t sum = 0;
-		for (int64_t k : keys.shuffled) {
-			const uint32_t hash = BenchLayout::hash_of(k);
+		for (int64_t k : keys.*p_list) {
+			const uint32_t hash = layout->hash_of(k);
 			const uint32_t pos = layout->home_of(hash);
 			if (layout->elements[pos]) {
 				sum += layout->elements[pos]->key == k;
@@ -384,4 +462,20 @@ static void BM_LayoutTouchFree(benchmark::State &state) {
 	}
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+static void BM_LayoutTouchFree(benchmark::State &state) {
+	bench_layout_touch_free<BenchAlloc::POOL>(state, &BenchHashKeys::shuffled);
+}
+static void BM_LayoutTouchFreeInOrder(benchmark::State &state) {
+	bench_layout_touch_free<BenchAlloc::POOL>(state, &BenchHashKeys::present);
+}
+static void BM_LayoutTouchFreePerElement(benchmark::State &state) {
+	bench_layout_touch_free<BenchAlloc::PER_ELEMENT>(state, &BenchHashKeys::shuffled);
+}
+static void BM_LayoutTouchFreePerElementInOrder(benchmark::State &state) {
+	bench_layout_touch_free<BenchAlloc::PER_ELEMENT>(state, &BenchHashKeys::present);
+}
 BENCHMARK(BM_LayoutTouchFree)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_LayoutTouchFreeInOrder)->Arg(1000000);
+BENCHMARK(BM_LayoutTouchFreePerElement)->Arg(1000000);
+BENCHMARK(BM_LayoutTouchFreePerElementInOrder)->Arg(1000000);
