@@ -282,6 +282,14 @@ bool is_call_on_class_slot(const int32_t *p_code, int32_t p_available) {
 	return argc >= 0 && argc + 2 == operand_count && p_code[2 + argc] == ((KXScriptFunction::ADDR_TYPE_STACK << KXScriptFunction::ADDR_BITS) | KXScriptFunction::ADDR_STACK_CLASS);
 }
 
+// The operand at an address that is a stack slot or a constant.
+_FORCE_INLINE_ Variant *stack_or_constant(int32_t p_address, Variant *p_stack, const Variant *p_constants) {
+	if (p_address >> KXScriptFunction::ADDR_BITS) {
+		return const_cast<Variant *>(p_constants) + (p_address & KXScriptFunction::ADDR_MASK);
+	}
+	return p_stack + p_address;
+}
+
 // Whether the arguments of a call on the class slot (checked by
 // is_call_on_class_slot) are stack slots or constants and its result goes
 // to a stack slot.
