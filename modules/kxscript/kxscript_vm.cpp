@@ -29,6 +29,7 @@
 
 #include <alloca.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <pthread.h>
@@ -434,6 +435,46 @@ _FORCE_INLINE_ Variant *instance_member(KXScriptFunction *p_caller, Object *p_he
 	return instance->get_member_values() + index;
 }
 
+// Whether a validated utility function is the square root, which the
+// interpreter computes itself for a float argument.
+bool is_square_root(Variant::ValidatedUtilityFunction p_function) {
+	static const Variant::ValidatedUtilityFunction square_root = Variant::get_validated_utility_function(StringName("sqrt"));
+	return p_function != nullptr && p_function == square_root;
+}
+
+// The KXScript instance of the reference-counted object a value holds (alive
+// as long as the value holds it); null for any other value.
+_FORCE_INLINE_ KXScriptInstance *held_instance(const Variant &p_value) {
+	if (p_value.get_type() != Variant::OBJECT) {
+		return nullptr;
+	}
+	const Variant::ObjData &data = VariantInternal::get_object_data(p_value);
+	return ObjectID(data.id).is_ref_counted() ? kxscript_instance_of_object(data.obj) : nullptr;
+}
+
+// The member index an access by name on an instance goes straight to, when
+// the caller's member cache already knows it for the instance's script and
+// the instance has the slot; -1 for anything else (the general path then
+// resolves the access and fills the cache). p_value: the written value, which
+// the member must take as it is.
+_FORCE_INLINE_ int32_t cached_member_index(KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value) {
+	KXScriptMemberCache::Entry *entry = p_caller->get_member_cache_entry(p_access, p_name_index);
+	int64_t packed = 0;
+	if (unlikely(entry == nullptr || !entry->find(p_instance->get_kxscript(), packed))) {
+		return -1;
+	}
+	const int32_t index = int32_t(uint32_t(uint64_t(packed)));
+	if (p_access == KXScriptMemberCache::WRITE) {
+		const int32_t rule = int32_t(uint64_t(packed) >> 32);
+		if (rule != MEMBER_WRITE_ANY && rule != int32_t(p_value->get_type())) {
+			return -1;
+		}
+	}
+	// An index past the instance's values (an instance older than its
+	// script's last reload) goes the general way.
+	return uint32_t(index) < uint32_t(p_instance->get_members().size()) ? index : -1;
+}
+
 } // namespace
 
 int32_t &kxscript_vm_depth() {
@@ -824,6 +865,10 @@ LBL_DECODE:
 				handler = &&LBL_GET_ARRAY_ELEMENT;
 			}
 		}
+		// A square root of one stack slot into another.
+		if (code[ip] == OPC_CALL_UTILITY_VALIDATED && ip + 5 < code_size && code[ip + 1] == 2 && code[ip + 4] == 1 && leading_stack_operands(code + ip + 1, code_size - ip - 1, 2) && is_square_root(utility_functions_ptr[code[ip + 5]])) {
+			handler = &&LBL_SQUARE_ROOT_STACK;
+		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
 			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
@@ -1176,7 +1221,25 @@ LBL_GET_ARRAY_ELEMENT:
 		SET_NAMED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
-	STACK_FORM_HANDLER(SET_NAMED, SET_NAMED_BODY)
+#ifdef KXSCRIPT_VM_THREADED
+	// The stack form first tries a member of a KXScript instance the base
+	// holds that the member cache already knows, written in place.
+LBL_STACK_FORM_SET_NAMED:
+	do {
+		{
+			KXScriptInstance *write_instance = held_instance(stack[code[ip + 1]]);
+			const Variant *written = stack + code[ip + 2];
+			const int32_t write_index = write_instance != nullptr ? cached_member_index(this, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written) : -1;
+			if (likely(write_index >= 0)) {
+				assign_value(write_instance->get_member_values() + write_index, written);
+				ip += 4;
+				break;
+			}
+		}
+		SET_NAMED_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+#endif
 #undef SET_NAMED_BODY
 
 	OPCODE(OPC_SET_NAMED_VALIDATED) do {
@@ -1211,7 +1274,24 @@ LBL_GET_ARRAY_ELEMENT:
 		GET_NAMED_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
-	STACK_FORM_HANDLER(GET_NAMED, GET_NAMED_BODY)
+#ifdef KXSCRIPT_VM_THREADED
+	// The stack form first tries a member of a KXScript instance the base
+	// holds that the member cache already knows, read in place.
+LBL_STACK_FORM_GET_NAMED:
+	do {
+		{
+			KXScriptInstance *read_instance = held_instance(stack[code[ip + 1]]);
+			const int32_t read_index = read_instance != nullptr ? cached_member_index(this, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr) : -1;
+			if (likely(read_index >= 0)) {
+				assign_value(stack + code[ip + 2], read_instance->get_members().ptr() + read_index);
+				ip += 4;
+				break;
+			}
+		}
+		GET_NAMED_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+#endif
 #undef GET_NAMED_BODY
 
 	OPCODE(OPC_GET_NAMED_VALIDATED) do {
@@ -1655,6 +1735,24 @@ call_operands_loaded:
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
+
+#ifdef KXSCRIPT_VM_THREADED
+	// The square root of a float computed in place; any other argument goes
+	// through the function.
+LBL_SQUARE_ROOT_STACK:
+	do {
+		Variant *argument = stack + code[ip + 2];
+		Variant *dst = stack + code[ip + 3];
+		if (likely(argument->get_type() == Variant::FLOAT && dst->get_type() == Variant::FLOAT)) {
+			VariantInternal::get_inline<double>(*dst) = std::sqrt(VariantInternal::get_inline<double>(*argument));
+		} else {
+			const Variant *arguments[1] = { argument };
+			utility_functions_ptr[code[ip + 5]](dst, arguments, 1);
+		}
+		ip += 6;
+	} while (0);
+	DISPATCH();
+#endif
 
 	OPCODE(OPC_CALL_KXSCRIPT_UTILITY) do {
 		LOAD_INSTRUCTION_ARGS
