@@ -252,6 +252,8 @@ int32_t stack_form_operand_count(int32_t p_opcode) {
 		case OPC_GET_INDEXED_VALIDATED:
 		case OPC_SET_INDEXED_VALIDATED:
 			return 3;
+		case OPC_ITERATE_BEGIN_RANGE:
+			return 5;
 		default:
 			return 0;
 	}
@@ -848,6 +850,7 @@ LBL_DECODE:
 			STACK_FORM_CASE(SET_NAMED)
 			STACK_FORM_CASE(GET_INDEXED_VALIDATED)
 			STACK_FORM_CASE(SET_INDEXED_VALIDATED)
+			STACK_FORM_CASE(ITERATE_BEGIN_RANGE)
 #undef STACK_FORM_CASE
 			default:
 				break;
@@ -2470,25 +2473,31 @@ LBL_SQUARE_ROOT_STACK:
 	} while (0);
 	DISPATCH();
 
+	// The range start: the counter and the iterator get the first value
+	// written in place while they hold an int.
+#define ITERATE_BEGIN_RANGE_BODY(m_operand)                                                            \
+	m_operand(counter, 1);                                                                             \
+	m_operand(from_value, 2);                                                                          \
+	m_operand(to_value, 3);                                                                            \
+	m_operand(step_value, 4);                                                                          \
+	const int64_t from = VariantInternal::get_inline<int64_t>(*from_value);                            \
+	const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);                                \
+	const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);                            \
+	WRITE_ITERATOR(counter, Variant::INT, int64_t, from);                                              \
+	const bool empty = from == to || (from < to ? step <= 0 : step >= 0);                              \
+	if (empty) {                                                                                       \
+		ip = code[ip + 6];                                                                             \
+	} else {                                                                                           \
+		m_operand(iterator, 5);                                                                        \
+		WRITE_ITERATOR(iterator, Variant::INT, int64_t, from);                                         \
+		ip += 7;                                                                                       \
+	}
 	OPCODE(OPC_ITERATE_BEGIN_RANGE) do {
-		GET_VARIANT_PTR(counter, 1);
-		GET_VARIANT_PTR(from_value, 2);
-		GET_VARIANT_PTR(to_value, 3);
-		GET_VARIANT_PTR(step_value, 4);
-		const int64_t from = VariantInternal::get_inline<int64_t>(*from_value);
-		const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);
-		const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);
-		*counter = from;
-		const bool empty = from == to || (from < to ? step <= 0 : step >= 0);
-		if (empty) {
-			ip = code[ip + 6];
-		} else {
-			GET_VARIANT_PTR(iterator, 5);
-			*iterator = from;
-			ip += 7;
-		}
+		ITERATE_BEGIN_RANGE_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
+	STACK_FORM_HANDLER(ITERATE_BEGIN_RANGE, ITERATE_BEGIN_RANGE_BODY)
+#undef ITERATE_BEGIN_RANGE_BODY
 
 	// The range step: leaves when the distance left is not greater than the
 	// step, computed in unsigned arithmetic so the ends of the 64-bit range
