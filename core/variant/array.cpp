@@ -17,6 +17,7 @@
 #include "core/io/resource.h"
 #include "core/math/math_funcs.h"
 #include "core/math/random_pcg.h"
+#include "core/os/block_pool.h"
 #include "core/os/memory.h"
 #include "core/templates/hashfuncs.h"
 #include "core/templates/sort_array.h"
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <atomic>
 
+// Blocks come from BlockPool<ArrayData>: Arrays are made and dropped far too
+// often for one C allocator call each.
 struct ArrayData {
 	// Number of Array handles sharing the block; 1 at creation.
 	std::atomic<uint32_t> refcount{ 1 };
@@ -72,7 +75,7 @@ void Array::_unref() const {
 		if (_p->read_only) {
 			memdelete(_p->read_only);
 		}
-		memdelete(_p);
+		BlockPool<ArrayData>::destroy(_p);
 	}
 	_p = nullptr;
 }
@@ -679,11 +682,11 @@ StringName Array::get_typed_class_name() const {
 }
 
 Array::Array() {
-	_p = memnew(ArrayData);
+	_p = BlockPool<ArrayData>::make();
 }
 
 Array::Array(std::initializer_list<Variant> p_init) {
-	_p = memnew(ArrayData);
+	_p = BlockPool<ArrayData>::make();
 	_p->array.reserve((int64_t)p_init.size());
 	for (const Variant &value : p_init) {
 		_p->array.push_back(value);
@@ -691,13 +694,13 @@ Array::Array(std::initializer_list<Variant> p_init) {
 }
 
 Array::Array(const Array &p_base, uint32_t p_type, const StringName &p_class_name, const Variant &p_script) {
-	_p = memnew(ArrayData);
+	_p = BlockPool<ArrayData>::make();
 	set_typed(p_type, p_class_name, p_script);
 	assign(p_base);
 }
 
 Array::Array(const Array &p_base, const ContainerType &p_type) {
-	_p = memnew(ArrayData);
+	_p = BlockPool<ArrayData>::make();
 	set_typed(p_type);
 	assign(p_base);
 }

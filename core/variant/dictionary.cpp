@@ -14,6 +14,7 @@
 #include "core/variant/dictionary.h"
 
 #include "core/io/resource.h"
+#include "core/os/block_pool.h"
 #include "core/os/memory.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hashfuncs.h"
@@ -25,6 +26,7 @@
 
 using DictionaryMap = HashMap<Variant, Variant, VariantHasher, VariantComparator>;
 
+// Blocks come from BlockPool<DictionaryData>, like the blocks of Array.
 struct DictionaryData {
 	// Number of Dictionary handles sharing the block; 1 at creation.
 	std::atomic<uint32_t> refcount{ 1 };
@@ -79,7 +81,7 @@ void Dictionary::_unref() const {
 		if (_p->fallback_value) {
 			memdelete(_p->fallback_value);
 		}
-		memdelete(_p);
+		BlockPool<DictionaryData>::destroy(_p);
 	}
 	_p = nullptr;
 }
@@ -649,11 +651,11 @@ StringName Dictionary::get_typed_value_class_name() const {
 }
 
 Dictionary::Dictionary() {
-	_p = memnew(DictionaryData);
+	_p = BlockPool<DictionaryData>::make();
 }
 
 Dictionary::Dictionary(const Dictionary &p_base, const ContainerType &p_key_type, const ContainerType &p_value_type) {
-	_p = memnew(DictionaryData);
+	_p = BlockPool<DictionaryData>::make();
 	set_typed(p_key_type, p_value_type);
 	assign(p_base);
 }
