@@ -289,7 +289,7 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 	const size_t handler_count = size_t(std::max(code_size, int32_t(1)));
 	const size_t image_slots = size_t(std::max(stack_size, int32_t(0)));
 	const size_t check_count = size_t(std::max(argument_count, int32_t(0)));
-	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant) + check_count;
+	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant) + handler_count * sizeof(int32_t) + check_count;
 	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(bytes));
 	if (block == nullptr) {
 		return nullptr;
@@ -326,7 +326,12 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 	data->stack_bytes = image_slots * sizeof(Variant);
 	data->frame_bytes = data->stack_bytes + size_t(std::max(instruction_args_size, int32_t(0))) * sizeof(Variant *);
 	data->heap_frame = data->frame_bytes > MAX_NATIVE_FRAME_BYTES;
-	int8_t *checks = reinterpret_cast<int8_t *>(block + sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant));
+	int32_t *offsets = reinterpret_cast<int32_t *>(block + sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant));
+	for (int32_t i = 0; i < code_size; i++) {
+		offsets[i] = int32_t((uint32_t(code_ptr[i]) & uint32_t(ADDR_MASK)) * uint32_t(sizeof(Variant)));
+	}
+	data->slot_offsets = offsets;
+	int8_t *checks = reinterpret_cast<int8_t *>(offsets + handler_count);
 	for (size_t i = 0; i < check_count; i++) {
 		const KXScriptDataType *type = int(i) < argument_types.size() ? &argument_types[i] : nullptr;
 		if (type == nullptr || type->kind == KXScriptDataType::VARIANT) {

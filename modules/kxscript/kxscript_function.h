@@ -258,6 +258,11 @@ public:
 		// nothing (ARGUMENT_CHECKED: every argument goes through the type's
 		// own test).
 		const int8_t *argument_checks = nullptr;
+		// The byte offset of the record each code word names when read as a
+		// stack or constant address (its index times the record size;
+		// meaningless for the words that are no address): handlers chosen
+		// for their operands reach them without scaling the index.
+		const int32_t *slot_offsets = nullptr;
 	};
 	static constexpr int8_t ARGUMENT_ANY = -1;
 	static constexpr int8_t ARGUMENT_CHECKED = -2;

@@ -512,6 +512,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	}
 #ifdef KXSCRIPT_VM_THREADED
 	const void **const handlers = run->handlers;
+	const int32_t *const slot_offsets = run->slot_offsets;
 #endif
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
@@ -779,9 +780,17 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		}
 #endif
 
+// The stack slot or constant the address at a code offset names, reached
+// through the position's scaled offset (for handlers chosen because the
+// address is of that kind).
+#ifdef KXSCRIPT_VM_THREADED
+#define STACK_SLOT(m_ofs) reinterpret_cast<Variant *>(reinterpret_cast<char *>(stack) + slot_offsets[ip + (m_ofs)])
+#define CONSTANT_SLOT(m_ofs) reinterpret_cast<const Variant *>(reinterpret_cast<const char *>(constants) + slot_offsets[ip + (m_ofs)])
+#endif
+
 // A handler's twin for a position whose leading operands are all stack
 // slots: the same body with the operands reached directly.
-#define STACK_OPERAND_PTR(m_v, m_ofs) Variant *m_v = stack + code[ip + (m_ofs)]
+#define STACK_OPERAND_PTR(m_v, m_ofs) Variant *m_v = STACK_SLOT(m_ofs)
 #ifdef KXSCRIPT_VM_THREADED
 #define STACK_FORM_HANDLER(m_name, m_body) \
 	LBL_STACK_FORM_##m_name:                \
@@ -902,15 +911,15 @@ LBL_DECODE:
 #define KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
 	const Variant *left_value = m_left(1);                                                         \
 	const Variant *right_value = m_right(2);                                                       \
-	Variant *dst = stack + code[ip + 3];                                                           \
+	Variant *dst = STACK_SLOT(3);                                                                  \
 	KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression)
 #define KXSCRIPT_FAST_OPERATOR_GENERAL_BODY(m_result, m_left_c, m_right_c, m_result_c, m_expression) \
 	GET_VARIANT_PTR(left_value, 1);                                                                \
 	GET_VARIANT_PTR(right_value, 2);                                                               \
 	GET_VARIANT_PTR(dst, 3);                                                                       \
 	KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression)
-#define STACK_OPERAND(m_ofs) (stack + code[ip + (m_ofs)])
-#define CONSTANT_OPERAND(m_ofs) (constants + (code[ip + (m_ofs)] & ADDR_MASK))
+#define STACK_OPERAND(m_ofs) STACK_SLOT(m_ofs)
+#define CONSTANT_OPERAND(m_ofs) CONSTANT_SLOT(m_ofs)
 #define KXSCRIPT_FAST_OPERATOR_FORM(m_form, m_left, m_right, m_name, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
 	LBL_FAST_##m_form##m_name:                                                                     \
 	do {                                                                                           \
@@ -922,8 +931,8 @@ LBL_DECODE:
 	do {                                                                                           \
 		const Variant *left_value = m_left(1);                                                     \
 		const Variant *right_value = m_right(2);                                                   \
-		Variant *dst = stack + code[ip + 3];                                                       \
-		Variant *assigned = stack + code[ip + 6];                                                  \
+		Variant *dst = STACK_SLOT(3);                                                              \
+		Variant *assigned = STACK_SLOT(6);                                                         \
 		/* The result goes to both targets from the register it is in. */                         \
 		if (likely(dst->get_type() == Variant::m_result && assigned->get_type() == Variant::m_result)) { \
 			const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                 \
@@ -1178,12 +1187,12 @@ LBL_DECODE:
 	// anything else goes through the getter, which reports the fault.
 LBL_GET_ARRAY_ELEMENT:
 	do {
-		Variant *array_base = stack + code[ip + 1];
-		Variant *element_dst = stack + code[ip + 3];
+		Variant *array_base = STACK_SLOT(1);
+		Variant *element_dst = STACK_SLOT(3);
 		if (likely(array_base->get_type() == Variant::ARRAY && element_dst != array_base)) {
 			const Array &array = *VariantInternal::get_ptr<Array>(array_base);
 			const int64_t size = array.size();
-			int64_t position = VariantInternal::get_inline<int64_t>(stack[code[ip + 2]]);
+			int64_t position = VariantInternal::get_inline<int64_t>(*STACK_SLOT(2));
 			if (position < 0) {
 				position += size;
 			}
@@ -1230,8 +1239,8 @@ LBL_GET_ARRAY_ELEMENT:
 LBL_STACK_FORM_SET_NAMED:
 	do {
 		{
-			KXScriptInstance *write_instance = held_instance(stack[code[ip + 1]]);
-			const Variant *written = stack + code[ip + 2];
+			KXScriptInstance *write_instance = held_instance(*STACK_SLOT(1));
+			const Variant *written = STACK_SLOT(2);
 			const int32_t write_index = write_instance != nullptr ? cached_member_index(this, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written) : -1;
 			if (likely(write_index >= 0)) {
 				assign_value(write_instance->get_member_values() + write_index, written);
@@ -1283,10 +1292,10 @@ LBL_STACK_FORM_SET_NAMED:
 LBL_STACK_FORM_GET_NAMED:
 	do {
 		{
-			KXScriptInstance *read_instance = held_instance(stack[code[ip + 1]]);
+			KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
 			const int32_t read_index = read_instance != nullptr ? cached_member_index(this, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr) : -1;
 			if (likely(read_index >= 0)) {
-				assign_value(stack + code[ip + 2], read_instance->get_members().ptr() + read_index);
+				assign_value(STACK_SLOT(2), read_instance->get_members().ptr() + read_index);
 				ip += 4;
 				break;
 			}
@@ -1373,7 +1382,7 @@ LBL_STACK_FORM_GET_NAMED:
 	// A copy and the clearing of its source, run as one move.
 LBL_ASSIGN_MOVE:
 	do {
-		move_value(stack + code[ip + 1], stack[code[ip + 2]]);
+		move_value(STACK_SLOT(1), *STACK_SLOT(2));
 		ip += 5;
 	} while (0);
 	DISPATCH();
@@ -1744,8 +1753,8 @@ call_operands_loaded:
 	// through the function.
 LBL_SQUARE_ROOT_STACK:
 	do {
-		Variant *argument = stack + code[ip + 2];
-		Variant *dst = stack + code[ip + 3];
+		Variant *argument = STACK_SLOT(2);
+		Variant *dst = STACK_SLOT(3);
 		if (likely(argument->get_type() == Variant::FLOAT && dst->get_type() == Variant::FLOAT)) {
 			VariantInternal::get_inline<double>(*dst) = std::sqrt(VariantInternal::get_inline<double>(*argument));
 		} else {
@@ -2695,6 +2704,10 @@ exit_function:
 
 #undef VM_ERROR
 #undef STACK_OPERAND_PTR
+#ifdef KXSCRIPT_VM_THREADED
+#undef STACK_SLOT
+#undef CONSTANT_SLOT
+#endif
 #undef STACK_FORM_HANDLER
 #undef WRITE_ITERATOR
 #undef GET_VARIANT_PTR
