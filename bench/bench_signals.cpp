@@ -77,14 +77,35 @@ static void BM_EmitSignal(benchmark::State &p_state) {
 }
 BENCHMARK(BM_EmitSignal)->Arg(1)->Arg(10);
 
-// The synchronisation an emission with one connection does, and nothing
-// else: the source's signal lock (a recursive mutex) around finding the
-// signal and taking its snapshot, the object database's spin lock around
-// looking up the target, and the one atomic count that gives the snapshot
-// back. The two locks are the locking rules of signals and of the object
-// database. Read against BM_EmitSignal/1: the difference is the emission's
-// own work.
+// The locks an emission with one connection takes, and nothing else: the
+// source's signal lock (a recursive mutex) around finding the signal and
+// taking its snapshot, the object database's spin lock around looking up the
+// target, and the signal lock again to give the snapshot back. The first two
+// are the locking rules of signals and of the object database; an atomic
+// count in place of the last lock measured slower on this machine (a locked
+// add after the spin lock costs more than a second uncontended lock pair).
+// Read against BM_EmitSignal/1: the difference is the emission's own work.
 static void BM_EmitSignalLockFloor(benchmark::State &p_state) {
+	Mutex signal_lock;
+	SpinLock object_db_lock;
+	uint32_t users = 0;
+	for (auto _ : p_state) {
+		signal_lock.lock();
+		users++;
+		signal_lock.unlock();
+		object_db_lock.lock();
+		object_db_lock.unlock();
+		signal_lock.lock();
+		users--;
+		signal_lock.unlock();
+	}
+	benchmark::DoNotOptimize(users);
+	p_state.SetItemsProcessed(p_state.iterations());
+}
+
+// The same with the snapshot given back by one atomic count instead of the
+// second lock, for comparison.
+static void BM_EmitSignalLockFloorAtomicRelease(benchmark::State &p_state) {
 	Mutex signal_lock;
 	SpinLock object_db_lock;
 	uint32_t taken = 0;
@@ -101,6 +122,8 @@ static void BM_EmitSignalLockFloor(benchmark::State &p_state) {
 	benchmark::DoNotOptimize(released.load());
 	p_state.SetItemsProcessed(p_state.iterations());
 }
+BENCHMARK(BM_EmitSignalLockFloorAtomicRelease);
+
 BENCHMARK(BM_EmitSignalLockFloor);
 
 // The peer: one real virtual call with the same argument. The receiver is

@@ -19,6 +19,7 @@
 #include "core/object/ref_counted.h"
 #include "core/string/node_path.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <type_traits>
 #include <utility>
@@ -141,6 +142,32 @@ struct KXTypeInfo<Ref<T>> {
 template <typename T>
 using KXTypeOf = KXTypeInfo<std::remove_cv_t<std::remove_reference_t<T>>>;
 
+// Whether a C++ type is what a Variant of its tag stores (String, Array,
+// int64_t, Vector2...), so an argument of that tag can be passed by reference
+// to its payload.
+template <typename T, typename = void>
+struct KXStoredAsItself : std::false_type {};
+template <typename T>
+struct KXStoredAsItself<T, std::void_t<decltype(VariantTypeOf<T>::value)>>
+		: std::bool_constant<VariantTypeOf<T>::value != Variant::NIL && VariantTypeOf<T>::value != Variant::OBJECT && std::is_same_v<variant_storage_t<T>, T>> {};
+
+// A parameter's value from an argument whose tag is exactly the parameter's:
+// a stored type is read in place (no copy, no reference count), a number or
+// an enumeration straight from the stored number; the rest converts.
+template <typename P>
+_FORCE_INLINE_ decltype(auto) kx_exact_argument(const Variant &p_value) {
+	using Decayed = std::remove_cv_t<std::remove_reference_t<P>>;
+	if constexpr (KXTypeOf<P>::VARIANT_TYPE == Variant::NIL || KXTypeOf<P>::VARIANT_TYPE == Variant::OBJECT) {
+		return KXTypeOf<P>::from_variant(p_value);
+	} else if constexpr (KXStoredAsItself<Decayed>::value) {
+		return static_cast<const Decayed &>(*VariantInternal::get_ptr<Decayed>(&p_value));
+	} else if constexpr (std::is_arithmetic_v<Decayed> || std::is_enum_v<Decayed>) {
+		return Decayed(*VariantInternal::get_ptr<variant_storage_t<Decayed>>(&p_value));
+	} else {
+		return KXTypeOf<P>::from_variant(p_value);
+	}
+}
+
 // ---------------------------------------------------------------------------
 // Bindings of member and static functions with fixed parameters.
 
@@ -182,10 +209,18 @@ class MethodBindFn : public MethodBindSignature<R, P...> {
 	using Method = std::conditional_t<IS_CONST, R (T::*)(P...) const, R (T::*)(P...)>;
 	Method method;
 
-	template <size_t... Is>
+	// EXACT: every argument has its parameter's tag (see kx_exact_argument).
+	template <bool EXACT, size_t... Is>
 	Variant _invoke(Object *p_object, const Variant **p_args, std::index_sequence<Is...>) const {
 		T *instance = static_cast<T *>(p_object);
-		if constexpr (std::is_void_v<R>) {
+		if constexpr (EXACT) {
+			if constexpr (std::is_void_v<R>) {
+				(instance->*method)(kx_exact_argument<P>(*p_args[Is])...);
+				return Variant();
+			} else {
+				return KXTypeOf<R>::to_variant((instance->*method)(kx_exact_argument<P>(*p_args[Is])...));
+			}
+		} else if constexpr (std::is_void_v<R>) {
 			(instance->*method)(KXTypeOf<P>::from_variant(*p_args[Is])...);
 			return Variant();
 		} else {
@@ -211,17 +246,17 @@ public:
 			return Variant();
 		}
 		if (likely(this->_arguments_exact(p_args, p_arg_count, std::index_sequence_for<P...>{}))) {
-			return _invoke(p_object, p_args, std::index_sequence_for<P...>{});
+			return _invoke<true>(p_object, p_args, std::index_sequence_for<P...>{});
 		}
 		const Variant *args[ARG_COUNT + 1];
 		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
 			return Variant();
 		}
-		return _invoke(p_object, args, std::index_sequence_for<P...>{});
+		return _invoke<false>(p_object, args, std::index_sequence_for<P...>{});
 	}
 
 	void validated_call(Object *p_object, const Variant **p_args, Variant *r_ret) const override {
-		Variant ret = _invoke(p_object, p_args, std::index_sequence_for<P...>{});
+		Variant ret = _invoke<false>(p_object, p_args, std::index_sequence_for<P...>{});
 		if (r_ret) {
 			*r_ret = std::move(ret);
 		}
@@ -245,9 +280,17 @@ class MethodBindStatic : public MethodBindSignature<R, P...> {
 	using Function = R (*)(P...);
 	Function function;
 
-	template <size_t... Is>
+	// EXACT: every argument has its parameter's tag (see kx_exact_argument).
+	template <bool EXACT, size_t... Is>
 	Variant _invoke(const Variant **p_args, std::index_sequence<Is...>) const {
-		if constexpr (std::is_void_v<R>) {
+		if constexpr (EXACT) {
+			if constexpr (std::is_void_v<R>) {
+				function(kx_exact_argument<P>(*p_args[Is])...);
+				return Variant();
+			} else {
+				return KXTypeOf<R>::to_variant(function(kx_exact_argument<P>(*p_args[Is])...));
+			}
+		} else if constexpr (std::is_void_v<R>) {
 			function(KXTypeOf<P>::from_variant(*p_args[Is])...);
 			return Variant();
 		} else {
@@ -268,17 +311,17 @@ public:
 
 	Variant call(Object *p_object, const Variant **p_args, int p_arg_count, Callable::CallError &r_error) const override {
 		if (likely(this->_arguments_exact(p_args, p_arg_count, std::index_sequence_for<P...>{}))) {
-			return _invoke(p_args, std::index_sequence_for<P...>{});
+			return _invoke<true>(p_args, std::index_sequence_for<P...>{});
 		}
 		const Variant *args[ARG_COUNT + 1];
 		if (unlikely(!this->_prepare_arguments(p_args, p_arg_count, args, r_error))) {
 			return Variant();
 		}
-		return _invoke(args, std::index_sequence_for<P...>{});
+		return _invoke<false>(args, std::index_sequence_for<P...>{});
 	}
 
 	void validated_call(Object *p_object, const Variant **p_args, Variant *r_ret) const override {
-		Variant ret = _invoke(p_args, std::index_sequence_for<P...>{});
+		Variant ret = _invoke<false>(p_args, std::index_sequence_for<P...>{});
 		if (r_ret) {
 			*r_ret = std::move(ret);
 		}

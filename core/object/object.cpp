@@ -19,7 +19,8 @@ namespace object_names {
 
 // Names made once and never destroyed: the name table may be taken down
 // before statics are.
-const StringName &free_name() {
+// Inline: every call by name compares its method with it first.
+_FORCE_INLINE_ const StringName &free_name() {
 	static const StringName *name = memnew(StringName("free", true));
 	return *name;
 }

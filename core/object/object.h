@@ -201,8 +201,8 @@ public:
 private:
 	// The connections of one signal as its emissions see them: built on the
 	// first emission after a change and shared by every emission until the
-	// next change, so an emission copies no connection. An emission takes it
-	// under the signal lock and gives it back without the lock.
+	// next change, so an emission copies no connection. Its count of running
+	// emissions changes only under the signal lock.
 	struct SignalSnapshot;
 	// A signal's hold on its snapshot, changed only under the signal lock. A
 	// dropped snapshot still in use is freed by the last emission using it. A

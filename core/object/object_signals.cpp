@@ -99,13 +99,12 @@ struct EmittedConnection {
 } // namespace object_signals
 
 struct Object::SignalSnapshot {
-	// Emissions that took the snapshot, counted under the signal lock, and
-	// emissions that gave it back, counted without it. While the signal holds
-	// the snapshot `released` only grows from 0; letting go subtracts the
-	// final `taken`, so exactly one step (the letting go or the last giving
-	// back) brings it to 0 and frees the snapshot, on whichever thread.
-	uint64_t taken = 0;
-	std::atomic<uint64_t> released = 0;
+	// Emissions calling these connections, and whether the signal has let
+	// go of the snapshot; both under the signal lock (or, with the source
+	// gone, by the emissions left on its thread). Giving the snapshot back
+	// under the lock measured cheaper than an atomic count beside it.
+	uint32_t users = 0;
+	bool dropped = false;
 	// Connections that need more than a direct call with the given arguments.
 	bool appends_source = false;
 	bool has_one_shot = false;
@@ -114,16 +113,17 @@ struct Object::SignalSnapshot {
 
 	// One emission done with it.
 	void release() {
-		if (released.fetch_add(1, std::memory_order_acq_rel) + 1 == 0) {
+		users--;
+		if (users == 0 && dropped) {
 			memdelete(this);
 		}
 	}
-	// The signal lets go of it (under the signal lock).
+	// The signal lets go of it.
 	void drop() {
-		// Read first: once the count moves, the last emission may free it.
-		const uint64_t final_taken = taken;
-		if (released.fetch_sub(final_taken, std::memory_order_acq_rel) == final_taken) {
+		if (users == 0) {
 			memdelete(this);
+		} else {
+			dropped = true;
 		}
 	}
 };
@@ -370,7 +370,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
-	// Looked up and taken under the lock; given back without it.
+	// Looked up and taken under the lock; given back under it again.
 	SignalSnapshot *snapshot = nullptr;
 	{
 		ObjectPairLock lock(this);
@@ -385,7 +385,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		if (snapshot->connections.is_empty()) {
 			return OK;
 		}
-		snapshot->taken++;
+		snapshot->users++;
 	}
 	const SignalSnapshot &emitted = *snapshot;
 
@@ -463,9 +463,14 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		}
 	}
 
-	snapshot->release();
 	if (unlikely(frame.source_freed)) {
+		// The source's destructor dropped the snapshot; no lock is left.
+		snapshot->release();
 		return err;
+	}
+	{
+		ObjectPairLock lock(this);
+		snapshot->release();
 	}
 	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.

@@ -249,7 +249,12 @@ void Callable::callp(const Variant **p_arguments, int p_argcount, Variant &r_ret
 	if (is_standard()) {
 		Object *target = object == 0 ? nullptr : ObjectDB::get_instance(ObjectID(object));
 		if (target != nullptr) {
-			r_return_value = target->call_method(method, p_arguments, p_argcount, r_call_error);
+			Variant ret = target->call_method(method, p_arguments, p_argcount, r_call_error);
+			// Nothing to move when both are Nil (a method without a result
+			// called into a fresh value, the common case).
+			if (ret.get_type() != Variant::NIL || r_return_value.get_type() != Variant::NIL) {
+				r_return_value = std::move(ret);
+			}
 			return;
 		}
 	} else if (is_custom() && custom->is_valid()) {
