@@ -541,6 +541,16 @@ Variant Object::call_method(const StringName &p_method, const Variant **p_args, 
 	return Variant();
 }
 
+MethodBind *Object::_get_direct_method(const StringName &p_method) const {
+	// The same steps as call_method, less the script, which is checked at
+	// each call.
+	if (!_calls_by_name_as_object || type_cache == nullptr || p_method == object_names::free_name()) {
+		return nullptr;
+	}
+	const KXType::Member *member = type_cache->get_member(p_method);
+	return (member && member->type == KXType::Member::Type::METHOD) ? member->method : nullptr;
+}
+
 Variant Object::call_method_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	r_error.error = Callable::CallError::CALL_OK;
 	if (p_method == object_names::free_name()) {

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 class KXType;
+class MethodBind;
 class ScriptInstance;
 struct ObjectKXExtension;
 
@@ -72,7 +73,11 @@ public:                                                                         
 	}                                                                                                          \
                                                                                                                \
 protected:                                                                                                     \
-	void _initialize_classv() override { initialize_class(); }                                                 \
+	void _initialize_classv() override {                                                                       \
+		initialize_class();                                                                                    \
+		/* Whether every call by name of this class is Object's own. */                                        \
+		_set_calls_by_name_as_object(std::is_same_v<decltype(&m_class::call_method), decltype(&Object::call_method)>); \
+	}                                                                                                          \
 	bool _setv(const StringName &p_name, const Variant &p_value) override {                                    \
 		if (m_inherits::_setv(p_name, p_value)) {                                                              \
 			return true;                                                                                       \
@@ -255,6 +260,10 @@ private:
 	// emission sets and clears it around every call with plain stores, which
 	// never rewrite the other bits that other threads may be changing.
 	std::atomic<bool> emitting_call = false;
+	// Set at initialisation when the object's class calls by name as Object
+	// does (no class between declares its own `call_method`): emission may
+	// then call a method binding it found earlier, after the same checks.
+	bool _calls_by_name_as_object = false;
 	// Owned; destroyed when the script changes or the object is pre-deleted.
 	ScriptInstance *script_instance = nullptr;
 	// The native extension class of the object and the extension's data for
@@ -303,6 +312,16 @@ private:
 	// Builds the snapshot of a signal's connections and lets the signal hold
 	// it; under the signal lock.
 	static SignalSnapshot *_build_signal_snapshot(SignalData &p_signal);
+	// The method binding a call by name of p_method runs on this object for
+	// as long as it keeps its class and has no script, or null when the call
+	// could go elsewhere ("free", a class with its own call by name, a name
+	// that is not a bound method).
+	MethodBind *_get_direct_method(const StringName &p_method) const;
+	// Whether a binding _get_direct_method gave for type record p_type is
+	// still what a call by name on this object runs.
+	_FORCE_INLINE_ bool _can_call_directly(const KXType *p_type) const {
+		return type_cache == p_type && script_instance == nullptr && _calls_by_name_as_object;
+	}
 	int _get_method_argument_count_bind(const StringName &p_method) const { return get_method_argument_count(p_method); }
 	String _tr_bind(const StringName &p_message, const StringName &p_context) const { return tr(p_message, p_context); }
 	String _tr_n_bind(const StringName &p_message, const StringName &p_plural, int p_n, const StringName &p_context) const { return tr_n(p_message, p_plural, p_n, p_context); }
@@ -322,7 +341,11 @@ protected:
 	void _notification(int p_what) {}
 
 	// Dispatchers generated per class by KXCLASS.
-	virtual void _initialize_classv() { initialize_class(); }
+	virtual void _initialize_classv() {
+		initialize_class();
+		_set_calls_by_name_as_object(true);
+	}
+	void _set_calls_by_name_as_object(bool p_as_object) { _calls_by_name_as_object = p_as_object; }
 	virtual bool _setv(const StringName &p_name, const Variant &p_value) { return false; }
 	virtual bool _getv(const StringName &p_name, Variant &r_ret) const { return false; }
 	virtual void _get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) const;

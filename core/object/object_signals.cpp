@@ -9,6 +9,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
+#include "core/object/method_bind.h"
 #include "core/object/object.h"
 #include "core/object/script_instance.h"
 #include "core/object/object_db.h"
@@ -94,6 +95,12 @@ thread_local EmissionFrame *EmissionFrame::top = nullptr;
 struct EmittedConnection {
 	Callable callable;
 	uint32_t flags = 0;
+	// For a method callable whose target calls by name as Object does: the
+	// target's id and class record when the snapshot was built, and the
+	// binding a call by name runs for them (see Object::_get_direct_method).
+	ObjectID target;
+	const KXType *direct_type = nullptr;
+	MethodBind *direct_method = nullptr;
 };
 
 } // namespace object_signals
@@ -314,8 +321,16 @@ Object::SignalSnapshot *Object::_build_signal_snapshot(SignalData &p_signal) {
 	SignalSnapshot *built = memnew(SignalSnapshot);
 	built->connections.reserve(p_signal.slot_map.size());
 	for (const KeyValue<Callable, SignalData::Slot> &kv : p_signal.slot_map) {
+		const Callable &callable = kv.value.connection.callable;
 		const uint32_t flags = kv.value.connection.flags;
-		built->connections.push_back({ kv.value.connection.callable, flags });
+		object_signals::EmittedConnection connection = { callable, flags };
+		Object *target = callable.is_standard() ? callable.get_object() : nullptr;
+		if (target != nullptr) {
+			connection.target = target->get_instance_id();
+			connection.direct_method = target->_get_direct_method(callable.get_method());
+			connection.direct_type = connection.direct_method ? target->type_cache : nullptr;
+		}
+		built->connections.push_back(connection);
 		built->appends_source = built->appends_source || (flags & CONNECT_APPEND_SOURCE_OBJECT);
 		built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
 		built->has_deferred = built->has_deferred || (flags & CONNECT_DEFERRED);
@@ -409,6 +424,22 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	// from then on the source is not touched again.
 	object_signals::EmissionFrame frame(this);
 
+	// A method connection whose target still has the class it had when the
+	// snapshot was built, and no script, runs the binding a call by name
+	// would find, without finding it again; any other goes through its
+	// callable.
+	const auto call_connection = [](const object_signals::EmittedConnection &p_connection, const Variant **p_call_args, int p_call_argcount, Callable::CallError &r_error) {
+		if (p_connection.direct_method != nullptr) {
+			Object *target = ObjectDB::get_instance(p_connection.target);
+			if (target != nullptr && target->_can_call_directly(p_connection.direct_type)) {
+				const Variant ret = p_connection.direct_method->call(target, p_call_args, p_call_argcount, r_error);
+				return;
+			}
+		}
+		Variant ret;
+		p_connection.callable.callp(p_call_args, p_call_argcount, ret, r_error);
+	};
+
 	Error err = OK;
 	{
 		Variant source;
@@ -440,9 +471,8 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			}
 
 			Callable::CallError ce;
-			Variant ret;
 			if (unlikely(frame.source_freed)) {
-				callable.callp(args, argcount, ret, ce);
+				call_connection(connection, args, argcount, ce);
 			} else {
 				// Marked around the call. A call already marked (a nested
 				// emission from inside another call) leaves the mark to the
@@ -450,7 +480,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 				// call is not touched again.
 				const bool outer_mark = emitting_call.load(std::memory_order_relaxed);
 				emitting_call.store(true, std::memory_order_relaxed);
-				callable.callp(args, argcount, ret, ce);
+				call_connection(connection, args, argcount, ce);
 				if (!outer_mark && !frame.source_freed) {
 					emitting_call.store(false, std::memory_order_relaxed);
 				}
