@@ -70,6 +70,12 @@ struct VMThreadState {
 	KXScript *running_script = nullptr;
 	const Variant *running_class_slot = nullptr;
 	KXScript *running_class_script = nullptr;
+	// The self slot of the innermost activation that runs with an instance,
+	// and that instance: a nested activation with the same instance borrows
+	// the slot's reference (the outer slot holds it until the nested
+	// activation has returned).
+	const Variant *running_self_slot = nullptr;
+	KXScriptInstance *running_instance = nullptr;
 };
 
 thread_local VMThreadState vm_thread;
@@ -627,9 +633,26 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	Variant *stack = (Variant *)block;
 	Variant **instruction_args = (Variant **)(block + stack_bytes);
 	Variant *members = nullptr;
+	// Whether the self slot borrows the outer one, or is the one nested
+	// activations of this instance borrow (the outer one is put back at the
+	// exit).
+	bool self_borrowed = false;
+	bool self_lent = false;
+	const Variant *outer_self_slot = nullptr;
+	KXScriptInstance *outer_instance = nullptr;
 	if (instance) {
-		if (runtime.instance_owner) {
+		outer_self_slot = thread.running_self_slot;
+		outer_instance = thread.running_instance;
+		if (instance == outer_instance && outer_self_slot != nullptr && outer_self_slot->get_type() == Variant::OBJECT) {
+			// A bitwise copy without a reference of its own; dropped without
+			// a release at the exit.
+			memcpy((void *)&stack[ADDR_STACK_SELF], (const void *)outer_self_slot, sizeof(Variant));
+			self_borrowed = true;
+		} else if (runtime.instance_owner) {
 			stack[ADDR_STACK_SELF] = Variant(runtime.instance_owner(instance));
+			thread.running_self_slot = &stack[ADDR_STACK_SELF];
+			thread.running_instance = instance;
+			self_lent = true;
 		}
 		if (runtime.instance_members) {
 			members = runtime.instance_members(instance);
@@ -2684,6 +2707,9 @@ exit_function:
 		// looks at.
 		clear_tag(&stack[ADDR_STACK_CLASS]);
 	}
+	if (self_borrowed) {
+		clear_tag(&stack[ADDR_STACK_SELF]);
+	}
 	// The frame goes: its values are released, their records left as they are.
 	for (int32_t i = 0; i < frame_slots; i++) {
 		if (!is_plain(stack[i])) {
@@ -2695,6 +2721,10 @@ exit_function:
 	}
 	thread.running_class_slot = outer_class_slot;
 	thread.running_class_script = outer_class_script;
+	if (self_lent) {
+		thread.running_self_slot = outer_self_slot;
+		thread.running_instance = outer_instance;
+	}
 	thread.running_script = outer_script;
 	if (counted) {
 		active_calls.fetch_sub(1, std::memory_order_release);

@@ -233,6 +233,15 @@ end
 )",
 			"",
 			0 },
+	{ "SelfCalls", "self_calls.kx", nullptr,
+			R"(true 6
+a>b<a>b<a>b<a>b<a
+true
+resumed 10
+4
+)",
+			"",
+			0 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
 			R"(0
 6 plain one
