@@ -67,17 +67,33 @@ void Array::_ref(const Array &p_from) const {
 	_p = _fp;
 }
 
+// Frees a block whose last handle is gone. Kept out of line so that dropping
+// a shared reference, the common case, stays a short function.
+_NO_INLINE_ static void free_array_data(ArrayData *p_data) {
+	if (p_data->read_only) {
+		memdelete(p_data->read_only);
+	}
+	BlockPool<ArrayData>::destroy(p_data);
+}
+
 void Array::_unref() const {
-	if (!_p) {
+	ArrayData *data = _p;
+	if (!data) {
 		return;
 	}
-	if (_p->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-		if (_p->read_only) {
-			memdelete(_p->read_only);
-		}
-		BlockPool<ArrayData>::destroy(_p);
-	}
 	_p = nullptr;
+	// A count of 1 seen through this handle means it is the only one: no other
+	// thread can take a reference without a handle of its own, so the block is
+	// released without an atomic subtraction (the acquiring load still orders
+	// the other handles' earlier drops before the release).
+	if (data->refcount.load(std::memory_order_acquire) == 1) {
+		data->refcount.store(0, std::memory_order_relaxed);
+		free_array_data(data);
+		return;
+	}
+	if (data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		free_array_data(data);
+	}
 }
 
 int Array::size() const {
@@ -106,6 +122,11 @@ const Variant &Array::get(int p_index) const {
 
 void Array::set(int p_index, const Variant &p_value) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->typed.type == Variant::NIL) {
+		// Untyped: every value is stored as it is.
+		_p->array.write[p_index] = p_value;
+		return;
+	}
 	Variant temporary;
 	const Variant *value = _p->typed.validate(p_value, "set", temporary);
 	ERR_FAIL_NULL(value);

@@ -2,8 +2,12 @@
 #include "support/report_text.h"
 #include "support/string_text.h"
 
+#include "core/object/ref_counted.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,31 @@ TEST(ArrayHandles, VariantsHoldArraysByReference) {
 	EXPECT_EQ(((Array)w).size(), 2);
 	w = 1;
 	EXPECT_EQ(w.get_type(), Variant::INT);
+}
+
+TEST(ArrayHandles, HandlesDroppedOnManyThreadsReleaseTheBlockOnce) {
+	// The probe's count shows whether the block (and so its element) was
+	// released: it is back to 1 only once the last handle is gone.
+	RefCounted *probe = memnew(RefCounted);
+	const Variant probe_holder(probe);
+	for (int round = 0; round < 20; round++) {
+		std::vector<std::thread> threads;
+		{
+			Array shared({ probe_holder });
+			EXPECT_EQ(probe->get_reference_count(), 2);
+			for (int t = 0; t < 4; t++) {
+				threads.emplace_back([copy = shared]() {
+					std::vector<Array> copies(200, copy);
+					// Handles are dropped here in turn, the last one possibly
+					// after every other thread's and the test's.
+				});
+			}
+		}
+		for (std::thread &thread : threads) {
+			thread.join();
+		}
+		EXPECT_EQ(probe->get_reference_count(), 1);
+	}
 }
 
 TEST_F(ArrayTest, TextFormQuotesStringElements) {
