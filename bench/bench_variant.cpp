@@ -1,7 +1,8 @@
 // Variant benchmarks: copying and destroying pooled math values against
 // malloc/free of the same bytes; Dictionary insertion and lookup against
 // std::unordered_map; Array push_back and sort against std::vector and
-// std::sort.
+// std::sort; trees of small Arrays made and dropped (the binary-trees script
+// pattern) against trees of std::vector.
 
 #include "core/math/transform_3d.h"
 #include "core/variant/array.h"
@@ -216,6 +217,54 @@ std::vector<int64_t> shuffled_values() {
 	std::shuffle(values.begin(), values.end(), rng);
 	return values;
 }
+
+// A binary tree of Arrays as the binary-trees script builds it: a leaf is an
+// empty Array, a node holds its two children.
+Array make_array_tree(int p_depth) {
+	if (p_depth == 0) {
+		return Array();
+	}
+	Array node;
+	node.resize(2);
+	node.set(0, make_array_tree(p_depth - 1));
+	node.set(1, make_array_tree(p_depth - 1));
+	return node;
+}
+
+void BM_ArrayTreeMakeAndDrop(benchmark::State &state) {
+	const int depth = int(state.range(0));
+	for (auto _ : state) {
+		Array tree = make_array_tree(depth);
+		benchmark::DoNotOptimize(tree);
+	}
+	state.SetItemsProcessed(state.iterations() * ((int64_t(2) << depth) - 1));
+}
+BENCHMARK(BM_ArrayTreeMakeAndDrop)->Arg(4)->Arg(16);
+
+// The same tree with each node a std::vector of its children.
+struct VectorTreeNode {
+	std::vector<VectorTreeNode> children;
+};
+
+VectorTreeNode make_vector_tree(int p_depth) {
+	VectorTreeNode node;
+	if (p_depth > 0) {
+		node.children.reserve(2);
+		node.children.push_back(make_vector_tree(p_depth - 1));
+		node.children.push_back(make_vector_tree(p_depth - 1));
+	}
+	return node;
+}
+
+void BM_StdVectorTreeMakeAndDrop(benchmark::State &state) {
+	const int depth = int(state.range(0));
+	for (auto _ : state) {
+		VectorTreeNode tree = make_vector_tree(depth);
+		benchmark::DoNotOptimize(tree);
+	}
+	state.SetItemsProcessed(state.iterations() * ((int64_t(2) << depth) - 1));
+}
+BENCHMARK(BM_StdVectorTreeMakeAndDrop)->Arg(4)->Arg(16);
 
 void BM_ArraySort(benchmark::State &state) {
 	const std::vector<int64_t> values = shuffled_values();
