@@ -8,8 +8,9 @@
 //
 // The stamp of an entry holds the script generation it was filled in (the
 // one the name cache follows: anything that can change a script's members
-// moves it on), a count of its writes and a busy bit. A reader takes the
-// entry when the stamp names the current generation, is not busy and is the
+// moves it on; bits 16 and up), a busy bit (bit 15) and a count of its
+// writes (bits 0 to 14). A reader takes the entry when the stamp names the
+// current generation, is not busy (both told by one comparison) and is the
 // same before and after it read the key and the value; the count keeps a
 // reader from taking the key of one write with the value of another.
 
@@ -27,9 +28,10 @@ public:
 	};
 
 	class Entry {
+		static constexpr int BUSY_SHIFT = 15;
 		static constexpr int GENERATION_SHIFT = 16;
-		static constexpr uint64_t BUSY = 1;
-		static constexpr uint64_t COUNT_MASK = (uint64_t(1) << GENERATION_SHIFT) - 2;
+		static constexpr uint64_t BUSY = uint64_t(1) << BUSY_SHIFT;
+		static constexpr uint64_t COUNT_MASK = BUSY - 1;
 
 		std::atomic<uint64_t> stamp{ 0 };
 		std::atomic<const void *> key{ nullptr };
@@ -40,7 +42,7 @@ public:
 		// the entry holds anything else or is being written.
 		_FORCE_INLINE_ bool find(const void *p_key, int64_t &r_value) const {
 			const uint64_t before = stamp.load(std::memory_order_acquire);
-			if (unlikely((before >> GENERATION_SHIFT) != KXScriptNameCache::generation() || (before & BUSY))) {
+			if (unlikely((before >> BUSY_SHIFT) != (KXScriptNameCache::generation() << 1))) {
 				return false;
 			}
 			const void *stored_key = key.load(std::memory_order_relaxed);
@@ -60,7 +62,7 @@ public:
 			std::atomic_thread_fence(std::memory_order_release);
 			key.store(p_key, std::memory_order_relaxed);
 			value.store(p_value, std::memory_order_relaxed);
-			const uint64_t count = ((before & COUNT_MASK) + 2) & COUNT_MASK;
+			const uint64_t count = ((before & COUNT_MASK) + 1) & COUNT_MASK;
 			stamp.store((p_generation << GENERATION_SHIFT) | count, std::memory_order_release);
 		}
 	};

@@ -460,27 +460,34 @@ _FORCE_INLINE_ KXScriptInstance *held_instance(const Variant &p_value) {
 	return ObjectID(data.id).is_ref_counted() ? kxscript_instance_of_object(data.obj) : nullptr;
 }
 
-// The member index an access by name on an instance goes straight to, when
-// the caller's member cache already knows it for the instance's script and
-// the instance has the slot; -1 for anything else (the general path then
-// resolves the access and fills the cache). p_value: the written value, which
-// the member must take as it is.
-_FORCE_INLINE_ int32_t cached_member_index(KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value) {
+// The member slot an access by name on an instance goes straight to, when
+// the caller's member cache already knows the member for the instance's
+// script and the instance has the slot; false for anything else (the general
+// path then resolves the access and fills the cache). p_value: the written
+// value, which the member must take as it is.
+_FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value, Variant *&r_slot) {
 	KXScriptMemberCache::Entry *entry = p_caller->get_member_cache_entry(p_access, p_name_index);
 	int64_t packed = 0;
 	if (unlikely(entry == nullptr || !entry->find(p_instance->get_kxscript(), packed))) {
-		return -1;
+		return false;
 	}
-	const int32_t index = int32_t(uint32_t(uint64_t(packed)));
+	const uint32_t index = uint32_t(uint64_t(packed));
 	if (p_access == KXScriptMemberCache::WRITE) {
 		const int32_t rule = int32_t(uint64_t(packed) >> 32);
 		if (rule != MEMBER_WRITE_ANY && rule != int32_t(p_value->get_type())) {
-			return -1;
+			return false;
 		}
 	}
 	// An index past the instance's values (an instance older than its
-	// script's last reload) goes the general way.
-	return uint32_t(index) < uint32_t(p_instance->get_members().size()) ? index : -1;
+	// script's last reload, or -1: the general way) fails here.
+	const Vector<Variant> &members = p_instance->get_members();
+	if (unlikely(index >= uint32_t(members.size()))) {
+		return false;
+	}
+	// A read leaves the values as they are; a write takes them for this
+	// instance alone first.
+	r_slot = (p_access == KXScriptMemberCache::WRITE ? p_instance->get_member_values() : const_cast<Variant *>(members.ptr())) + index;
+	return true;
 }
 
 } // namespace
@@ -1264,9 +1271,9 @@ LBL_STACK_FORM_SET_NAMED:
 		{
 			KXScriptInstance *write_instance = held_instance(*STACK_SLOT(1));
 			const Variant *written = STACK_SLOT(2);
-			const int32_t write_index = write_instance != nullptr ? cached_member_index(this, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written) : -1;
-			if (likely(write_index >= 0)) {
-				assign_value(write_instance->get_member_values() + write_index, written);
+			Variant *write_slot = nullptr;
+			if (likely(write_instance != nullptr && cached_member_slot(this, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written, write_slot))) {
+				assign_value(write_slot, written);
 				ip += 4;
 				break;
 			}
@@ -1316,9 +1323,9 @@ LBL_STACK_FORM_GET_NAMED:
 	do {
 		{
 			KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
-			const int32_t read_index = read_instance != nullptr ? cached_member_index(this, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr) : -1;
-			if (likely(read_index >= 0)) {
-				assign_value(STACK_SLOT(2), read_instance->get_members().ptr() + read_index);
+			Variant *read_slot = nullptr;
+			if (likely(read_instance != nullptr && cached_member_slot(this, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
+				assign_value(STACK_SLOT(2), read_slot);
 				ip += 4;
 				break;
 			}
