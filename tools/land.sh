@@ -17,11 +17,13 @@ set -euo pipefail
 # The test preset without the benchmark programs: while many developers land
 # at once, linking every benchmark under the sanitizers for each landing costs
 # more than all the tests. CI's `make test` still builds them.
+# Each step is checked on its own: the caller may run this inside a condition,
+# where `set -e` does not stop at a failed command.
 run_tests() {
-	./tools/install-deps.sh
-	cmake --preset test -DKELVO_BENCHMARKS=OFF >/dev/null
-	cmake --build --preset test
-	ctest --preset test -j "$(nproc)"
+	./tools/install-deps.sh || return 1
+	cmake --preset test -DKELVO_BENCHMARKS=OFF >/dev/null || return 1
+	cmake --build --preset test || return 1
+	ctest --preset test -j "$(nproc)" || return 1
 }
 
 main_dir=${KELVO_MAIN_DIR:-/work/main}
