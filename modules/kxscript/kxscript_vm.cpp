@@ -443,6 +443,22 @@ _FORCE_INLINE_ Variant *instance_member(KXScriptFunction *p_caller, Object *p_he
 	return instance->get_member_values() + index;
 }
 
+// The element of the Array a value holds at an int position (negative ones
+// counting from the end); null for any other value or a position out of
+// range, which the general read reports.
+_FORCE_INLINE_ const Variant *array_element(const Variant &p_base, const Variant &p_position) {
+	if (p_base.get_type() != Variant::ARRAY) {
+		return nullptr;
+	}
+	const Array &array = *VariantInternal::get_ptr<Array>(&p_base);
+	const int64_t size = array.size();
+	int64_t position = VariantInternal::get_inline<int64_t>(p_position);
+	if (position < 0) {
+		position += size;
+	}
+	return likely(position >= 0 && position < size) ? &array[int(position)] : nullptr;
+}
+
 // Whether a validated utility function is the square root, which the
 // interpreter computes itself for a float argument.
 bool is_square_root(Variant::ValidatedUtilityFunction p_function) {
@@ -905,6 +921,12 @@ LBL_DECODE:
 			// bases) copies the element itself.
 			if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
 				handler = &&LBL_GET_ARRAY_ELEMENT;
+				// A read into a temporary that the next instructions hand to a
+				// variable ("var v = a[i]": a copy, then the temporary cleared)
+				// goes into the variable at once.
+				if (ip + 9 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3] && code[ip + 8] == OPC_ASSIGN_NULL && code[ip + 9] == code[ip + 3] && code[ip + 6] != code[ip + 3] && (uint32_t(code[ip + 6]) >> ADDR_BITS) == ADDR_TYPE_STACK) {
+					handler = &&LBL_GET_ARRAY_ELEMENT_TO_VARIABLE;
+				}
 			}
 		}
 		// A square root of one stack slot into another.
@@ -1219,18 +1241,33 @@ LBL_GET_ARRAY_ELEMENT:
 	do {
 		Variant *array_base = STACK_SLOT(1);
 		Variant *element_dst = STACK_SLOT(3);
-		if (likely(array_base->get_type() == Variant::ARRAY && element_dst != array_base)) {
-			const Array &array = *VariantInternal::get_ptr<Array>(array_base);
-			const int64_t size = array.size();
-			int64_t position = VariantInternal::get_inline<int64_t>(*STACK_SLOT(2));
-			if (position < 0) {
-				position += size;
-			}
-			if (likely(position >= 0 && position < size)) {
-				assign_value(element_dst, &array[int(position)]);
-				ip += 5;
-				break;
-			}
+		const Variant *element = element_dst != array_base ? array_element(*array_base, *STACK_SLOT(2)) : nullptr;
+		if (likely(element != nullptr)) {
+			assign_value(element_dst, element);
+			ip += 5;
+			break;
+		}
+		GET_INDEXED_VALIDATED_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+	// The element read handed to a variable: the element is copied into the
+	// variable and the temporary (plain bits, so nothing to release) ends
+	// Nil. The variable's old value is released only after the copy (plain
+	// bits, or an object replaced by an object), so nothing it runs on its
+	// way out can touch the element being copied. Anything else (a variable
+	// that is the array itself, a read out of range) runs the three
+	// instructions one by one.
+LBL_GET_ARRAY_ELEMENT_TO_VARIABLE:
+	do {
+		Variant *array_base = STACK_SLOT(1);
+		Variant *element_temporary = STACK_SLOT(3);
+		Variant *variable = STACK_SLOT(6);
+		const Variant *element = element_temporary != array_base && variable != array_base && is_plain(*element_temporary) ? array_element(*array_base, *STACK_SLOT(2)) : nullptr;
+		if (likely(element != nullptr && (is_plain(*variable) || (variable->get_type() == Variant::OBJECT && element->get_type() == Variant::OBJECT)))) {
+			assign_value(variable, element);
+			clear_tag(element_temporary);
+			ip += 10;
+			break;
 		}
 		GET_INDEXED_VALIDATED_BODY(STACK_OPERAND_PTR)
 	} while (0);
