@@ -296,19 +296,25 @@ private:
 	}
 
 public:
-	// The probe for an already computed hash; the arrays must exist.
+	// The probe for an already computed hash; the arrays must exist. Lookups
+	// take the group path at once (HOME_FIRST false); erase tries the home
+	// slot first, which measures faster there (bench_hash_map's Erase rows):
+	// see hash_table_find_slot.
+	template <bool HOME_FIRST = false>
 	_FORCE_INLINE_ bool _lookup_idx_unchecked(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
-		return hash_table_find_slot(
-				_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_elements[p_pos]->data.key, p_key); }, r_pos);
+		return hash_table_find_slot<HOME_FIRST>(
+				_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_elements[p_pos]->data.key, p_key); },
+				[&](uint32_t p_home) { return (const void *)&_elements[p_home]; }, r_pos);
 	}
 
+	template <bool HOME_FIRST = false>
 	_FORCE_INLINE_ bool _lookup_idx(const TKey &p_key, uint32_t &r_pos) const {
 		// A map with entries has its arrays, so the count alone says whether
 		// there is anything to find (and to hash for).
 		if (_size == 0) {
 			return false;
 		}
-		return _lookup_idx_unchecked(p_key, _hash(p_key), r_pos);
+		return _lookup_idx_unchecked<HOME_FIRST>(p_key, _hash(p_key), r_pos);
 	}
 
 	// Inserts the key or, when present, assigns the value to it (its place in
@@ -447,7 +453,7 @@ public:
 	// keep their iteration order.
 	bool erase(const TKey &p_key) {
 		uint32_t pos = 0;
-		if (!_lookup_idx(p_key, pos)) {
+		if (!_lookup_idx<true>(p_key, pos)) {
 			return false;
 		}
 		Element *e = _elements[pos];

@@ -187,8 +187,9 @@ public:
 	// The probe for a computed hash; the arrays must exist.
 	_FORCE_INLINE_ bool _find_position(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
 		uint32_t slot = 0;
-		if (!hash_table_find_slot(
-					_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_keys[_hash_to_key[p_pos]], p_key); }, slot)) {
+		if (!hash_table_find_slot<true>(
+					_hashes, _capacity_idx, p_hash, [&](uint32_t p_pos) { return Comparator::compare(_keys[_hash_to_key[p_pos]], p_key); },
+					[&](uint32_t p_home) { return (const void *)&_hash_to_key[p_home]; }, slot)) {
 			return false;
 		}
 		r_pos = _hash_to_key[slot];

@@ -277,42 +277,55 @@ _FORCE_INLINE_ void hash_table_group_masks(const uint32_t *p_group, uint32_t p_h
 // compared before the key. The probe stops at an empty slot, or at a resident
 // nearer its own home than the key would be at that slot: the key would have
 // displaced it when inserted.
-template <typename Matches>
-_FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_capacity_idx, uint32_t p_hash, const Matches &p_matches, uint32_t &r_pos) {
+//
+// p_slot_data(home) gives the address of the home slot's entry in the per-slot
+// array through which p_matches reaches a key. The group fast path starts
+// reading that line before its first key comparison: the branch into it
+// follows the lookups before (taken on a run of hits, not on a run of misses),
+// so the processor starts the read before the stored hashes arrive and the two
+// reads overlap, while misses never touch the second array.
+//
+// With HOME_FIRST the home slot is tried on its own first: when the branch
+// predictor guesses that the key sits there, its key is read while the stored
+// hash is still on its way; when it guesses wrong, the work after the guess is
+// thrown away. Without it every lookup takes the group path, whose branches
+// follow the kind of lookup rather than where the key sits.
+template <bool HOME_FIRST, typename Matches, typename SlotData>
+_FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_capacity_idx, uint32_t p_hash, const Matches &p_matches, const SlotData &p_slot_data, uint32_t &r_pos) {
 	const uint32_t capacity = hash_table_size_primes[p_capacity_idx];
 	const uint64_t capacity_inv = hash_table_size_primes_inv[p_capacity_idx];
 	uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
 	uint32_t distance = 0;
 
-	// The home slot first: a key found there needs no other slot, and its
-	// element can be read while its stored hash is still being compared.
-	const uint32_t home_hash = p_hashes[pos];
-	if (home_hash == p_hash && p_matches(pos)) {
-		r_pos = pos;
-		return true;
+	if constexpr (HOME_FIRST) {
+		if (p_hashes[pos] == p_hash && p_matches(pos)) {
+			r_pos = pos;
+			return true;
+		}
 	}
-
-	bool skip_home = true; // Whether the slot-by-slot probe starts after home.
 #if defined(__SSE2__)
-	// Then the group of slots from home: the slots up to the first empty one
-	// hold every key with this home slot, so comparing the stored hashes of a
-	// whole group at once decides most lookups, hits and misses alike, with
-	// one predictable branch. The result is that of the slot-by-slot probe.
+	// The group of slots from home: the slots up to the first empty one hold
+	// every key with this home slot, so comparing the stored hashes of a whole
+	// group at once decides most lookups, hits and misses alike. The result is
+	// that of the slot-by-slot probe.
 	if (likely(pos + HASH_TABLE_GROUP_SIZE <= capacity)) {
 		uint32_t match;
 		uint32_t empty;
 		hash_table_group_masks(p_hashes + pos, p_hash, match, empty);
-		match &= ~1u; // The home slot is done.
-		if (empty) {
-			match &= (empty & (0 - empty)) - 1; // Only slots before the first empty one.
+		if constexpr (HOME_FIRST) {
+			match &= ~1u; // The home slot is done.
 		}
-		while (match) {
-			const uint32_t slot = pos + uint32_t(__builtin_ctz(match));
-			if (p_matches(slot)) {
-				r_pos = slot;
-				return true;
-			}
-			match &= match - 1;
+		match &= (empty & (0 - empty)) - 1; // Only slots before the first empty one.
+		if (match) {
+			__builtin_prefetch(p_slot_data(pos));
+			do {
+				const uint32_t slot = pos + uint32_t(__builtin_ctz(match));
+				if (likely(p_matches(slot))) {
+					r_pos = slot;
+					return true;
+				}
+				match &= match - 1;
+			} while (match);
 		}
 		if (empty) {
 			return false;
@@ -320,11 +333,17 @@ _FORCE_INLINE_ bool hash_table_find_slot(const uint32_t *p_hashes, uint32_t p_ca
 		// A full group: go on slot by slot after it.
 		pos += HASH_TABLE_GROUP_SIZE - 1;
 		distance = HASH_TABLE_GROUP_SIZE - 1;
-		skip_home = false;
-	}
+	} else
 #endif
-	if (skip_home && home_hash == 0) {
-		return false;
+	{
+		const uint32_t home_hash = p_hashes[pos];
+		if (home_hash == 0) {
+			return false;
+		}
+		if (!HOME_FIRST && home_hash == p_hash && p_matches(pos)) {
+			r_pos = pos;
+			return true;
+		}
 	}
 	while (true) {
 		pos = hash_table_next_slot(pos, capacity);
