@@ -263,13 +263,17 @@ BENCH_HASH_MAPS(BM_EraseInOrder);
 // with one engine allocation per element (PerElement), the map's former way.
 // Read against BM_LookupHit<BenchHashMap>, BM_Erase<BenchHashMap> and their
 // InOrder rows: what a row costs over the previous one is that touch's share,
-// and Element is the floor the layout sets for a hit. A hit reads three
-// places, one after the other: the stored hash decides the slot, the slot
-// gives the element pointer and the pointer the key. absl's flat map reads
-// two (a control group, then the slot holding the pair). In shuffled order the
-// element is a third cache miss that no probe can overlap; in insertion order
-// the pool's elements come in memory order and that miss is gone, so the
-// layout allows a hit near absl's cost there.
+// and in shuffled order Element is the floor the layout sets for a hit. A hit
+// reads three places, one after the other: the stored hash decides the slot,
+// the slot gives the element pointer and the pointer the key. absl's flat map
+// reads two (a control group, then the slot holding the pair). In shuffled
+// order the element is a third cache miss that no probe can overlap. In
+// insertion order the pool's elements come in memory order, so the element
+// read is nearly free and a hit costs the two reads of Pointer plus the
+// probe's own work; the InOrder
+// Element and Unlink rows read the home slot's element even for a key
+// displaced from its home (another key's element, at a random place), so they
+// lie above the map's own in-order hit.
 struct BenchLayoutElement {
 	BenchLayoutElement *next = nullptr;
 	BenchLayoutElement *prev = nullptr;
