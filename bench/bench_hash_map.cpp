@@ -270,10 +270,9 @@ BENCH_HASH_MAPS(BM_EraseInOrder);
 // order the element is a third cache miss that no probe can overlap. In
 // insertion order the pool's elements come in memory order, so the element
 // read is nearly free and a hit costs the two reads of Pointer plus the
-// probe's own work; the InOrder
-// Element and Unlink rows read the home slot's element even for a key
-// displaced from its home (another key's element, at a random place), so they
-// lie above the map's own in-order hit.
+// probe's own work; the InOrder Element and Unlink rows read the home slot's
+// element even for a key displaced from its home (another key's element, at a
+// random place), so they lie above the map's own in-order hit.
 struct BenchLayoutElement {
 	BenchLayoutElement *next = nullptr;
 	BenchLayoutElement *prev = nullptr;
