@@ -16,13 +16,16 @@ struct ContainerTypeValidate;
 class VariantParser {
 public:
 	// A source of code points with a read-ahead buffer and one pushed-back
-	// code point.
+	// code point. A source held in memory hands out its code points in place
+	// instead of copying them into the buffer.
 	struct Stream {
 	private:
 		static constexpr uint32_t READ_AHEAD_SIZE = 2048;
 		char32_t read_ahead_buffer[READ_AHEAD_SIZE];
-		uint32_t read_position = 0;
-		uint32_t filled_count = 0;
+		// The code points read and not yet taken: in the read-ahead buffer,
+		// or in the source itself.
+		const char32_t *next_char = nullptr;
+		const char32_t *end_char = nullptr;
 		bool at_end = false;
 
 		// Short texts made by the tokenizer, one per slot chosen by a hash of
@@ -31,8 +34,6 @@ public:
 		static constexpr uint32_t RECENT_TEXT_SLOTS = 128;
 		static constexpr int RECENT_TEXT_MAX_LENGTH = 32;
 		String recent_texts[RECENT_TEXT_SLOTS];
-		// The last text made that is not kept among the recent ones.
-		String made_text;
 
 		// Refills the buffer, then gives its first code point (0 at the end).
 		char32_t _refill_and_read();
@@ -40,6 +41,14 @@ public:
 	protected:
 		// Delivers up to p_count code points; 0 at the end.
 		virtual uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) = 0;
+		// With read-ahead on, a source held in memory may give all of its
+		// remaining code points in place (r_count of them, taken at once;
+		// they must stay valid and unchanged while the stream is read).
+		// Null: the source is read through _read_buffer().
+		virtual const char32_t *_read_in_place(uint32_t &r_count) {
+			r_count = 0;
+			return nullptr;
+		}
 
 	public:
 		// Off: every refill asks for a single code point, so nothing past
@@ -50,8 +59,8 @@ public:
 
 		// The next code point, or 0 at the end.
 		char32_t read_char() {
-			if (likely(read_position < filled_count)) {
-				return read_ahead_buffer[read_position++];
+			if (likely(next_char < end_char)) {
+				return *next_char++;
 			}
 			return _refill_and_read();
 		}
@@ -68,21 +77,24 @@ public:
 		// The code points read ahead and not yet taken, for readers that
 		// scan them in place; skip_buffered() takes the first p_count.
 		const char32_t *buffered(uint32_t &r_count) const {
-			r_count = filled_count - read_position;
-			return read_ahead_buffer + read_position;
+			r_count = (uint32_t)(end_char - next_char);
+			return next_char;
 		}
-		void skip_buffered(uint32_t p_count) { read_position += p_count; }
-		// The String of the p_length code points at p_text (checked as by
-		// String::append_utf32), shared with an equal short one made before.
-		// The reference holds until the next call; callers copy it into the
-		// token, so a shared text costs one reference, not three.
-		const String &make_text(const char32_t *p_text, int p_length);
+		void skip_buffered(uint32_t p_count) { next_char += p_count; }
+		// Sets r_text to the String of the p_length code points at p_text
+		// (checked as by String::append_utf32), shared with an equal short
+		// one made before.
+		void make_text(const char32_t *p_text, int p_length, String &r_text);
 		virtual bool is_at_end() const = 0;
 		// Whether the code points are the bytes of UTF-8 text.
 		virtual bool delivers_utf8() const = 0;
 		// The end test of the readers.
 		bool reached_end() const { return read_ahead ? at_end : is_at_end(); }
 
+		// The read position may point into the stream itself.
+		Stream() = default;
+		Stream(const Stream &) = delete;
+		Stream &operator=(const Stream &) = delete;
 		virtual ~Stream() {}
 	};
 
@@ -101,10 +113,12 @@ public:
 		~StreamFile() override;
 	};
 
-	// Reads the code points of a String.
+	// Reads the code points of a String; with read-ahead on, in place (s
+	// must not change while the stream is read).
 	struct StreamString : public Stream {
 	protected:
 		uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) override;
+		const char32_t *_read_in_place(uint32_t &r_count) override;
 
 	public:
 		String s;

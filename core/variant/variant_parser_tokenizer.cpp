@@ -6,39 +6,64 @@
 #include "core/math/color.h"
 #include "core/string/char_utils.h"
 #include "core/templates/local_vector.h"
+#include "core/variant/variant_internal.h"
 
 #include <cstring>
 
 char32_t VariantParser::Stream::_refill_and_read() {
-	filled_count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
-	read_position = 0;
-	if (filled_count == 0) {
+	uint32_t count = 0;
+	const char32_t *source = read_ahead ? _read_in_place(count) : nullptr;
+	if (source == nullptr) {
+		count = _read_buffer(read_ahead_buffer, read_ahead ? READ_AHEAD_SIZE : 1);
+		source = read_ahead_buffer;
+	}
+	if (count == 0) {
+		next_char = read_ahead_buffer;
+		end_char = read_ahead_buffer;
 		at_end = true;
 		return 0;
 	}
-	return read_ahead_buffer[read_position++];
+	next_char = source + 1;
+	end_char = source + count;
+	return source[0];
 }
 
-const String &VariantParser::Stream::make_text(const char32_t *p_text, int p_length) {
+void VariantParser::Stream::make_text(const char32_t *p_text, int p_length, String &r_text) {
 	if (p_length == 0 || p_length > RECENT_TEXT_MAX_LENGTH) {
-		made_text = String();
-		made_text.append_utf32(p_text, p_length);
-		return made_text;
+		r_text = String();
+		r_text.append_utf32(p_text, p_length);
+		return;
 	}
-	uint32_t hash = 2166136261u;
-	for (int i = 0; i < p_length; i++) {
-		hash = (hash ^ (uint32_t)p_text[i]) * 16777619u;
+	// Two code points per step; the slot is the top bits of the product.
+	constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15ull;
+	uint64_t hash = (uint64_t)p_length;
+	int i = 0;
+	for (; i + 2 <= p_length; i += 2) {
+		uint64_t pair;
+		memcpy(&pair, p_text + i, sizeof(pair));
+		hash = (hash ^ pair) * MULTIPLIER;
 	}
-	String &recent = recent_texts[(hash ^ (hash >> 16)) % RECENT_TEXT_SLOTS];
+	if (i < p_length) {
+		hash = (hash ^ p_text[i]) * MULTIPLIER;
+	}
+	static_assert(RECENT_TEXT_SLOTS == 128);
+	String &recent = recent_texts[hash >> 57];
 	// A text with code points that append_utf32 replaces never equals the
 	// String made of it, so it is made anew each time.
-	if (recent.length() == p_length && memcmp(recent.ptr(), p_text, p_length * sizeof(char32_t)) == 0) {
-		return recent;
+	if (recent.length() == p_length) {
+		const char32_t *kept = recent.ptr();
+		int j = 0;
+		while (j < p_length && kept[j] == p_text[j]) {
+			j++;
+		}
+		if (j == p_length) {
+			r_text = recent;
+			return;
+		}
 	}
-	made_text = String();
-	made_text.append_utf32(p_text, p_length);
-	recent = made_text;
-	return made_text;
+	r_text = String();
+	r_text.append_utf32(p_text, p_length);
+	recent = r_text;
 }
 
 uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
@@ -77,6 +102,18 @@ uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t 
 	memcpy(p_buffer, source + pos, p_num_chars * sizeof(char32_t));
 	pos += p_num_chars;
 	return p_num_chars;
+}
+
+const char32_t *VariantParser::StreamString::_read_in_place(uint32_t &r_count) {
+	const int length = s.length();
+	if (!read_ahead || pos >= length) {
+		r_count = 0;
+		return nullptr;
+	}
+	const char32_t *text = s.ptr() + pos;
+	r_count = (uint32_t)(length - pos);
+	pos = length;
+	return text;
 }
 
 const char *VariantParser::token_name(TokenType p_type) {
@@ -211,6 +248,27 @@ void set_string_token(VariantParser::Token &r_token, const String &p_value, bool
 	}
 }
 
+// The String of r_token's value, which becomes a String first when it holds
+// anything else (the String it holds is kept, to be overwritten).
+String &token_string(VariantParser::Token &r_token) {
+	VariantInternal::ensure_type(&r_token.value, Variant::STRING);
+	return *VariantInternal::get_ptr<String>(&r_token.value);
+}
+
+// Gives r_token the type p_type and the value made by make_text() of the
+// p_length code points at p_text: built in the token itself, except for a
+// string name, which is made from it.
+void set_text_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token, VariantParser::TokenType p_type, const char32_t *p_text, int p_length) {
+	r_token.type = p_type;
+	if (p_type == VariantParser::TOKEN_STRING_NAME) {
+		String text;
+		p_stream->make_text(p_text, p_length, text);
+		r_token.value = StringName(text);
+		return;
+	}
+	p_stream->make_text(p_text, p_length, token_string(r_token));
+}
+
 // The value of a one-character escape: the control characters of b, t, n,
 // f, r, a and v; any other code point stands for itself.
 char32_t simple_escape_value(char32_t p_char) {
@@ -257,7 +315,19 @@ _FORCE_INLINE_ uint32_t skip_plain_text(const char32_t *p_src, uint32_t p_from, 
 bool read_plain_string(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, bool p_string_name) {
 	uint32_t count;
 	const char32_t *src = p_stream->buffered(count);
-	const char32_t limit = p_stream->delivers_utf8() ? 0x80 : 0xffffffff;
+	// Code points from 0x80 up are plain only when the stream does not
+	// deliver UTF-8 bytes; the stream is asked at the first one.
+	char32_t limit = 0x80;
+	bool limit_known = false;
+	const auto plain_above_ascii = [&]() {
+		if (!limit_known) {
+			limit_known = true;
+			if (!p_stream->delivers_utf8()) {
+				limit = 0xffffffff;
+			}
+		}
+		return limit == 0xffffffff;
+	};
 	int lines = 0;
 	bool escaped = false;
 	uint32_t end = 0;
@@ -278,27 +348,32 @@ bool read_plain_string(VariantParser::Stream *p_stream, VariantParser::Token &r_
 				return false;
 			}
 			const char32_t e = src[end + 1];
-			if (e == 'u' || e == 'U' || e == 0 || e >= limit || (e & 0xfffff800) == 0xd800) {
+			if (e == 'u' || e == 'U' || e == 0 || (e >= 0x80 && !plain_above_ascii()) || (e & 0xfffff800) == 0xd800) {
 				return false;
 			}
 			escaped = true;
 			end += 2;
 			continue;
 		}
-		if (c == 0 || c >= limit) {
+		if (c >= 0x80 && plain_above_ascii()) {
+			end++;
+			continue;
+		}
+		if (c == 0 || c >= 0x80) {
 			return false;
 		}
 		lines += c == '\n';
 		end++;
 	}
+	const VariantParser::TokenType type = p_string_name ? VariantParser::TOKEN_STRING_NAME : VariantParser::TOKEN_STRING;
 	if (!escaped) {
-		set_string_token(r_token, p_stream->make_text(src, (int)end), p_string_name);
+		set_text_token(p_stream, r_token, type, src, (int)end);
 	} else {
 		TokenText text;
 		for (uint32_t i = 0; i < end; i++) {
 			text.push(src[i] == '\\' ? simple_escape_value(src[++i]) : src[i]);
 		}
-		set_string_token(r_token, p_stream->make_text(text.ptr(), text.size()), p_string_name);
+		set_text_token(p_stream, r_token, type, text.ptr(), text.size());
 	}
 	p_stream->skip_buffered(end + 1);
 	r_line += lines;
@@ -451,10 +526,179 @@ void read_number(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
 	}
 }
 
+// The token kinds of the code points that are a token on their own
+// (TOKEN_MAX for the others).
+struct PunctuationTable {
+	VariantParser::TokenType types[128];
+
+	constexpr PunctuationTable() :
+			types() {
+		for (VariantParser::TokenType &type : types) {
+			type = VariantParser::TOKEN_MAX;
+		}
+		types['{'] = VariantParser::TOKEN_BRACE_OPEN;
+		types['}'] = VariantParser::TOKEN_BRACE_CLOSE;
+		types['['] = VariantParser::TOKEN_BRACKET_OPEN;
+		types[']'] = VariantParser::TOKEN_BRACKET_CLOSE;
+		types['('] = VariantParser::TOKEN_PAREN_OPEN;
+		types[')'] = VariantParser::TOKEN_PAREN_CLOSE;
+		types[':'] = VariantParser::TOKEN_COLON;
+		types[','] = VariantParser::TOKEN_COMMA;
+		types['.'] = VariantParser::TOKEN_PERIOD;
+		types['='] = VariantParser::TOKEN_EQUAL;
+	}
+};
+
+constexpr PunctuationTable PUNCTUATION;
+
+constexpr bool is_identifier_start(char32_t p_c) {
+	return is_ascii_alphabet_char(p_c) || p_c == '_';
+}
+
+constexpr bool is_identifier_char(char32_t p_c) {
+	return is_ascii_alphabet_char(p_c) || p_c == '_' || is_digit(p_c);
+}
+
+// The end of the number that starts at p_from (a digit, or '-' followed by
+// a digit), as read_number reads it, with r_float set when it has a '.' or
+// an exponent; null when it reaches p_end.
+const char32_t *scan_number(const char32_t *p_from, const char32_t *p_end, bool &r_float) {
+	const char32_t *p = p_from + (*p_from == '-');
+	while (p < p_end && is_digit(*p)) {
+		p++;
+	}
+	if (p == p_end) {
+		return nullptr;
+	}
+	r_float = false;
+	if (*p == '.') {
+		r_float = true;
+		p++;
+		while (p < p_end && is_digit(*p)) {
+			p++;
+		}
+		if (p == p_end) {
+			return nullptr;
+		}
+	}
+	if (*p == 'e' || *p == 'E') {
+		r_float = true;
+		p++;
+		if (p < p_end && (*p == '-' || *p == '+')) {
+			p++;
+		}
+		while (p < p_end && is_digit(*p)) {
+			p++;
+		}
+		if (p == p_end) {
+			return nullptr;
+		}
+	}
+	return p;
+}
+
+// The value of the number text [p_from, p_to) that scan_number found.
+void set_number_token(VariantParser::Token &r_token, const char32_t *p_from, const char32_t *p_to, bool p_float) {
+	r_token.type = VariantParser::TOKEN_NUMBER;
+	const bool negative = *p_from == '-';
+	const int digits = int(p_to - p_from) - negative;
+	if (!p_float && digits <= 18) {
+		// Too few digits to overflow: the value String::to_int gives.
+		int64_t value = 0;
+		for (const char32_t *p = p_from + negative; p < p_to; p++) {
+			value = value * 10 + int64_t(*p - '0');
+		}
+		r_token.value = negative ? -value : value;
+		return;
+	}
+	TokenText text;
+	for (const char32_t *p = p_from; p < p_to; p++) {
+		text.push(*p);
+	}
+	if (p_float) {
+		r_token.value = built_in_strtod(text.ptr());
+	} else {
+		r_token.value = String::to_int(text.ptr(), text.size());
+	}
+}
+
+// Reads the next token straight from the code points read ahead when it is
+// one of the common kinds (punctuation, quoted text, number, identifier) and
+// lies entirely among them; blanks before it are skipped. False when the
+// general reader must read it: nothing but blanks (whose line feeds are
+// counted) has been taken then.
+bool read_buffered_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token, int &r_line, String &r_err_str, Error &r_error) {
+	uint32_t count;
+	const char32_t *const src = p_stream->buffered(count);
+	const char32_t *const end = src + count;
+	const char32_t *p = src;
+	while (p < end && *p <= ' ' && *p != 0) {
+		r_line += *p == '\n';
+		p++;
+	}
+	if (p == end) {
+		p_stream->skip_buffered(count);
+		return false;
+	}
+	const char32_t c = *p;
+	if (c < 128 && PUNCTUATION.types[c] != VariantParser::TOKEN_MAX) {
+		p_stream->skip_buffered(uint32_t(p + 1 - src));
+		r_token.type = PUNCTUATION.types[c];
+		r_error = OK;
+		return true;
+	}
+	if (c == '"') {
+		p_stream->skip_buffered(uint32_t(p + 1 - src));
+		r_error = read_string(p_stream, r_token, r_line, r_err_str, false);
+		return true;
+	}
+	const char32_t *start = p;
+	if (c == '-') {
+		if (p + 1 == end) {
+			p_stream->skip_buffered(uint32_t(start - src));
+			return false;
+		}
+		p++;
+	}
+	if (is_digit(*p)) {
+		bool is_float;
+		const char32_t *number_end = scan_number(start, end, is_float);
+		if (number_end == nullptr) {
+			p_stream->skip_buffered(uint32_t(start - src));
+			return false;
+		}
+		set_number_token(r_token, start, number_end, is_float);
+		p_stream->skip_buffered(uint32_t(number_end - src));
+		r_error = OK;
+		return true;
+	}
+	if (!is_identifier_start(*p)) {
+		p_stream->skip_buffered(uint32_t(start - src));
+		return false;
+	}
+	while (p < end && is_identifier_char(*p)) {
+		p++;
+	}
+	if (p == end) {
+		p_stream->skip_buffered(uint32_t(start - src));
+		return false;
+	}
+	set_text_token(p_stream, r_token, VariantParser::TOKEN_IDENTIFIER, start, int(p - start));
+	p_stream->skip_buffered(uint32_t(p - src));
+	r_error = OK;
+	return true;
+}
+
 } // namespace variant_tokenizer
 
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
 	using namespace variant_tokenizer;
+	if (p_stream->saved_char == 0) {
+		Error err;
+		if (read_buffered_token(p_stream, r_token, r_line, r_err_str, err)) {
+			return err;
+		}
+	}
 	while (true) {
 		char32_t cchar;
 		if (p_stream->saved_char) {
@@ -566,8 +810,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					first = false;
 				}
 				p_stream->saved_char = cchar;
-				r_token.type = TOKEN_IDENTIFIER;
-				r_token.value = p_stream->make_text(text.ptr(), text.size());
+				set_text_token(p_stream, r_token, TOKEN_IDENTIFIER, text.ptr(), text.size());
 				return OK;
 			}
 		}

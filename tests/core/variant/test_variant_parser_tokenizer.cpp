@@ -20,9 +20,9 @@ struct Tokens {
 	int lines = 0;
 };
 
-Tokens tokenize(VariantParser::Stream &p_stream) {
+Tokens tokenize(VariantParser::Stream &p_stream, int p_max_tokens = 100) {
 	Tokens result;
-	for (int guard = 0; guard < 100; guard++) {
+	for (int guard = 0; guard < p_max_tokens; guard++) {
 		VariantParser::Token token;
 		String message;
 		result.error = VariantParser::get_token(&p_stream, token, result.lines, message);
@@ -62,6 +62,24 @@ public:
 		return count;
 	}
 	bool eof_reached() const override { return eof; }
+};
+
+// One UTF-8 text in each stream kind: a file stream, and string streams with
+// and without read-ahead.
+struct EveryStream {
+	Ref<MemoryFile> file;
+	VariantParser::StreamFile file_stream;
+	VariantParser::StreamString ahead;
+	VariantParser::StreamString single{ false };
+
+	explicit EveryStream(const std::string &p_text) {
+		file.instantiate();
+		file->data = p_text;
+		file_stream.f = file;
+		ahead.s = String::from_utf8(p_text.c_str());
+		single.s = ahead.s;
+	}
+	std::vector<VariantParser::Stream *> all() { return { &ahead, &single, &file_stream }; }
 };
 
 using VT = VariantParser::TokenType;
@@ -269,16 +287,8 @@ TEST_F(VariantTokenizerTest, ManyStringsAcrossReadAheadRefills) {
 		values.push_back(value);
 		text += "\"" + written + "\" ";
 	}
-	Ref<MemoryFile> file;
-	file.instantiate();
-	file->data = text;
-	VariantParser::StreamFile file_stream;
-	file_stream.f = file;
-	VariantParser::StreamString ahead;
-	ahead.s = String::from_utf8(text.c_str());
-	VariantParser::StreamString single(false);
-	single.s = ahead.s;
-	for (VariantParser::Stream *stream : std::vector<VariantParser::Stream *>{ &ahead, &single, &file_stream }) {
+	EveryStream streams(text);
+	for (VariantParser::Stream *stream : streams.all()) {
 		int lines = 0;
 		String message;
 		for (size_t i = 0; i < values.size(); i++) {
@@ -291,5 +301,28 @@ TEST_F(VariantTokenizerTest, ManyStringsAcrossReadAheadRefills) {
 		EXPECT_EQ(VariantParser::get_token(stream, token, lines, message), OK);
 		EXPECT_EQ(token.type, VariantParser::TOKEN_EOF);
 		EXPECT_EQ(lines, raw_lines);
+	}
+}
+
+TEST_F(VariantTokenizerTest, NumbersAndIdentifiersAcrossReadAheadRefills) {
+	// The same tokens read after blanks of every length that puts the file
+	// stream's first refill boundary (2048 code points) at each position of
+	// their text; the string stream reads in place and has no boundary.
+	const std::string tokens = "-12 3.25e+1,-4.5E-2:_id7 = -inf 98765 7e3\nword;c\n1.5 x";
+	const VT N = VariantParser::TOKEN_NUMBER, I = VariantParser::TOKEN_IDENTIFIER, E = VariantParser::TOKEN_EOF;
+	const std::vector<VT> types = { N, N, VariantParser::TOKEN_COMMA, N, VariantParser::TOKEN_COLON, I, VariantParser::TOKEN_EQUAL, I, N, N, I, N, I, E };
+	const std::vector<Variant> values = { -12, 32.5, Variant(), -0.045, Variant(), "_id7", Variant(), "-inf", 98765, 7000.0, "word", 1.5, "x", Variant() };
+	for (size_t shift = 0; shift <= tokens.size(); shift++) {
+		EveryStream streams(std::string(2048 - shift, ' ') + tokens);
+		for (VariantParser::Stream *stream : streams.all()) {
+			Tokens t = tokenize(*stream);
+			ASSERT_EQ(t.error, OK) << shift << t.message;
+			ASSERT_EQ(t.types, types) << shift;
+			for (size_t i = 0; i < values.size(); i++) {
+				ASSERT_EQ(t.values[i].get_type(), values[i].get_type()) << shift << " #" << i;
+				ASSERT_EQ(t.values[i], values[i]) << shift << " #" << i;
+			}
+			EXPECT_EQ(t.lines, 2) << shift;
+		}
 	}
 }
