@@ -14,11 +14,16 @@ void RefCounted::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_reference_count"), &RefCounted::get_reference_count);
 }
 
+bool RefCounted::_has_release_hooks() const {
+	const ScriptInstance *instance = get_script_instance();
+	return instance != nullptr && instance->has_refcount_hooks();
+}
+
 bool RefCounted::reference() {
 	uint32_t count = reference_count.load(std::memory_order_relaxed);
 	while (count != 0) {
 		if (reference_count.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
-			if (count == 1 && get_script_instance()) {
+			if (count == 1 && _has_release_hooks()) {
 				// From one owner to two: the script may take its own handle.
 				get_script_instance()->refcount_incremented();
 			}

@@ -20,8 +20,9 @@ class RefCounted : public Object {
 	std::atomic<uint32_t> pending_unreferences{ 0 };
 
 	// Whether a release must run hooks on the object after its decrement
-	// (the script instance; extensions and instance bindings later).
-	bool _has_release_hooks() const { return get_script_instance() != nullptr; }
+	// (a script instance that has them; extensions and instance bindings
+	// later).
+	bool _has_release_hooks() const;
 
 protected:
 	static void _bind_methods();

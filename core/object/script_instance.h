@@ -42,7 +42,18 @@ public:
 	virtual Variant get_rpc_config() const;
 	virtual ScriptLanguage *get_language() = 0;
 
+	// Whether the owner's reference changes must call refcount_incremented
+	// and refcount_decremented. An instance whose hooks do nothing says so
+	// when it is made, and a reference-counted owner then takes and drops
+	// references without them (a release is then one atomic step).
+	bool has_refcount_hooks() const { return refcount_hooks; }
+
+	explicit ScriptInstance(bool p_refcount_hooks = true) :
+			refcount_hooks(p_refcount_hooks) {}
 	virtual ~ScriptInstance() {}
+
+private:
+	bool refcount_hooks = true;
 };
 
 class PlaceHolderScriptInstance : public ScriptInstance {

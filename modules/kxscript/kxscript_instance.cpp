@@ -124,7 +124,10 @@ Variant KXScript::_new(const Variant **p_args, int p_argcount, Callable::CallErr
 
 // Instance ---------------------------------------------------------------
 
+// The reference hooks do nothing for a KXScript instance, so its owner's
+// references are taken and dropped without them.
 KXScriptInstance::KXScriptInstance() :
+		ScriptInstance(false),
 		instance_list_entry(this) {
 }
 

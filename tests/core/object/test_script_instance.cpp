@@ -151,6 +151,23 @@ TEST_F(ScriptTest, ToStringAndReferenceHooks) {
 	memdelete(object);
 }
 
+TEST_F(ScriptTest, AnInstanceWithoutReferenceHooksIsNeverAsked) {
+	script->refcount_hooks = false;
+	TestResource *object = memnew(TestResource);
+	object->set_script(Variant(script));
+	TestScriptInstance *instance = static_cast<TestScriptInstance *>(object->get_script_instance());
+	ASSERT_FALSE(instance->has_refcount_hooks());
+	// Its answer would keep the object alive; the last release frees it anyway.
+	instance->keep_alive = true;
+	EXPECT_TRUE(object->reference());
+	EXPECT_FALSE(object->unreference());
+	EXPECT_EQ(object->get_reference_count(), 1);
+	EXPECT_TRUE(object->unreference());
+	EXPECT_EQ(instance->increments, 0);
+	EXPECT_EQ(instance->decrements, 0);
+	memdelete(object);
+}
+
 TEST_F(ScriptTest, ScriptObjectsAnswerForTheirStaticMethodsAndBases) {
 	Ref<TestScript> base;
 	base.instantiate();

@@ -106,6 +106,8 @@ public:
 	bool fallback = false;
 	// Instances are placeholders (as for a script that must not run).
 	bool placeholders = false;
+	// Whether its instances ask for the reference hooks.
+	bool refcount_hooks = true;
 	int placeholders_erased = 0;
 
 	// An exported property with a default value.
@@ -201,6 +203,9 @@ public:
 	int decrements = 0;
 	String text; // The to_string answer when not empty.
 
+	explicit TestScriptInstance(bool p_refcount_hooks = true) :
+			ScriptInstance(p_refcount_hooks) {}
+
 	bool set(const StringName &p_name, const Variant &p_value) override {
 		if (!script->defaults.has(p_name)) {
 			return false;
@@ -274,7 +279,7 @@ inline ScriptInstance *TestScript::instance_create(Object *p_owner) {
 	if (placeholders) {
 		return placeholder_instance_create(p_owner);
 	}
-	TestScriptInstance *instance = memnew(TestScriptInstance);
+	TestScriptInstance *instance = memnew(TestScriptInstance(refcount_hooks));
 	instance->owner = p_owner;
 	instance->script = Ref<TestScript>(this);
 	for (const KeyValue<StringName, Variant> &kv : defaults) {
