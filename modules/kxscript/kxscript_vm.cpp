@@ -76,9 +76,60 @@ struct VMThreadState {
 	// activation has returned).
 	const Variant *running_self_slot = nullptr;
 	KXScriptInstance *running_instance = nullptr;
+	// The frames of self-calls run inside their caller's activation (see
+	// InlineFrame): a block made on first use, filled upwards, and the first
+	// free byte. Every activation leaves it as it found it.
+	uint8_t *inline_base = nullptr;
+	uint8_t *inline_top = nullptr;
+	uint8_t *inline_end = nullptr;
 };
 
 thread_local VMThreadState vm_thread;
+
+// Bytes of a thread's self-call frames; a self-call that does not fit is
+// an ordinary call.
+constexpr size_t INLINE_STACK_BYTES = 256 * 1024;
+
+// Frees the thread's self-call block when the thread ends (kept apart from
+// VMThreadState, which stays plain data).
+struct InlineStackOwner {
+	bool armed = false;
+	~InlineStackOwner() {
+		if (vm_thread.inline_base != nullptr) {
+			Memory::free_static(vm_thread.inline_base);
+			vm_thread.inline_base = vm_thread.inline_top = vm_thread.inline_end = nullptr;
+		}
+	}
+};
+thread_local InlineStackOwner inline_stack_owner;
+
+// Makes the thread's self-call block; false when it could not be made.
+bool reserve_inline_stack(VMThreadState &r_thread) {
+	inline_stack_owner.armed = true; // Registers the owner's clean-up for this thread.
+	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(INLINE_STACK_BYTES));
+	if (block == nullptr) {
+		return false;
+	}
+	r_thread.inline_base = r_thread.inline_top = block;
+	r_thread.inline_end = block + INLINE_STACK_BYTES;
+	return true;
+}
+
+// What a self-call run inside its caller's activation keeps of the caller,
+// just below the callee's frame on the thread's self-call block.
+struct InlineFrame {
+	Variant *caller_stack;
+	Variant **caller_instruction_args;
+	// Where the caller's call instruction puts the result (null when it
+	// drops it).
+	Variant *result;
+	// The caller's position after the call instruction.
+	int32_t caller_ip;
+	int32_t caller_line;
+	int32_t caller_default_argument_index;
+	int32_t caller_level_ip;
+};
+static_assert(sizeof(InlineFrame) % alignof(Variant) == 0, "frames after the record stay aligned");
 
 // The message of the run-time error that is ending the innermost activation
 // (kept out of the frame, so a call builds and drops no text when nothing
@@ -188,6 +239,15 @@ template <typename T>
 _FORCE_INLINE_ T &start_container(Variant &p_built) {
 	VariantInternal::initialize(&p_built, VariantTypeOf<T>::value);
 	return *VariantInternal::get_ptr<T>(&p_built);
+}
+
+// A frame goes: its values are released, their records left as they are.
+_FORCE_INLINE_ void release_slots(Variant *p_slots, int32_t p_count) {
+	for (int32_t i = 0; i < p_count; i++) {
+		if (!is_plain(p_slots[i])) {
+			p_slots[i].~Variant();
+		}
+	}
 }
 
 // Puts the returned value (at p_address) in the still Nil result. A local or
@@ -734,6 +794,14 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			thread.call_stack_size++;
 		}
 	}
+	// A static function calling itself runs the call inside this activation
+	// (ENTER_INLINE_FRAME): the callee shares everything but its frame, so
+	// only the frame changes. Not with tracked call stacks (each call has its
+	// level), an instance, or frames needing more than the image and the
+	// arguments.
+	const bool inline_self_calls = !track_call_stacks && instance == nullptr && !run->initializes_temporaries && rest_parameter_slot < 0;
+	// Self-calls running inside this activation now.
+	int32_t inline_frames = 0;
 
 #define VM_ERROR(m_text)          \
 	{                             \
@@ -1711,6 +1779,9 @@ LBL_CALL_STACK_OPERANDS:
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
 	}                                                                                                                                          \
+	if (target == this && inline_self_calls && argc == argument_count) {                                                                       \
+		ENTER_INLINE_FRAME                                                                                                                     \
+	}                                                                                                                                          \
 	if (unlikely(target == nullptr)) {                                                                                                         \
 		instruction_args[argc] = stack + operands[argc];                                                                                       \
 		instruction_args[argc + 1] = stack + operands[argc + 1];                                                                               \
@@ -1725,6 +1796,55 @@ LBL_CALL_STACK_OPERANDS:
 		move_value(stack + operands[argc + 1], result);                                                                                        \
 	}                                                                                                                                          \
 	ip += 4 + operand_count;
+// Starts a self-call (the arguments in instruction_args) in a new frame on
+// the thread's self-call block and goes on with the callee's first
+// instruction; leaves the handler to make an ordinary call when the block
+// has no room, the depth limit is reached (the ordinary call reports it) or
+// an argument needs the parameter's closer check or a conversion.
+#define ENTER_INLINE_FRAME                                                                                                 \
+	do {                                                                                                                   \
+		const size_t inline_bytes = sizeof(InlineFrame) + frame_bytes;                                                     \
+		if (unlikely(thread.inline_base == nullptr) && !reserve_inline_stack(thread)) {                                    \
+			break;                                                                                                         \
+		}                                                                                                                  \
+		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes || depth >= MAX_INTERPRETER_DEPTH)) { \
+			break;                                                                                                         \
+		}                                                                                                                  \
+		const int8_t *const checks = run->argument_checks;                                                                 \
+		int32_t checked = 0;                                                                                               \
+		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(instruction_args[checked]->get_type()))) { \
+			checked++;                                                                                                     \
+		}                                                                                                                  \
+		if (checked < argc) {                                                                                              \
+			break;                                                                                                         \
+		}                                                                                                                  \
+		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(thread.inline_top);                                     \
+		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
+		memcpy((void *)callee, (const void *)run->frame_image, stack_bytes);                                               \
+		for (int32_t i = 0; i < argc; i++) {                                                                               \
+			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], instruction_args[i]);                                        \
+		}                                                                                                                  \
+		/* The class slot is borrowed: dropped without a release at the exit. */                                           \
+		memcpy((void *)&callee[ADDR_STACK_CLASS], (const void *)&stack[ADDR_STACK_CLASS], sizeof(Variant));               \
+		frame->caller_stack = stack;                                                                                       \
+		frame->caller_instruction_args = instruction_args;                                                                 \
+		frame->result = code[ip] != OPC_CALL ? stack + operands[argc + 1] : nullptr;                                       \
+		frame->caller_ip = ip + 4 + operand_count;                                                                         \
+		frame->caller_line = line;                                                                                         \
+		frame->caller_default_argument_index = default_argument_index;                                                     \
+		frame->caller_level_ip = level_ip;                                                                                 \
+		thread.inline_top += inline_bytes;                                                                                 \
+		inline_frames++;                                                                                                   \
+		depth++;                                                                                                           \
+		stack = callee;                                                                                                    \
+		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(callee) + stack_bytes);                \
+		variant_addresses[ADDR_TYPE_STACK] = stack;                                                                        \
+		ip = 0;                                                                                                            \
+		line = initial_line;                                                                                               \
+		level_ip = 0;                                                                                                      \
+		default_argument_index = 0;                                                                                        \
+		DISPATCH();                                                                                                        \
+	} while (0);
 #define STACK_ARGUMENT(m_address) (stack + (m_address))
 #define DIRECT_ARGUMENT(m_address) stack_or_constant((m_address), stack, constants)
 LBL_CALL_OWN_CLASS:
@@ -1740,6 +1860,7 @@ LBL_CALL_OWN_CLASS_DIRECT:
 #undef STACK_ARGUMENT
 #undef DIRECT_ARGUMENT
 #undef CALL_OWN_CLASS_BODY
+#undef ENTER_INLINE_FRAME
 #endif
 
 	OPCODE(OPC_CALL)
@@ -2037,19 +2158,24 @@ LBL_SQUARE_ROOT_STACK:
 		if (runtime.link_function_state) {
 			runtime.link_function_state(state_object, script, instance);
 		}
-		state->completed = p_state ? p_state->completed : Signal(state_object, "completed");
+		// A self-call run inside this activation is a fresh call of its own.
+		KXScriptCallState *const resumed = inline_frames == 0 ? p_state : nullptr;
+		state->completed = resumed ? resumed->completed : Signal(state_object, "completed");
 		retvalue = state_value;
 		Variant bound = state_value;
 		const Variant *bound_args[1] = { &bound };
 		Signal awaited_signal = result;
-		awaited = awaited_signal.connect(Callable(state_object, "_signal_callback").bindp(bound_args, 1), Object::CONNECT_ONE_SHOT) == OK;
+		const bool connected = awaited_signal.connect(Callable(state_object, "_signal_callback").bindp(bound_args, 1), Object::CONNECT_ONE_SHOT) == OK;
+		if (inline_frames == 0) {
+			awaited = connected;
+		}
 		goto exit_function;
 	} while (0);
 	DISPATCH();
 
 	OPCODE(OPC_AWAIT_RESUME) do {
 		GET_VARIANT_PTR(dst, 1);
-		if (unlikely(!p_state)) {
+		if (unlikely(!p_state || inline_frames != 0)) {
 			VM_ERROR("Resuming an await outside a resumed call.");
 		}
 		*dst = p_state->result;
@@ -2734,6 +2860,31 @@ error_exit:
 	retvalue = _get_default_variant_for_data_type(return_type);
 
 exit_function:
+#ifdef KXSCRIPT_VM_THREADED
+	if (inline_frames > 0) {
+		// A self-call run inside this activation ends: its frame goes and the
+		// caller goes on after its call instruction with the result.
+		clear_tag(&stack[ADDR_STACK_CLASS]);
+		release_slots(stack, frame_slots);
+		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame));
+		if (frame->result != nullptr) {
+			move_value(frame->result, retvalue);
+		} else {
+			retvalue = Variant();
+		}
+		stack = frame->caller_stack;
+		instruction_args = frame->caller_instruction_args;
+		variant_addresses[ADDR_TYPE_STACK] = stack;
+		ip = frame->caller_ip;
+		line = frame->caller_line;
+		default_argument_index = frame->caller_default_argument_index;
+		level_ip = frame->caller_level_ip;
+		thread.inline_top = reinterpret_cast<uint8_t *>(frame);
+		inline_frames--;
+		depth--;
+		DISPATCH();
+	}
+#endif
 	if (p_state && !awaited) {
 		const Variant *argument = &retvalue;
 		p_state->completed.emit(&argument, 1);
@@ -2754,12 +2905,7 @@ exit_function:
 	if (self_borrowed) {
 		clear_tag(&stack[ADDR_STACK_SELF]);
 	}
-	// The frame goes: its values are released, their records left as they are.
-	for (int32_t i = 0; i < frame_slots; i++) {
-		if (!is_plain(stack[i])) {
-			stack[i].~Variant();
-		}
-	}
+	release_slots(stack, frame_slots);
 	if (heap_frame) {
 		Memory::free_static(block);
 	}

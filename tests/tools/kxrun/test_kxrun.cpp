@@ -242,6 +242,23 @@ resumed 10
 )",
 			"",
 			0 },
+	{ "SelfRecursion", "self_recursion.kx", nullptr,
+			R"(125250
+[[[["leaf"], "1"], "2"], "3"]
+4 [4, 3, 2, 1]
+0.125
+waiting
+waiting
+resumed 103
+3
+0
+)",
+			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
+          at: fail_at (res://self_recursion.kx:36)
+SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
+          at: deeper (res://self_recursion.kx:51)
+)",
+			1 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
 			R"(0
 6 plain one
