@@ -351,6 +351,43 @@ bool is_call_on_class_slot(const int32_t *p_code, int32_t p_available) {
 	return argc >= 0 && argc + 2 == operand_count && p_code[2 + argc] == ((KXScriptFunction::ADDR_TYPE_STACK << KXScriptFunction::ADDR_BITS) | KXScriptFunction::ADDR_STACK_CLASS);
 }
 
+// Whether a fast operator's result has the type of its left operand (a
+// member it updates keeps its type).
+constexpr bool fast_operator_keeps_left_type[KXSCRIPT_FAST_OPERATOR_MAX] = {
+#define KXSCRIPT_FAST_OPERATOR_KEEPS_LEFT(m_name, m_operator, m_left, m_left_c, m_right, m_right_c, m_result, ...) Variant::m_left == Variant::m_result,
+	KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_KEEPS_LEFT)
+#undef KXSCRIPT_FAST_OPERATOR_KEEPS_LEFT
+};
+
+// The fast operator of a member update starting at p_code (p_available
+// words left from it): a read by name of a stack slot's member into a
+// temporary, a validated number operator with that temporary on the left
+// and a stack or constant right operand, and the write of its result back
+// to the same member of the same slot, each temporary apart from the base
+// and the right operand. KXSCRIPT_FAST_OPERATOR_MAX for anything else.
+KXScriptFastOperator member_update_operator(const int32_t *p_code, int32_t p_available, const Variant::ValidatedOperatorEvaluator *p_evaluators) {
+	constexpr int32_t LENGTH = 13;
+	if (p_available <= LENGTH || p_code[0] != OPC_GET_NAMED || p_code[4] != OPC_OPERATOR_VALIDATED || p_code[9] != OPC_SET_NAMED) {
+		return KXSCRIPT_FAST_OPERATOR_MAX;
+	}
+	const int32_t base = p_code[1];
+	const int32_t old_value = p_code[2];
+	const int32_t right = p_code[6];
+	const int32_t result = p_code[7];
+	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
+	if (p_code[5] != old_value || p_code[10] != base || p_code[11] != result || p_code[12] != p_code[3]) {
+		return KXSCRIPT_FAST_OPERATOR_MAX;
+	}
+	if (space(base) != KXScriptFunction::ADDR_TYPE_STACK || space(old_value) != KXScriptFunction::ADDR_TYPE_STACK || space(result) != KXScriptFunction::ADDR_TYPE_STACK || space(right) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
+		return KXSCRIPT_FAST_OPERATOR_MAX;
+	}
+	if (old_value == base || result == base || right == old_value) {
+		return KXSCRIPT_FAST_OPERATOR_MAX;
+	}
+	const KXScriptFastOperator fast = kxscript_fast_operator_of(p_evaluators[p_code[8]]);
+	return fast != KXSCRIPT_FAST_OPERATOR_MAX && fast_operator_keeps_left_type[fast] ? fast : KXSCRIPT_FAST_OPERATOR_MAX;
+}
+
 // The operand at an address that is a stack slot or a constant.
 _FORCE_INLINE_ Variant *stack_or_constant(int32_t p_address, Variant *p_stack, const Variant *p_constants) {
 	if (p_address >> KXScriptFunction::ADDR_BITS) {
@@ -564,6 +601,69 @@ _FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInsta
 	// instance alone first.
 	r_slot = (p_access == KXScriptMemberCache::WRITE ? p_instance->get_member_values() : const_cast<Variant *>(members.ptr())) + index;
 	return true;
+}
+
+// The types and the computation of each fast operator, for code outside the
+// dispatch loop.
+template <KXScriptFastOperator OP>
+struct FastOperator;
+#define KXSCRIPT_FAST_OPERATOR_TRAITS(m_name, m_operator, m_left, m_left_c, m_right, m_right_c, m_result, m_result_c, m_expression) \
+	template <>                                                                                                                     \
+	struct FastOperator<KXSCRIPT_FAST_##m_name> {                                                                                   \
+		static constexpr Variant::Type LEFT = Variant::m_left;                                                                       \
+		static constexpr Variant::Type RIGHT = Variant::m_right;                                                                     \
+		static constexpr Variant::Type RESULT = Variant::m_result;                                                                   \
+		using Left = m_left_c;                                                                                                      \
+		using Right = m_right_c;                                                                                                    \
+		using Result = m_result_c;                                                                                                  \
+		static _FORCE_INLINE_ m_result_c compute(m_left_c a, m_right_c b) { return (m_expression); }                                \
+	};
+KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_TRAITS)
+#undef KXSCRIPT_FAST_OPERATOR_TRAITS
+
+// A member update found by member_update_operator at p_code (its operand
+// offsets at p_offsets): the read into a temporary, the operator from it
+// into a second temporary and the write of that one back. When both member
+// accesses are cached, the member holds the operator's left type (its result
+// type too) and the right operand and the temporaries have the types the
+// operator's own handler computes in place, the three run here with the same
+// effect on every slot, and 13 (the words they take) is returned. 0 when
+// nothing ran (the read cannot run here); 9 when the read and the operator
+// ran but the write, which the cache does not know, is left to run as its
+// own instruction. Kept out of the dispatch loop, whose register use it
+// would otherwise disturb.
+template <KXScriptFastOperator OP>
+__attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function, const int32_t *p_code, const int32_t *p_offsets, Variant *p_stack, const Variant *p_constants) {
+	using Op = FastOperator<OP>;
+	const auto slot = [p_offsets](const void *p_base, int32_t p_operand) {
+		return reinterpret_cast<Variant *>(const_cast<char *>(reinterpret_cast<const char *>(p_base)) + p_offsets[p_operand]);
+	};
+	KXScriptInstance *instance = held_instance(*slot(p_stack, 1));
+	Variant *read_slot = nullptr;
+	if (Op::LEFT != Op::RESULT || instance == nullptr || !cached_member_slot(p_function, instance, KXScriptMemberCache::READ, p_code[3], nullptr, read_slot)) {
+		return 0;
+	}
+	Variant *old_value = slot(p_stack, 2);
+	const Variant *operand = slot((uint32_t(p_code[6]) >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_CONSTANT ? static_cast<const void *>(p_constants) : p_stack, 6);
+	Variant *result_value = slot(p_stack, 7);
+	if (read_slot->get_type() != Op::LEFT || operand->get_type() != Op::RIGHT || result_value->get_type() != Op::RESULT || !is_plain(*old_value)) {
+		return 0;
+	}
+	const typename Op::Left a = VariantInternal::get_inline<typename Op::Left>(*read_slot);
+	const typename Op::Right b = VariantInternal::get_inline<typename Op::Right>(*operand);
+	copy_record(old_value, read_slot);
+	const typename Op::Result result = Op::compute(a, b);
+	VariantInternal::get_inline<typename Op::Result>(*result_value) = result;
+	Variant *write_slot = nullptr;
+	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::WRITE, p_code[12], result_value, write_slot)) {
+		return 9;
+	}
+	if (likely(write_slot->get_type() == Op::RESULT)) {
+		VariantInternal::get_inline<typename Op::Result>(*write_slot) = result;
+	} else {
+		assign_value(write_slot, result_value);
+	}
+	return 13;
 }
 
 } // namespace
@@ -877,6 +977,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 #undef KXSCRIPT_FAST_OPERATOR_ASSIGN_SS_LABEL
 #undef KXSCRIPT_FAST_OPERATOR_ASSIGN_SC_LABEL
 #undef KXSCRIPT_FAST_OPERATOR_ASSIGN_CS_LABEL
+#define KXSCRIPT_MEMBER_UPDATE_LABEL(m_name, ...) &&LBL_MEMBER_UPDATE_##m_name,
+	static const void *const member_update_handlers[KXSCRIPT_FAST_OPERATOR_MAX] = { KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_MEMBER_UPDATE_LABEL) };
+#undef KXSCRIPT_MEMBER_UPDATE_LABEL
 #define OPCODE(m_name) LBL_##m_name:
 #define DISPATCH() goto *__atomic_load_n(&handlers[ip], __ATOMIC_RELAXED)
 #define OPCODES_BEGIN DISPATCH();
@@ -995,6 +1098,15 @@ LBL_DECODE:
 				if (ip + 9 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3] && code[ip + 8] == OPC_ASSIGN_NULL && code[ip + 9] == code[ip + 3] && code[ip + 6] != code[ip + 3] && (uint32_t(code[ip + 6]) >> ADDR_BITS) == ADDR_TYPE_STACK) {
 					handler = &&LBL_GET_ARRAY_ELEMENT_TO_VARIABLE;
 				}
+			}
+		}
+		// A compound assignment to a member of another instance ("o.x += v"):
+		// the member read, a number operator on the value read and the write
+		// of its result back to the same member, run as one.
+		if (handler == &&LBL_STACK_FORM_GET_NAMED) {
+			const KXScriptFastOperator fast = member_update_operator(code + ip, code_size - ip, operator_evaluators_ptr);
+			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
+				handler = member_update_handlers[fast];
 			}
 		}
 		// A square root of one stack slot into another.
@@ -1438,6 +1550,22 @@ LBL_STACK_FORM_GET_NAMED:
 		GET_NAMED_BODY(STACK_OPERAND_PTR)
 	} while (0);
 	DISPATCH();
+	// The member update ("o.x += v"), chosen at the read: run in one go when
+	// it can be (see run_member_update), else the read runs alone (or, when
+	// only the write could not be run, the write next) and the rest go one
+	// instruction at a time.
+#define KXSCRIPT_MEMBER_UPDATE_HANDLER(m_name, ...)                                                                                \
+	LBL_MEMBER_UPDATE_##m_name:                                                                                                  \
+	do {                                                                                                                        \
+		const int32_t advance = run_member_update<KXSCRIPT_FAST_##m_name>(this, code + ip, slot_offsets + ip, stack, constants); \
+		if (unlikely(advance == 0)) {                                                                                           \
+			goto LBL_STACK_FORM_GET_NAMED;                                                                                      \
+		}                                                                                                                       \
+		ip += advance;                                                                                                          \
+	} while (0);                                                                                                                \
+	DISPATCH();
+	KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_MEMBER_UPDATE_HANDLER)
+#undef KXSCRIPT_MEMBER_UPDATE_HANDLER
 #endif
 #undef GET_NAMED_BODY
 
