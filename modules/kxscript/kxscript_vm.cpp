@@ -40,6 +40,24 @@
 
 bool kxscript_is_integer_division(Variant::Operator p_operator, Variant::Type p_left, Variant::Type p_right);
 
+// The dispatch loop's four busiest values live in registers reserved for
+// them in this file (which is compiled on its own, outside the unity
+// batches): the code position, the frame, the handler table and the scaled
+// operand offsets. Every handler reads them; left to itself, GCC keeps them
+// in the native frame in a function this large, and each instruction then
+// waits for the store and reload of the position. The registers are
+// callee-saved, so code in other files keeps them across calls; an
+// activation saves the caller's values before it starts its loop and puts
+// them back when it returns, so callers in other files find them as they
+// left them.
+#if defined(KXSCRIPT_VM_THREADED) && defined(__x86_64__) && !defined(__clang__)
+#define KXSCRIPT_VM_STATE_REGISTERS
+register int64_t vm_ip_register asm("r15");
+register const int32_t *vm_offsets_register asm("r14");
+register const void **vm_handlers_register asm("r13");
+register Variant *vm_stack_register asm("r12");
+#endif
+
 namespace {
 
 // Native stack kept free below every activation, for the native calls a
@@ -239,6 +257,18 @@ template <typename T>
 _FORCE_INLINE_ T &start_container(Variant &p_built) {
 	VariantInternal::initialize(&p_built, VariantTypeOf<T>::value);
 	return *VariantInternal::get_ptr<T>(&p_built);
+}
+
+// The saved frame of a suspended call, p_bytes long, and the position it
+// resumes at (kept out of the interpreter, whose names for its registers
+// would stand for the state's fields of the same names).
+Variant *make_saved_frame(KXScriptCallState *p_state, size_t p_bytes) {
+	p_state->stack.resize(int(p_bytes));
+	return reinterpret_cast<Variant *>(p_state->stack.ptrw());
+}
+
+void set_resume_position(KXScriptCallState *p_state, int32_t p_position) {
+	p_state->ip = p_position;
 }
 
 // A frame goes: its values are released, their records left as they are.
@@ -723,7 +753,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	}
 	depth++;
 
-	int32_t ip = 0;
+	int32_t entry_ip = 0;
 	int32_t line = initial_line;
 	int32_t default_argument_index = 0;
 	KXScriptInstance *instance = p_instance;
@@ -731,7 +761,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	if (p_state) {
 		block = p_state->stack.ptrw();
-		ip = p_state->ip;
+		entry_ip = p_state->ip;
 		line = p_state->line;
 		default_argument_index = p_state->default_argument_index;
 		instance = p_state->instance;
@@ -878,7 +908,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	KXScriptCallLevel *call_level = nullptr;
 	// The position the tracked level shows, updated at each line marker, so
 	// the address of ip itself never escapes and ip can stay in a register.
-	int32_t level_ip = ip;
+	int32_t level_ip = entry_ip;
 	if (track_call_stacks) {
 		if (thread.call_stack_size >= max_call_stack) {
 			set_debug_error(vformat("Stack overflow (stack size: %d). Check for infinite recursion in your script.", max_call_stack));
@@ -899,7 +929,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// only the frame changes. Not with tracked call stacks (each call has its
 	// level), an instance, or frames needing more than the image and the
 	// arguments.
-	const bool inline_self_calls = !track_call_stacks && instance == nullptr && !run->initializes_temporaries && rest_parameter_slot < 0;
+	[[maybe_unused]] const bool inline_self_calls = !track_call_stacks && instance == nullptr && !run->initializes_temporaries && rest_parameter_slot < 0;
 	// Self-calls running inside this activation now.
 	int32_t inline_frames = 0;
 
@@ -1025,6 +1055,25 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		active_calls.fetch_add(1, std::memory_order_relaxed);
 	}
 	thread.running_script = script;
+
+#ifdef KXSCRIPT_VM_STATE_REGISTERS
+	// From here to the return, the loop's names stand for the reserved
+	// registers, which hold the caller's values until now.
+	const int64_t outer_ip_register = vm_ip_register;
+	const int32_t *const outer_offsets_register = vm_offsets_register;
+	const void **const outer_handlers_register = vm_handlers_register;
+	Variant *const outer_stack_register = vm_stack_register;
+	vm_ip_register = entry_ip;
+	vm_offsets_register = slot_offsets;
+	vm_handlers_register = handlers;
+	vm_stack_register = stack;
+#define ip vm_ip_register
+#define slot_offsets vm_offsets_register
+#define handlers vm_handlers_register
+#define stack vm_stack_register
+#else
+	int32_t ip = entry_ip;
+#endif
 
 	OPCODES_BEGIN
 
@@ -2271,14 +2320,13 @@ LBL_SQUARE_ROOT_STACK:
 		KXScriptCallState *state = nullptr;
 		Object *state_object = runtime.create_function_state(this, state);
 		Variant state_value(state_object);
-		state->stack.resize(int(frame_bytes));
-		Variant *saved = (Variant *)state->stack.ptrw();
+		Variant *saved = make_saved_frame(state, frame_bytes);
 		memset((void *)saved, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
 		for (int32_t i = FIXED_ADDRESSES_MAX; i < stack_size; i++) {
 			memnew_placement(&saved[i], Variant(stack[i]));
 		}
 		state->stack_size = stack_size;
-		state->ip = ip + 2;
+		set_resume_position(state, ip + 2);
 		state->line = line;
 		state->default_argument_index = default_argument_index;
 		state->script = script;
@@ -3048,6 +3096,16 @@ exit_function:
 		active_calls.fetch_sub(1, std::memory_order_release);
 	}
 	depth--;
+#ifdef KXSCRIPT_VM_STATE_REGISTERS
+	vm_ip_register = outer_ip_register;
+	vm_offsets_register = outer_offsets_register;
+	vm_handlers_register = outer_handlers_register;
+	vm_stack_register = outer_stack_register;
+#undef ip
+#undef slot_offsets
+#undef handlers
+#undef stack
+#endif
 	return retvalue;
 
 #undef VM_ERROR
