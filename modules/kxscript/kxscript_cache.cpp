@@ -33,6 +33,7 @@ KXScriptCache::Lock::~Lock() {
 }
 
 Ref<KXScript> KXScriptCache::get_cached_script(const String &p_path) {
+	ERR_FAIL_NULL_V_MSG(singleton, Ref<KXScript>(), "The script cache is not running.");
 	Lock lock;
 	const Ref<KXScript> *compiled = singleton->compiled_cache.getptr(p_path);
 	if (compiled != nullptr) {
@@ -52,6 +53,7 @@ Ref<KXScript> KXScriptCache::get_parsed_script(const String &p_path, Error &r_er
 }
 
 void KXScriptCache::add_shallow_script(const String &p_path, const Ref<KXScript> &p_script) {
+	ERR_FAIL_NULL_MSG(singleton, "The script cache is not running.");
 	Lock lock;
 	if (!singleton->compiled_cache.has(p_path) && !singleton->shallow_cache.has(p_path)) {
 		singleton->shallow_cache[p_path] = p_script;
@@ -62,6 +64,7 @@ void KXScriptCache::add_dependency(const String &p_owner, const String &p_path) 
 	if (p_owner.is_empty() || p_owner == p_path) {
 		return;
 	}
+	ERR_FAIL_NULL_MSG(singleton, "The script cache is not running.");
 	Lock lock;
 	singleton->dependencies[p_owner].insert(p_path);
 }
@@ -87,11 +90,13 @@ void KXScriptCache::move_script(const String &p_from, const String &p_to) {
 void KXScriptCache::add_static_script(Ref<KXScript> p_script) {
 	ERR_FAIL_COND_MSG(p_script.is_null(), "Trying to cache empty script as static.");
 	ERR_FAIL_COND_MSG(!p_script->is_valid(), "Trying to cache non-compiled script as static.");
+	ERR_FAIL_NULL_MSG(singleton, "The script cache is not running.");
 	Lock lock;
 	singleton->static_cache[p_script->fully_qualified_name] = p_script;
 }
 
 Error KXScriptCache::finish_compiling(const String &p_owner) {
+	ERR_FAIL_NULL_V_MSG(singleton, ERR_UNCONFIGURED, "The script cache is not running.");
 	Lock lock;
 	singleton->compiled_cache[p_owner] = get_cached_script(p_owner);
 	singleton->shallow_cache.erase(p_owner);
@@ -149,27 +154,28 @@ void KXScriptCache::clear() {
 
 bool KXScriptCache::has_parser(const String &p_path) {
 	Lock lock;
-	return singleton->parser_map.has(p_path);
+	return singleton != nullptr && singleton->parser_map.has(p_path);
 }
 
 bool KXScriptCache::has_shallow_script(const String &p_path) {
 	Lock lock;
-	return singleton->shallow_cache.has(p_path);
+	return singleton != nullptr && singleton->shallow_cache.has(p_path);
 }
 
 bool KXScriptCache::has_compiled_script(const String &p_path) {
 	Lock lock;
-	return singleton->compiled_cache.has(p_path);
+	return singleton != nullptr && singleton->compiled_cache.has(p_path);
 }
 
 bool KXScriptCache::has_static_script(const String &p_fully_qualified_name) {
 	Lock lock;
-	return singleton->static_cache.has(p_fully_qualified_name);
+	return singleton != nullptr && singleton->static_cache.has(p_fully_qualified_name);
 }
 
 bool KXScriptCache::is_cleared() {
 	Lock lock;
-	return singleton->cleared;
+	// Without a cache there is nothing to use, as after a clear.
+	return singleton == nullptr || singleton->cleared;
 }
 
 KXScriptCache::KXScriptCache() {

@@ -84,6 +84,30 @@ TEST_F(KXScriptCacheTest, StaticScriptsAndClear) {
 	EXPECT_TRUE(take_err().empty());
 }
 
+// With no cache running, every entry point reports it (or answers that
+// nothing is cached) instead of reaching through the missing cache.
+TEST_F(KXScriptLanguageFixture, EntryPointsWithoutACacheReportIt) {
+	ASSERT_EQ(KXScriptCache::get_singleton(), nullptr);
+	Ref<KXScript> script;
+	script.instantiate();
+	EXPECT_TRUE(KXScriptCache::get_cached_script("res://a.kx").is_null());
+	KXScriptCache::add_shallow_script("res://a.kx", script);
+	KXScriptCache::add_dependency("res://a.kx", "res://b.kx");
+	EXPECT_EQ(KXScriptCache::finish_compiling("res://a.kx"), ERR_UNCONFIGURED);
+	const std::string errors = take_err();
+	size_t reports = 0;
+	for (size_t at = errors.find("The script cache is not running."); at != std::string::npos; at = errors.find("The script cache is not running.", at + 1)) {
+		reports++;
+	}
+	EXPECT_EQ(reports, 4u) << errors;
+	EXPECT_FALSE(KXScriptCache::has_parser("res://a.kx"));
+	EXPECT_FALSE(KXScriptCache::has_shallow_script("res://a.kx"));
+	EXPECT_FALSE(KXScriptCache::has_compiled_script("res://a.kx"));
+	EXPECT_FALSE(KXScriptCache::has_static_script("A"));
+	EXPECT_TRUE(KXScriptCache::is_cleared());
+	EXPECT_TRUE(take_err().empty());
+}
+
 TEST_F(KXScriptCacheTest, LockNestsOnOneThread) {
 	KXScriptCache::Lock outer;
 	// Cache operations made while the thread holds the lock do not block.
