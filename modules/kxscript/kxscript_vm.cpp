@@ -181,9 +181,13 @@ Mutex &operator_cache_lock() {
 
 const Variant nil_value;
 
-// Whether a value is plain bits: nothing to release, copied as it is.
+// Whether a value is plain bits: nothing to release, copied as it is. Nil,
+// bools, ints and floats, which most slots hold, are told by their tag alone,
+// without reading the release table.
+static_assert(Variant::NIL == 0 && Variant::BOOL == 1 && Variant::INT == 2 && Variant::FLOAT == 3, "scalar type tags");
 _FORCE_INLINE_ bool is_plain(const Variant &p_value) {
-	return !VariantInternal::needs_release(p_value.get_type());
+	const Variant::Type type = p_value.get_type();
+	return uint32_t(type) <= uint32_t(Variant::FLOAT) || !VariantInternal::needs_release(type);
 }
 
 // A value record is a 4-byte tag and a 16-byte payload at offset 8.
