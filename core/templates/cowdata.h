@@ -221,7 +221,14 @@ void CowData<T>::release() {
 	T *prev = _ptr;
 	uint64_t *refc = _get_refcount();
 	_ptr = nullptr;
-	if (__atomic_sub_fetch(refc, 1, __ATOMIC_ACQ_REL) != 0) {
+	// A count of 1 seen through this reference means it is the only one: no
+	// other thread can take a reference without one of its own, so the block
+	// is freed without an atomic subtraction (the acquiring load still orders
+	// the other references' earlier releases before the destruction). The
+	// count is set to 0 all the same, so the block is never shared again.
+	if (__atomic_load_n(refc, __ATOMIC_ACQUIRE) == 1) {
+		__atomic_store_n(refc, 0, __ATOMIC_RELAXED);
+	} else if (__atomic_sub_fetch(refc, 1, __ATOMIC_ACQ_REL) != 0) {
 		return;
 	}
 	_destroy_elements(prev, *(Size *)((uint8_t *)prev - SIZE_OFFSET));

@@ -137,6 +137,30 @@ TEST_F(VectorTest, AllElementsDestroyed) {
 	EXPECT_EQ(Tracked::alive, 0);
 }
 
+// The last reference destroys the elements exactly once, whether the block
+// was never shared (released without the atomic subtraction) or outlived a
+// copy (whose release only lowers the count), in either order.
+TEST_F(VectorTest, LastReferenceDestroysElementsOnce) {
+	enum Case { UNIQUE, COPY_DROPPED_FIRST, ORIGINAL_DROPPED_FIRST };
+	for (Case c : { UNIQUE, COPY_DROPPED_FIRST, ORIGINAL_DROPPED_FIRST }) {
+		SCOPED_TRACE(int(c));
+		Vector<Tracked> *original = new Vector<Tracked>{ Tracked(1), Tracked(2) };
+		Vector<Tracked> *copy = c == UNIQUE ? nullptr : new Vector<Tracked>(*original);
+		Vector<Tracked> *last = original;
+		if (copy) {
+			EXPECT_EQ(original->refcount(), 2u);
+			Vector<Tracked> *first = c == COPY_DROPPED_FIRST ? copy : original;
+			last = c == COPY_DROPPED_FIRST ? original : copy;
+			delete first;
+		}
+		EXPECT_EQ(last->refcount(), 1u);
+		EXPECT_EQ(Tracked::alive, 2);
+		EXPECT_EQ(*(*last)[1].value, 2);
+		delete last;
+		EXPECT_EQ(Tracked::alive, 0);
+	}
+}
+
 TEST_F(VectorTest, DyingBlockIsNotShared) {
 	CowData<int> a = { 1, 2 };
 	uint64_t *count = (uint64_t *)((uint8_t *)a.ptr() - 32);
