@@ -116,6 +116,10 @@ private:
 	Error _resize(Size p_size, bool p_zeroed);
 	Error _reserve(Size p_size, bool p_exact);
 
+	// The appending of append_copies (S is const T) and append_moves (S is T).
+	template <typename S>
+	Error _append_from(S *const *p_values, Size p_count);
+
 	// Takes a reference to `p_from`'s block unless that block is already dying.
 	void share_from(const CowData<T> &p_from);
 
@@ -167,6 +171,11 @@ public:
 
 	Error push_back(const T &p_value);
 	Error push_back(T &&p_value);
+	// Append the values at the given addresses, in order, the block grown
+	// once: copies of them, or the values themselves (each source left as a
+	// moved-from T). None of the values may be an element of this array.
+	Error append_copies(const T *const *p_values, Size p_count) { return _append_from(p_values, p_count); }
+	Error append_moves(T *const *p_values, Size p_count) { return _append_from(p_values, p_count); }
 
 	Size find(const T &p_value, Size p_from = 0) const;
 
@@ -410,6 +419,31 @@ Error CowData<T>::push_back(T &&p_value) {
 	}
 	memnew_placement(&_ptr[cur_size], T(static_cast<T &&>(p_value)));
 	*_get_size_ptr() = cur_size + 1;
+	return OK;
+}
+
+template <typename T>
+template <typename S>
+Error CowData<T>::_append_from(S *const *p_values, Size p_count) {
+	ERR_FAIL_COND_V(p_count < 0, ERR_INVALID_PARAMETER);
+	if (p_count == 0) {
+		return OK;
+	}
+	const Size cur_size = size();
+	Error err = make_room(cur_size, p_count);
+	if (err != OK) {
+		return err;
+	}
+	// Each element counts as soon as it is made, so the array is whole at
+	// every step of the copying.
+	for (Size i = 0; i < p_count; i++) {
+		if constexpr (std::is_const_v<S>) {
+			memnew_placement(&_ptr[cur_size + i], T(*p_values[i]));
+		} else {
+			memnew_placement(&_ptr[cur_size + i], T(static_cast<T &&>(*p_values[i])));
+		}
+		*_get_size_ptr() = cur_size + i + 1;
+	}
 	return OK;
 }
 

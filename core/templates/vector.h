@@ -33,6 +33,11 @@ public:
 	Error push_back(const T &p_elem) { return _cowdata.push_back(p_elem); }
 	Error push_back(T &&p_elem) { return _cowdata.push_back(static_cast<T &&>(p_elem)); }
 	void append_array(const Vector<T> &p_other);
+	// Append the values at the given addresses, the block grown once: copies,
+	// or the values themselves (each source left moved-from). None of them
+	// may be an element of this vector.
+	Error append_copies(const T *const *p_values, Size p_count) { return _cowdata.append_copies(p_values, p_count); }
+	Error append_moves(T *const *p_values, Size p_count) { return _cowdata.append_moves(p_values, p_count); }
 
 	Error insert(Size p_pos, const T &p_val) { return _cowdata.insert(p_pos, p_val); }
 	Error insert(Size p_pos, T &&p_val) { return _cowdata.insert(p_pos, static_cast<T &&>(p_val)); }

@@ -189,6 +189,31 @@ void Array::append_array(const Array &p_array) {
 	}
 }
 
+void Array::append_values(const Variant *const *p_values, int p_count) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	ERR_FAIL_COND(p_count < 0);
+	if (_p->typed.type != Variant::NIL) {
+		for (int i = 0; i < p_count; i++) {
+			push_back(*p_values[i]);
+		}
+		return;
+	}
+	_p->array.append_copies(p_values, p_count);
+}
+
+void Array::append_moved_values(Variant *const *p_values, int p_count) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	ERR_FAIL_COND(p_count < 0);
+	if (_p->typed.type != Variant::NIL) {
+		for (int i = 0; i < p_count; i++) {
+			push_back(*p_values[i]);
+			p_values[i]->clear();
+		}
+		return;
+	}
+	_p->array.append_moves(p_values, p_count);
+}
+
 void Array::remove_at(int p_pos) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
 	if (p_pos < 0) {

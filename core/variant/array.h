@@ -43,6 +43,11 @@ public:
 	void push_front(const Variant &p_value);
 	Error insert(int p_pos, const Variant &p_value);
 	void append_array(const Array &p_array);
+	// Append the values in order, the storage grown once: copies of them, or
+	// the values themselves (each source left Nil). A typed Array checks each
+	// like push_back. None of the values may be an element of this Array.
+	void append_values(const Variant *const *p_values, int p_count);
+	void append_moved_values(Variant *const *p_values, int p_count);
 	void remove_at(int p_pos);
 	void erase(const Variant &p_value);
 	void fill(const Variant &p_value);

@@ -444,6 +444,36 @@ bool direct_call_operands(const int32_t *p_code) {
 	return space(p_code[2 + argc + 1]) == KXScriptFunction::ADDR_TYPE_STACK;
 }
 
+// Whether the Array literal at p_code (p_available words left from it) is
+// returned by the next instruction, with its elements in distinct stack
+// slots other than the fixed ones and the target: the return ends the
+// frame, so nothing reads those slots again and the elements may move into
+// the Array.
+bool returned_array_literal(const int32_t *p_code, int32_t p_available) {
+	const auto stack_slot = [](int32_t p_address) { return (uint32_t(p_address) >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_STACK && (p_address & KXScriptFunction::ADDR_MASK) >= KXScriptFunction::FIXED_ADDRESSES_MAX; };
+	const int32_t operand_count = p_code[1];
+	const int32_t next = 3 + operand_count;
+	if (operand_count < 2 || next + 1 >= p_available) {
+		return false;
+	}
+	const int32_t target = p_code[1 + operand_count];
+	if (p_code[next] != OPC_RETURN || p_code[next + 1] != target || !stack_slot(target)) {
+		return false;
+	}
+	for (int32_t i = 0; i < operand_count - 1; i++) {
+		const int32_t element = p_code[2 + i];
+		if (!stack_slot(element) || element == target) {
+			return false;
+		}
+		for (int32_t j = 0; j < i; j++) {
+			if (p_code[2 + j] == element) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 // A call by name on a value: on its object straight away when the value
 // holds a reference to it (p_held), else through the value's own call.
 Variant call_by_name(Object *p_held, Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
@@ -1162,6 +1192,10 @@ LBL_DECODE:
 				handler = member_update_handlers[fast];
 			}
 		}
+		// "return [a, b]": the elements move into the Array.
+		if (code[ip] == OPC_CONSTRUCT_ARRAY && returned_array_literal(code + ip, code_size - ip)) {
+			handler = &&LBL_CONSTRUCT_ARRAY_RETURNED;
+		}
 		// A square root of one stack slot into another.
 		if (code[ip] == OPC_CALL_UTILITY_VALIDATED && ip + 5 < code_size && code[ip + 1] == 2 && code[ip + 4] == 1 && leading_stack_operands(code + ip + 1, code_size - ip - 1, 2) && is_square_root(utility_functions_ptr[code[ip + 5]])) {
 			handler = &&LBL_SQUARE_ROOT_STACK;
@@ -1870,21 +1904,26 @@ LBL_ASSIGN_MOVE:
 	} while (0);
 	DISPATCH();
 
-	OPCODE(OPC_CONSTRUCT_ARRAY) do {
-		LOAD_INSTRUCTION_ARGS
-		const int32_t argc = plain[0];
-		Variant built;
-		Array &array = start_container<Array>(built);
-		if (argc > 0) {
-			array.resize(argc);
-			for (int32_t i = 0; i < argc; i++) {
-				array.set(i, *instruction_args[i]);
-			}
-		}
-		move_value(instruction_args[argc], built);
+#define CONSTRUCT_ARRAY_BODY(m_append, m_values) \
+		LOAD_INSTRUCTION_ARGS \
+		const int32_t argc = plain[0]; \
+		Variant built; \
+		start_container<Array>(built).m_append(m_values, argc); \
+		move_value(instruction_args[argc], built); \
 		ip += 3 + instr_arg_count;
+	OPCODE(OPC_CONSTRUCT_ARRAY) do {
+		CONSTRUCT_ARRAY_BODY(append_values, ARGS)
 	} while (0);
 	DISPATCH();
+#ifdef KXSCRIPT_VM_THREADED
+	// An Array literal the next instruction returns: its elements move in.
+LBL_CONSTRUCT_ARRAY_RETURNED:
+	do {
+		CONSTRUCT_ARRAY_BODY(append_moved_values, instruction_args)
+	} while (0);
+	DISPATCH();
+#endif
+#undef CONSTRUCT_ARRAY_BODY
 
 	OPCODE(OPC_CONSTRUCT_TYPED_ARRAY) do {
 		LOAD_INSTRUCTION_ARGS

@@ -2,8 +2,11 @@
 #include "support/report_text.h"
 #include "support/string_text.h"
 
+#include "core/object/ref_counted.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+
+#include <iterator>
 
 namespace {
 
@@ -201,6 +204,72 @@ TEST_F(ArrayOpsTest, AppendArray) {
 	ints.append_array(Array({ 1, "x" }));
 	EXPECT_TRUE(ints.is_empty());
 	EXPECT_EQ(report_lines(take_err())[2], "ERROR: Parameter \"value\" is null.");
+}
+
+// append_values and append_moved_values give what push_back of each value
+// gives, after the elements already there, reports of a typed Array's
+// refusals included. The copies leave the values alone; the moves leave
+// them Nil and hand the same instances over without another reference.
+TEST_F(ArrayOpsTest, AppendValuesMatchesPushBack) {
+	Ref<RefCounted> object;
+	object.instantiate();
+	const Array inner({ 1 });
+	const Variant values[] = { 7, "text", inner, Variant(object), Variant(), 2.5, true };
+	constexpr int COUNT = int(std::size(values));
+	const Variant *sources[COUNT];
+	for (int i = 0; i < COUNT; i++) {
+		sources[i] = &values[i];
+	}
+	for (const Variant::Type type : { Variant::NIL, Variant::INT }) {
+		SCOPED_TRACE(int(type));
+		Array expected({ 0 });
+		Array copied({ 0 });
+		Array moved({ 0 });
+		if (type != Variant::NIL) {
+			for (Array *typed : { &expected, &copied, &moved }) {
+				*typed = Array(*typed, type, StringName(), Variant());
+			}
+		}
+		for (const Variant &value : values) {
+			expected.push_back(value);
+		}
+		const std::string expected_reports = take_err();
+
+		copied.append_values(sources, COUNT);
+		EXPECT_EQ(take_err(), expected_reports);
+		EXPECT_EQ(text_of(copied), text_of(expected));
+
+		Variant movable[COUNT];
+		Variant *movable_sources[COUNT];
+		for (int i = 0; i < COUNT; i++) {
+			movable[i] = values[i];
+			movable_sources[i] = &movable[i];
+		}
+		const int references = object->get_reference_count();
+		moved.append_moved_values(movable_sources, COUNT);
+		EXPECT_EQ(take_err(), expected_reports);
+		EXPECT_EQ(text_of(moved), text_of(expected));
+		for (const Variant &source : movable) {
+			EXPECT_EQ(source.get_type(), Variant::NIL);
+		}
+		if (type == Variant::NIL) {
+			EXPECT_EQ(object->get_reference_count(), references);
+			EXPECT_TRUE(Array(moved[3]).is_same_instance(inner));
+			EXPECT_TRUE(Array(copied[3]).is_same_instance(inner));
+		}
+	}
+	EXPECT_EQ(text_of(Array(values[2])), "[1]");
+
+	Array locked;
+	locked.make_read_only();
+	locked.append_values(sources, COUNT);
+	EXPECT_EQ(single_report(take_err(), "append_values", ARRAY_FILE), "ERROR: Array is in read-only state.");
+	Variant kept = inner;
+	Variant *kept_source = &kept;
+	locked.append_moved_values(&kept_source, 1);
+	EXPECT_EQ(single_report(take_err(), "append_moved_values", ARRAY_FILE), "ERROR: Array is in read-only state.");
+	EXPECT_TRUE(locked.is_empty());
+	EXPECT_EQ(kept.get_type(), Variant::ARRAY);
 }
 
 } // namespace

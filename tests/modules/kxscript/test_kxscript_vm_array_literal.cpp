@@ -1,0 +1,108 @@
+// Array literals: one returned at once takes its elements without copying
+// them, and gives what the same literal stored in a variable first gives.
+
+#include "kxscript_script_fixture.h"
+
+#include "core/object/ref_counted.h"
+#include "modules/kxscript/kxscript_opcodes.h"
+
+#include <vector>
+
+namespace {
+
+using KXScriptArrayLiteralTest = KXScriptScriptTest;
+
+Variant call_with(const Ref<KXScript> &p_script, const char *p_function, const std::vector<Variant> &p_args) {
+	std::vector<const Variant *> args;
+	for (const Variant &arg : p_args) {
+		args.push_back(&arg);
+	}
+	Callable::CallError error;
+	return p_script->call_method(p_function, args.data(), int(args.size()), error);
+}
+
+// Whether the function's code has an Array literal that the next
+// instruction returns.
+bool has_returned_literal(const std::vector<int32_t> &p_code) {
+	for (size_t i = 0; i + 1 < p_code.size(); i++) {
+		if (p_code[i] != OPC_CONSTRUCT_ARRAY) {
+			continue;
+		}
+		const size_t next = i + 3 + size_t(p_code[i + 1]);
+		if (next < p_code.size() && p_code[next] == OPC_RETURN) {
+			return true;
+		}
+	}
+	return false;
+}
+
+const char *const SOURCE =
+		"static func pair(a, b) -> Array:\n"
+		"\treturn [a, b]\n"
+		"static func pair_stored(a, b) -> Array:\n"
+		"\tvar r := [a, b]\n"
+		"\treturn r\n"
+		"static func twice(a) -> Array:\n"
+		"\treturn [a, a]\n"
+		"static func with_constant(a) -> Array:\n"
+		"\treturn [a, 1]\n"
+		"static func nested(a, b) -> Array:\n"
+		"\treturn [[a], pair(a, b), b]\n"
+		"static func nested_stored(a, b) -> Array:\n"
+		"\tvar r := [[a], pair_stored(a, b), b]\n"
+		"\treturn r\n"
+		"static func local_kept(a) -> Array:\n"
+		"\tvar kept := [a]\n"
+		"\tvar out := [kept, a]\n"
+		"\tkept.append(2)\n"
+		"\treturn [out, kept]\n";
+
+TEST_F(KXScriptArrayLiteralTest, ReturnedLiteralsMatchStoredOnes) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(SOURCE, &error);
+	ASSERT_EQ(error, OK) << take_err();
+	ASSERT_TRUE(has_returned_literal(code_of(function(script, "pair"))));
+	ASSERT_FALSE(has_returned_literal(code_of(function(script, "pair_stored"))));
+
+	Ref<RefCounted> object;
+	object.instantiate();
+	const Array inner({ 1, "x" });
+	const Variant held(object);
+	const std::vector<std::vector<Variant>> cases = {
+		{ 1, "x" },
+		{ inner, held },
+		{ Variant(), 2.5 },
+		{ inner, inner },
+		{ held, held },
+	};
+	const int references = object->get_reference_count();
+	// Twice: the second run goes through the handlers kept for the positions.
+	for (int run = 0; run < 2; run++) {
+		for (const std::vector<Variant> &args : cases) {
+			const std::vector<Variant> before = args;
+			const Variant fast = call_with(script, "pair", args);
+			EXPECT_EQ(fast, call_with(script, "pair_stored", args));
+			EXPECT_EQ(call_with(script, "nested", args), call_with(script, "nested_stored", args));
+			// The arguments stay with the caller, and the Array holds the
+			// very instances handed in.
+			EXPECT_EQ(args, before);
+			if (args[0].get_type() == Variant::ARRAY) {
+				EXPECT_TRUE(Array(Array(fast)[0]).is_same_instance(inner));
+			}
+		}
+		EXPECT_EQ(object->get_reference_count(), references);
+		EXPECT_EQ(call_with(script, "twice", { inner }), Variant(Array({ inner, inner })));
+		EXPECT_EQ(call_with(script, "with_constant", { held }), Variant(Array({ held, 1 })));
+		EXPECT_EQ(object->get_reference_count(), references);
+
+		const Variant kept = call_with(script, "local_kept", { held });
+		const Array expected_kept({ held, 2 });
+		EXPECT_EQ(kept, Variant(Array({ Array({ expected_kept, held }), expected_kept })));
+		EXPECT_EQ(object->get_reference_count(), references + 3);
+	}
+	EXPECT_EQ(object->get_reference_count(), references);
+	EXPECT_EQ(inner, Array({ 1, "x" }));
+	EXPECT_EQ(take_err(), "");
+}
+
+} // namespace
