@@ -444,6 +444,14 @@ bool direct_call_operands(const int32_t *p_code) {
 	return space(p_code[2 + argc + 1]) == KXScriptFunction::ADDR_TYPE_STACK;
 }
 
+// Whether the three leading operands of the instruction at p_code are a
+// stack slot, a constant and a stack slot (an element read at a constant
+// position).
+bool stack_constant_stack_operands(const int32_t *p_code) {
+	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
+	return space(p_code[1]) == KXScriptFunction::ADDR_TYPE_STACK && space(p_code[2]) == KXScriptFunction::ADDR_TYPE_CONSTANT && space(p_code[3]) == KXScriptFunction::ADDR_TYPE_STACK;
+}
+
 // Whether the Array literal at p_code (p_available words left from it) is
 // returned by the next instruction, with its elements in distinct stack
 // slots other than the fixed ones and the target: the return ends the
@@ -1183,6 +1191,10 @@ LBL_DECODE:
 				}
 			}
 		}
+		// The same read at a constant position ("a[0]").
+		if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && stack_constant_stack_operands(code + ip) && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
+			handler = &&LBL_GET_ARRAY_ELEMENT_CONSTANT_INDEX;
+		}
 		// A compound assignment to a member of another instance ("o.x += v"):
 		// the member read, a number operator on the value read and the write
 		// of its result back to the same member, run as one.
@@ -1501,22 +1513,32 @@ LBL_DECODE:
 	DISPATCH();
 	STACK_FORM_HANDLER(GET_INDEXED_VALIDATED, GET_INDEXED_VALIDATED_BODY)
 #ifdef KXSCRIPT_VM_THREADED
-	// The stack form of an Array element read: an index in range (negative
-	// ones count from the end) into another slot copies the element here;
-	// anything else goes through the getter, which reports the fault.
+	// An Array element read with the Array and the target on the stack: an
+	// index in range (negative ones count from the end) into another slot
+	// copies the element here; anything else goes through the getter, which
+	// reports the fault. The index is a stack slot or, in the second form, a
+	// constant.
+#define GET_ARRAY_ELEMENT_BODY(m_index, m_operand) \
+		Variant *array_base = STACK_SLOT(1); \
+		Variant *element_dst = STACK_SLOT(3); \
+		const Variant *element = element_dst != array_base ? array_element(*array_base, *m_index(2)) : nullptr; \
+		if (likely(element != nullptr)) { \
+			assign_value(element_dst, element); \
+			ip += 5; \
+			break; \
+		} \
+		GET_INDEXED_VALIDATED_BODY(m_operand)
 LBL_GET_ARRAY_ELEMENT:
 	do {
-		Variant *array_base = STACK_SLOT(1);
-		Variant *element_dst = STACK_SLOT(3);
-		const Variant *element = element_dst != array_base ? array_element(*array_base, *STACK_SLOT(2)) : nullptr;
-		if (likely(element != nullptr)) {
-			assign_value(element_dst, element);
-			ip += 5;
-			break;
-		}
-		GET_INDEXED_VALIDATED_BODY(STACK_OPERAND_PTR)
+		GET_ARRAY_ELEMENT_BODY(STACK_SLOT, STACK_OPERAND_PTR)
 	} while (0);
 	DISPATCH();
+LBL_GET_ARRAY_ELEMENT_CONSTANT_INDEX:
+	do {
+		GET_ARRAY_ELEMENT_BODY(CONSTANT_SLOT, GET_VARIANT_PTR)
+	} while (0);
+	DISPATCH();
+#undef GET_ARRAY_ELEMENT_BODY
 	// The element read handed to a variable: the element is copied into the
 	// variable and the temporary (plain bits, so nothing to release) ends
 	// Nil. The variable's old value is released only after the copy (plain

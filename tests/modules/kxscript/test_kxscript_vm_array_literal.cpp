@@ -1,10 +1,13 @@
-// Array literals: one returned at once takes its elements without copying
-// them, and gives what the same literal stored in a variable first gives.
+// Array literals and element reads at constant positions: an Array literal
+// returned at once takes its elements without copying them, and gives what
+// the same literal stored in a variable first gives; a read at a constant
+// position gives what the general read gives, faults included.
 
 #include "kxscript_script_fixture.h"
 
 #include "core/object/ref_counted.h"
 #include "modules/kxscript/kxscript_opcodes.h"
+#include "support/report_text.h"
 
 #include <vector>
 
@@ -55,7 +58,15 @@ const char *const SOURCE =
 		"\tvar kept := [a]\n"
 		"\tvar out := [kept, a]\n"
 		"\tkept.append(2)\n"
-		"\treturn [out, kept]\n";
+		"\treturn [out, kept]\n"
+		"static func first(t: Array):\n"
+		"\treturn t[0]\n"
+		"static func last(t: Array):\n"
+		"\treturn t[-1]\n"
+		"static func past_end(t: Array):\n"
+		"\treturn t[5]\n"
+		"static func at(t, i):\n"
+		"\treturn t[i]\n";
 
 TEST_F(KXScriptArrayLiteralTest, ReturnedLiteralsMatchStoredOnes) {
 	Error error = FAILED;
@@ -103,6 +114,31 @@ TEST_F(KXScriptArrayLiteralTest, ReturnedLiteralsMatchStoredOnes) {
 	EXPECT_EQ(object->get_reference_count(), references);
 	EXPECT_EQ(inner, Array({ 1, "x" }));
 	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(KXScriptArrayLiteralTest, ConstantPositionReadsMatchTheGeneralRead) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(SOURCE, &error);
+	ASSERT_EQ(error, OK) << take_err();
+
+	Ref<RefCounted> object;
+	object.instantiate();
+	const Array inner({ 3 });
+	const Array items({ Variant(object), "two", inner });
+	const int references = object->get_reference_count();
+	for (int run = 0; run < 2; run++) {
+		EXPECT_EQ(call_with(script, "first", { items }), call_with(script, "at", { items, 0 }));
+		EXPECT_EQ(call_with(script, "last", { items }), call_with(script, "at", { items, -1 }));
+		EXPECT_TRUE(Array(call_with(script, "last", { items })).is_same_instance(inner));
+		EXPECT_EQ(object->get_reference_count(), references);
+	}
+	EXPECT_EQ(take_err(), "");
+
+	EXPECT_EQ(call_with(script, "past_end", { items }), Variant());
+	const std::vector<std::string> fast_fault = report_heads(take_err());
+	EXPECT_EQ(fast_fault, std::vector<std::string>{ "SCRIPT ERROR: Index 5 is out of bounds of the Array being read." });
+	EXPECT_EQ(call_with(script, "at", { items, 5 }), Variant());
+	EXPECT_EQ(report_heads(take_err()).size(), 1u);
 }
 
 } // namespace
