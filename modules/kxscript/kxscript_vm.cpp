@@ -970,8 +970,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// (ENTER_INLINE_FRAME): the callee shares everything but its frame, so
 	// only the frame changes. Not with tracked call stacks (each call has its
 	// level), an instance, or frames needing more than the image and the
-	// arguments.
-	[[maybe_unused]] const bool inline_self_calls = !track_call_stacks && instance == nullptr && !run->initializes_temporaries && rest_parameter_slot < 0;
+	// arguments (RunData::inline_self_calls); decided at the call, so other
+	// activations pay nothing for it.
 	// Self-calls running inside this activation now.
 	int32_t inline_frames = 0;
 
@@ -2021,7 +2021,7 @@ LBL_CALL_STACK_OPERANDS:
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
 	}                                                                                                                                          \
-	if (target == this && inline_self_calls && argc == argument_count) {                                                                       \
+	if (target == this && argc == argument_count && run->inline_self_calls && instance == nullptr && !track_call_stacks) {                    \
 		ENTER_INLINE_FRAME                                                                                                                     \
 	}                                                                                                                                          \
 	if (unlikely(target == nullptr)) {                                                                                                         \
