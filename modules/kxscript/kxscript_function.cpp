@@ -6,6 +6,7 @@
 #include "core/object/script_language.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/container_type_validate.h"
+#include "core/variant/variant_internal.h"
 #include "modules/kxscript/kxscript_vm_runtime.h"
 #include "modules/kxscript/kxscript_vm_support.h"
 
@@ -64,7 +65,8 @@ bool KXScriptDataType::accepts_value(const Variant &p_variant, bool p_allow_impl
 		case BUILTIN: {
 			Variant::Type var_type = p_variant.get_type();
 			if (var_type == Variant::ARRAY && builtin_type == Variant::ARRAY && has_container_element_types()) {
-				Array array = p_variant;
+				// Read in place: a copy would change the array's count twice.
+				const Array &array = *VariantInternal::get_ptr<Array>(&p_variant);
 				if (!array.is_typed()) {
 					return false;
 				}
@@ -74,7 +76,7 @@ bool KXScriptDataType::accepts_value(const Variant &p_variant, bool p_allow_impl
 				return p_allow_implicit_conversion && Variant::can_convert_strict(var_type, builtin_type);
 			}
 			if (var_type == Variant::DICTIONARY && has_container_element_types()) {
-				Dictionary dictionary = p_variant;
+				const Dictionary &dictionary = *VariantInternal::get_ptr<Dictionary>(&p_variant);
 				if (dictionary.is_typed_key()) {
 					if (!element_matches(container_element_types[0], dictionary.get_key_typing())) {
 						return false;
