@@ -3104,9 +3104,11 @@ exit_function:
 #ifdef KXSCRIPT_VM_THREADED
 	if (inline_frames > 0) {
 		// A self-call run inside this activation ends: its frame goes and the
-		// caller goes on after its call instruction with the result.
-		clear_tag(&stack[ADDR_STACK_CLASS]);
-		release_slots(stack, frame_slots);
+		// caller goes on after its call instruction with the result. The self
+		// slot of a static call stays Nil and the class slot is borrowed, so
+		// the release starts after them.
+		static_assert(ADDR_STACK_SELF == 0 && ADDR_STACK_CLASS == 1, "fixed slots come first");
+		release_slots(stack + ADDR_STACK_CLASS + 1, frame_slots - (ADDR_STACK_CLASS + 1));
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame));
 		if (frame->result != nullptr) {
 			move_value(frame->result, retvalue);
