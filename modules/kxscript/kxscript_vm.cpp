@@ -284,11 +284,22 @@ _FORCE_INLINE_ void release_slots(Variant *p_slots, int32_t p_count) {
 	}
 }
 
+// The kind of slot an operand address names (KXScriptFunction::ADDR_TYPE_*).
+_FORCE_INLINE_ uint32_t address_space(int32_t p_address) {
+	return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS;
+}
+
+// Whether an address names a local or temporary of the frame (a stack slot
+// after the fixed ones), whose value the frame's exit releases anyway.
+_FORCE_INLINE_ bool is_frame_local(int32_t p_address) {
+	return address_space(p_address) == KXScriptFunction::ADDR_TYPE_STACK && (p_address & KXScriptFunction::ADDR_MASK) >= KXScriptFunction::FIXED_ADDRESSES_MAX;
+}
+
 // Puts the returned value (at p_address) in the still Nil result. A local or
 // temporary is released at the exit anyway: its value moves out instead of
 // being copied.
 _FORCE_INLINE_ void take_return_value(Variant *r_result, Variant *p_value, int32_t p_address) {
-	if ((p_address >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_STACK && (p_address & KXScriptFunction::ADDR_MASK) >= KXScriptFunction::FIXED_ADDRESSES_MAX) {
+	if (is_frame_local(p_address)) {
 		copy_record(r_result, p_value);
 		clear_tag(p_value);
 	} else {
@@ -325,16 +336,15 @@ enum OperandForm : int32_t {
 };
 
 OperandForm operand_form(int32_t p_left, int32_t p_right, int32_t p_result, int32_t p_assigned) {
-	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
 	constexpr uint32_t STACK = KXScriptFunction::ADDR_TYPE_STACK;
 	constexpr uint32_t CONSTANT = KXScriptFunction::ADDR_TYPE_CONSTANT;
-	if (space(p_result) != STACK || space(p_assigned) != STACK) {
+	if (address_space(p_result) != STACK || address_space(p_assigned) != STACK) {
 		return OPERAND_FORM_GENERAL;
 	}
-	if (space(p_left) == STACK) {
-		return space(p_right) == STACK ? OPERAND_FORM_STACK_STACK : (space(p_right) == CONSTANT ? OPERAND_FORM_STACK_CONSTANT : OPERAND_FORM_GENERAL);
+	if (address_space(p_left) == STACK) {
+		return address_space(p_right) == STACK ? OPERAND_FORM_STACK_STACK : (address_space(p_right) == CONSTANT ? OPERAND_FORM_STACK_CONSTANT : OPERAND_FORM_GENERAL);
 	}
-	return space(p_left) == CONSTANT && space(p_right) == STACK ? OPERAND_FORM_CONSTANT_STACK : OPERAND_FORM_GENERAL;
+	return address_space(p_left) == CONSTANT && address_space(p_right) == STACK ? OPERAND_FORM_CONSTANT_STACK : OPERAND_FORM_GENERAL;
 }
 
 // The number of leading address operands (the words after the opcode) an
@@ -366,7 +376,7 @@ bool leading_stack_operands(const int32_t *p_code, int32_t p_available, int32_t 
 		return false;
 	}
 	for (int32_t i = 1; i <= p_count; i++) {
-		if ((uint32_t(p_code[i]) >> KXScriptFunction::ADDR_BITS) != KXScriptFunction::ADDR_TYPE_STACK) {
+		if (address_space(p_code[i]) != KXScriptFunction::ADDR_TYPE_STACK) {
 			return false;
 		}
 	}
@@ -408,11 +418,10 @@ KXScriptFastOperator member_update_operator(const int32_t *p_code, int32_t p_ava
 	const int32_t old_value = p_code[2];
 	const int32_t right = p_code[6];
 	const int32_t result = p_code[7];
-	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
 	if (p_code[5] != old_value || p_code[10] != base || p_code[11] != result || p_code[12] != p_code[3]) {
 		return KXSCRIPT_FAST_OPERATOR_MAX;
 	}
-	if (space(base) != KXScriptFunction::ADDR_TYPE_STACK || space(old_value) != KXScriptFunction::ADDR_TYPE_STACK || space(result) != KXScriptFunction::ADDR_TYPE_STACK || space(right) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
+	if (address_space(base) != KXScriptFunction::ADDR_TYPE_STACK || address_space(old_value) != KXScriptFunction::ADDR_TYPE_STACK || address_space(result) != KXScriptFunction::ADDR_TYPE_STACK || address_space(right) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
 		return KXSCRIPT_FAST_OPERATOR_MAX;
 	}
 	if (old_value == base || result == base || right == old_value) {
@@ -434,22 +443,20 @@ _FORCE_INLINE_ Variant *stack_or_constant(int32_t p_address, Variant *p_stack, c
 // is_call_on_class_slot) are stack slots or constants and its result goes
 // to a stack slot.
 bool direct_call_operands(const int32_t *p_code) {
-	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
 	const int32_t argc = p_code[1] - 2;
 	for (int32_t i = 0; i < argc; i++) {
-		if (space(p_code[2 + i]) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
+		if (address_space(p_code[2 + i]) > KXScriptFunction::ADDR_TYPE_CONSTANT) {
 			return false;
 		}
 	}
-	return space(p_code[2 + argc + 1]) == KXScriptFunction::ADDR_TYPE_STACK;
+	return address_space(p_code[2 + argc + 1]) == KXScriptFunction::ADDR_TYPE_STACK;
 }
 
 // Whether the three leading operands of the instruction at p_code are a
 // stack slot, a constant and a stack slot (an element read at a constant
 // position).
 bool stack_constant_stack_operands(const int32_t *p_code) {
-	const auto space = [](int32_t p_address) { return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS; };
-	return space(p_code[1]) == KXScriptFunction::ADDR_TYPE_STACK && space(p_code[2]) == KXScriptFunction::ADDR_TYPE_CONSTANT && space(p_code[3]) == KXScriptFunction::ADDR_TYPE_STACK;
+	return address_space(p_code[1]) == KXScriptFunction::ADDR_TYPE_STACK && address_space(p_code[2]) == KXScriptFunction::ADDR_TYPE_CONSTANT && address_space(p_code[3]) == KXScriptFunction::ADDR_TYPE_STACK;
 }
 
 // Whether the Array literal at p_code (p_available words left from it) is
@@ -458,19 +465,18 @@ bool stack_constant_stack_operands(const int32_t *p_code) {
 // frame, so nothing reads those slots again and the elements may move into
 // the Array.
 bool returned_array_literal(const int32_t *p_code, int32_t p_available) {
-	const auto stack_slot = [](int32_t p_address) { return (uint32_t(p_address) >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_STACK && (p_address & KXScriptFunction::ADDR_MASK) >= KXScriptFunction::FIXED_ADDRESSES_MAX; };
 	const int32_t operand_count = p_code[1];
 	const int32_t next = 3 + operand_count;
 	if (operand_count < 2 || next + 1 >= p_available) {
 		return false;
 	}
 	const int32_t target = p_code[1 + operand_count];
-	if (p_code[next] != OPC_RETURN || p_code[next + 1] != target || !stack_slot(target)) {
+	if (p_code[next] != OPC_RETURN || p_code[next + 1] != target || !is_frame_local(target)) {
 		return false;
 	}
 	for (int32_t i = 0; i < operand_count - 1; i++) {
 		const int32_t element = p_code[2 + i];
-		if (!stack_slot(element) || element == target) {
+		if (!is_frame_local(element) || element == target) {
 			return false;
 		}
 		for (int32_t j = 0; j < i; j++) {
@@ -716,7 +722,7 @@ __attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function
 		return 0;
 	}
 	Variant *old_value = slot(p_stack, 2);
-	const Variant *operand = slot((uint32_t(p_code[6]) >> KXScriptFunction::ADDR_BITS) == KXScriptFunction::ADDR_TYPE_CONSTANT ? static_cast<const void *>(p_constants) : p_stack, 6);
+	const Variant *operand = slot(address_space(p_code[6]) == KXScriptFunction::ADDR_TYPE_CONSTANT ? static_cast<const void *>(p_constants) : p_stack, 6);
 	Variant *result_value = slot(p_stack, 7);
 	if (read_slot->get_type() != Op::LEFT || operand->get_type() != Op::RIGHT || result_value->get_type() != Op::RESULT || !is_plain(*old_value)) {
 		return 0;
