@@ -1269,17 +1269,23 @@ LBL_DECODE:
 		const Variant *left_value = m_left(1);                                                     \
 		const Variant *right_value = m_right(2);                                                   \
 		Variant *dst = STACK_SLOT(3);                                                              \
-		Variant *assigned = STACK_SLOT(6);                                                         \
-		/* The result goes to both targets from the register it is in. */                         \
-		if (likely(dst->get_type() == Variant::m_result && assigned->get_type() == Variant::m_result)) { \
+		/* The result goes to both targets from the register it is in; the */                      \
+		/* second target's address is formed only once the first is written, */                    \
+		/* so it need not be kept across the computation. */                                       \
+		if (likely(dst->get_type() == Variant::m_result)) {                                        \
 			const m_left_c a = VariantInternal::get_inline<m_left_c>(*left_value);                 \
 			const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);              \
 			const m_result_c result = (m_expression);                                              \
 			VariantInternal::get_inline<m_result_c>(*dst) = result;                                \
-			VariantInternal::get_inline<m_result_c>(*assigned) = result;                           \
+			Variant *assigned = STACK_SLOT(6);                                                     \
+			if (likely(assigned->get_type() == Variant::m_result)) {                               \
+				VariantInternal::get_inline<m_result_c>(*assigned) = result;                       \
+			} else {                                                                               \
+				assign_value(assigned, dst);                                                       \
+			}                                                                                      \
 		} else {                                                                                   \
-			KXSCRIPT_FAST_OPERATOR_COMPUTE(m_result, m_left_c, m_right_c, m_result_c, m_expression) \
-			assign_value(assigned, dst);                                                           \
+			operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                   \
+			assign_value(STACK_SLOT(6), dst);                                                      \
 		}                                                                                          \
 		ip += 8;                                                                                   \
 	} while (0);                                                                                   \
@@ -2948,9 +2954,10 @@ LBL_SQUARE_ROOT_STACK:
 	STACK_FORM_HANDLER(ITERATE_BEGIN_RANGE, ITERATE_BEGIN_RANGE_BODY)
 #undef ITERATE_BEGIN_RANGE_BODY
 
-	// The range step: leaves when the distance left is not greater than the
-	// step, computed in unsigned arithmetic so the ends of the 64-bit range
-	// never overflow. m_operand declares a pointer to an operand.
+	// The range step: the next value is computed with an overflow check, and
+	// the loop leaves when it would pass the end (or overflow, which passes
+	// any end in the step's direction). A zero step never leaves.
+	// m_operand declares a pointer to an operand.
 #define ITERATE_RANGE_BODY(m_operand)                                                                  \
 	m_operand(counter, 1);                                                                             \
 	m_operand(to_value, 2);                                                                            \
@@ -2958,20 +2965,14 @@ LBL_SQUARE_ROOT_STACK:
 	const int64_t to = VariantInternal::get_inline<int64_t>(*to_value);                                \
 	const int64_t step = VariantInternal::get_inline<int64_t>(*step_value);                            \
 	int64_t &count = VariantInternal::get_inline<int64_t>(*counter);                                   \
-	bool done;                                                                                         \
-	if (step > 0) {                                                                                    \
-		done = count >= to || uint64_t(to) - uint64_t(count) <= uint64_t(step);                        \
-	} else if (step < 0) {                                                                             \
-		done = count <= to || uint64_t(count) - uint64_t(to) <= uint64_t(0) - uint64_t(step);          \
-	} else {                                                                                           \
-		done = false;                                                                                  \
-	}                                                                                                  \
-	if (done) {                                                                                        \
+	int64_t next;                                                                                      \
+	const bool passed = __builtin_add_overflow(count, step, &next) || (step > 0 ? next >= to : (step < 0 && next <= to)); \
+	if (passed) {                                                                                      \
 		ip = code[ip + 5];                                                                             \
 	} else {                                                                                           \
-		count += step;                                                                                 \
+		count = next;                                                                                  \
 		m_operand(iterator, 4);                                                                        \
-		WRITE_ITERATOR(iterator, Variant::INT, int64_t, count);                                        \
+		WRITE_ITERATOR(iterator, Variant::INT, int64_t, next);                                         \
 		ip += 6;                                                                                       \
 	}
 	OPCODE(OPC_ITERATE_RANGE) do {

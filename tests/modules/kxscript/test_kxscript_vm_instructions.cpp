@@ -569,6 +569,8 @@ TEST_F(KXScriptVMTest, RangeLoops) {
 		{ max - 3, max, 2, Array({ max - 3, max - 1, 2 }) },
 		{ min + 3, min, -2, Array({ min + 3, min + 1, 2 }) },
 		{ max - 1, max, max, Array({ max - 1, 1 }) },
+		{ 0, min, min, Array({ 0, 1 }) },
+		{ max, min, min, Array({ max, -1, 2 }) },
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(Array(run(f, { c.from, c.to, c.step })), c.expected) << c.from << " " << c.to << " " << c.step;

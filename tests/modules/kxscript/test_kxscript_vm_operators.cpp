@@ -248,4 +248,42 @@ TEST_F(KXScriptOperatorTest, TemporariesHandedToVariablesKeepTheirReferences) {
 	EXPECT_EQ(take_err(), "");
 }
 
+// An operator's result copied into an untyped variable that holds a value of
+// another type (a String, a float) replaces that value, on every run.
+TEST_F(KXScriptOperatorTest, OperatorResultReplacesAValueOfAnotherType) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func f(a: int, b: int):\n"
+			"\tvar r = \"text\"\n"
+			"\tr = a + b\n"
+			"\tvar s = 0.5\n"
+			"\ts = a * b\n"
+			"\tvar t = a\n"
+			"\tt -= b\n"
+			"\treturn [r, s, t]\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	const std::vector<int32_t> code = code_of(function(script, "f"));
+	int fused_pairs = 0;
+	for (size_t i = 0; i + 7 < code.size(); i++) {
+		fused_pairs += code[i] == OPC_OPERATOR_VALIDATED && code[i + 5] == OPC_ASSIGN && code[i + 7] == code[i + 3];
+	}
+	EXPECT_GE(fused_pairs, 2);
+	const Variant a = int64_t(3);
+	const Variant b = int64_t(4);
+	const Variant *args[2] = { &a, &b };
+	for (int run = 0; run < 3; run++) {
+		Callable::CallError call_error;
+		const Array result = script->call_method("f", args, 2, call_error);
+		ASSERT_EQ(call_error.error, Callable::CallError::CALL_OK);
+		ASSERT_EQ(result.size(), 3);
+		EXPECT_EQ(result[0].get_type(), Variant::INT);
+		EXPECT_EQ(int64_t(result[0]), 7);
+		EXPECT_EQ(result[1].get_type(), Variant::INT);
+		EXPECT_EQ(int64_t(result[1]), 12);
+		EXPECT_EQ(int64_t(result[2]), -1);
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
 } // namespace
