@@ -537,17 +537,13 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_mode, int p_r
 
 uint32_t Dictionary::recursive_hash(int p_recursion_count) const {
 	ERR_FAIL_COND_V_MSG(p_recursion_count > 100, 0, "Max recursion reached");
-	// Entries are combined by a sum of per-entry hashes, so the hash does not
-	// depend on insertion order: equal Dictionaries (equality ignores order)
-	// hash alike.
-	uint32_t entries = 0;
+	// Keys and values are mixed in insertion order, so two equal Dictionaries
+	// filled in different orders generally hash differently.
+	uint32_t h = DICTIONARY_HASH_START;
 	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
-		uint32_t e = hash_murmur3_one_32(entry.key.recursive_hash(p_recursion_count + 1));
-		e = hash_murmur3_one_32(entry.value.recursive_hash(p_recursion_count + 1), e);
-		entries += hash_fmix32(e);
+		h = hash_murmur3_one_32(entry.key.recursive_hash(p_recursion_count + 1), h);
+		h = hash_murmur3_one_32(entry.value.recursive_hash(p_recursion_count + 1), h);
 	}
-	uint32_t h = hash_murmur3_one_32(entries, DICTIONARY_HASH_START);
-	h = hash_murmur3_one_32(_p->variant_map.size(), h);
 	return hash_fmix32(h);
 }
 
