@@ -479,6 +479,168 @@ again <null>
 )x",
 			"",
 			0 },
+	{ "Formatting", "formatting.kx", nullptr,
+			R"([a-b]
+[[1, 2]]
+[abc]
+[100%]
+[50%]
+[ 3.14|-2.500  |-002.500]
+[-0.000000 +inf   inf]
+[0 0.2 1.00 3]
+[nan|    3.1416|]
+[ff FF 10 -ff]
+[ffffffff 18446744073709551615]
+[-9223372036854775808 3]
+[-0042|  -42|-42  |+7|+3   |]
+[b a|a a|c a b]
+[   7|2.2|x  |]
+[Aé    B|C  |]
+[(1.000000, -2.000000) (1.0, 2.0, 3.0) (1.000000, 2.000000)]
+[(0001.500, -002.000, 0003.000)]
+[        hi|hi        |abcdef|]
+[<null> true 1.0 name]
+[{ "a": 1, "b": [1.5, "x"] }]
+[["a", "b"]]
+[(0.5, 2.0)|(1.0, 0.0, 0.0, 1.0)|[P: (1.0, 2.0), S: (3.0, 4.0)]]
+[%d]
+x=5 <null> 007:05 12.35%
+a and b 1 + 2 12
+Bob has 10 HP at (1.0, 2.0)
+11x [1, 2]-[1, 2]
+)",
+			"",
+			0 },
+	{ "ArrayMethods", "containers.kx", "arrays",
+			R"([5, 3, 8, 1, 9, 2] [1, 2, 3, 5, 8, 9]
+[9, 8, 5, 3, 2, 1]
+["Cherry", "apple", "banana"] [1.5, 3, "a", <null>, 2]
+[10, 6, 16, 2, 18, 4] [5, 3, 1, 9] 28 128
+true true true false true [1, 2]
+[3, 8] [9, 2] [9, 1, 8, 3] [2, 1, 3] [5, 3, 8, 1, 9, 2] [2, 1] [3, 2, 1]
+["b", "c"] ["d", "c", "b", "a"]
+2 -1 5 -1 true 1 true -1 0
+1 4
+5 2 1 9 <null> <null> a 2.5
+[0, 1, 99, 2, 3, 4, 77, 5]
+5 1 3 [2, 4, 77] <null> <null>
+[2, 4, 77, <null>, <null>] [0, 0, 0]
+[7, 7, 7, 7, 7]
+1 3 0 4 3
+[2, 1, 3] [2, 1, 3, 9] true true true
+[[1, 9], { "k": [2, 8] }] [[1], { "k": [2] }]
+[1, 2, 3, 4] 2 true false
+[1.0, 2.0, 3.0, 4.0] [1.0, 2.0]
+[[0, 0, 0], [0, 0, 5], [0, 0, 0]]
+)",
+			"",
+			0 },
+	{ "DictionaryMethods", "containers.kx", "dictionaries",
+			R"({ "b": 2, "a": 1, 3: "three", (1.0, 1.0): [1] } 4 ["b", "a", 3, (1.0, 1.0)] [2, 1, "three", [1]]
+{ "a": 1, 3: "three", (1.0, 1.0): [1], "c": 5, &"b": 6 } true false true <null> 7 1 6 6
+c <null> true true false true
+10 10 10
+{ "x": 1, "y": 3 }
+{ "x": 9, "y": 3, "z": 4 } { "x": 9, "y": 3, "z": 4, "w": 0 } { "x": 9, "y": 3, "z": 4 }
+9 100 true false
+x=9;y=3;z=4;
+{  } { 1: 1, 1.0: 2, "1": 3 }
+{ "a": 1, "b": 2, "c": 3 } ["z", "a"] { true: 1, <null>: 2 }
+{ "k": 2 } 1
+{ "a": 1, "b": 2 } true 4 2
+["cid", "ann", "bob"] 98
+{ "a": { "b": [1, { "c": 3 }, 4] } } 3
+)",
+			"",
+			0 },
+	{ "Arithmetic", "numbers.kx", "arithmetic",
+			R"(3 -3 -3 1 -1 1 3.5 3.75
+2.0 6.0 1024 1.4142135623731 0 4 -4 64
+4611686018427387904 -9223372036854775808 -4 -6 2 7 5
+-9223372036854775808 9223372036854775807 -2 -9223372036854775808 -9223372036854775808
+8 22
+inf -inf nan 1.5 -1.0 2 2.0
+31 5 1000000 1000.0 0.5 1.0 -16 0.3 false true
+true true true true true true true
+)",
+			"",
+			0 },
+	{ "NumberConversions", "numbers.kx", "conversions",
+			R"(3 -3 2.0 12 12 1000.0 2.5 1 false true 12a
+3.0 -3.0 -2.0 2.0 3 3.5 -1 0.0 3 -2 2
+true false 1 7 float 6
+5.0 2 2 2.5 5.0 3
+)",
+			"",
+			0 },
+	{ "MathUtilities", "numbers.kx", "utilities",
+			R"(5 10 8 7.5 -2.0 3.0 10
+2 2.0 2 2.0 0.0 1.0 1.0
+2.5 3 2.0 3 0 5 0.0 1 2.0
+5.0 2.5 0.5 50.0 (1.0, 2.0) -1.5707963267949
+10.0 5.0 0.5 0.125 2 32 3.14159265358979 180.0
+4.0 1024.0 1.0 0.0 true true true true 4 -1.0 1.0 nan
+3.14159265358979 6.28318530717959 inf -inf nan 0.33333333333333 33.3333333333333 10000000000000000.0 123456789.123 0.000001 -0.00000015
+881477183 true [881477183, 0] 5
+6 true
+)",
+			"",
+			0 },
+	{ "IntegerDivisionByZero", "numbers.kx", nullptr,
+			R"(before
+(1, 2) (2, 1)
+)",
+			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
+          at: division_errors (res://numbers.kx:64)
+SCRIPT ERROR: Operator '%' failed: Modulo by zero error
+          at: modulo_errors (res://numbers.kx:71)
+SCRIPT ERROR: Operator '/' failed: Division by zero error
+          at: main (res://numbers.kx:81)
+)",
+			1 },
+	{ "InstanceDictionaries", "instance_dictionaries.kx", nullptr,
+			R"(_init ran
+{ "@subpath": ^"", "@path": "res://instance_dictionaries.kx", &"hp": 5, &"level": 2, &"items": ["sword"] }
+5 2 ["sword"] true true
+{ "@subpath": ^"Chest/Lock", "@path": "res://instance_dictionaries.kx", &"code": 1234 }
+text 4 true
+1 9 ["sword"]
+<null> <null>
+a1true
+[] 27
+)",
+			R"x(SCRIPT ERROR: Invalid argument for built-in function "inst_to_dict()": Not a script with an instance.
+          at: main (res://instance_dictionaries.kx:38)
+)x",
+			1 },
+	{ "BadInstanceDictionaries", "instance_dictionaries.kx", "bad_dictionaries",
+			R"(<null>
+<null>
+done
+)",
+			R"x(SCRIPT ERROR: Invalid argument for built-in function "dict_to_inst()": Invalid instance dictionary format (missing @path).
+          at: restore (res://instance_dictionaries.kx:49)
+SCRIPT ERROR: Invalid argument for built-in function "dict_to_inst()": Invalid instance dictionary (invalid subclasses).
+          at: restore (res://instance_dictionaries.kx:49)
+)x",
+			1 },
+	{ "CallableValues", "callables.kx", nullptr,
+			R"(RefCounted(Callables)::add add true true true true true
+3 7 15 [1] 3
+3 2 3 1
+[] 1 true false
+6 9 2 true 6 scaled
+<anonymous lambda>(lambda) scaled(lambda) @KXScript::len @GlobalScope::abs 4 2 4 0
+[0, 10, 20] true false
+5 null::null false true
+true true 1
+["1 plain", "2 bound", "tick once", "tick counted", "tick counted"]
+emitted []
+deferred ["3 plain", "4 plain"]
+)",
+			"",
+			0 },
+
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
