@@ -641,6 +641,160 @@ deferred ["3 plain", "4 plain"]
 			"",
 			0 },
 
+	{ "StringMethods", "string_methods.kx", nullptr,
+			R"(-1 0 1 0 3 0
+ello el 2 2 3
+3 1 1.0 0.0 ["ab", "bc"] []
+true false true
+Hi x and y Hi x hello world
+hllo h bbnbnb bAb bbb
+ababab|ab||abc acb
+["a", "b", "c"] [""] [] ["a", "", "b"] ["a", "b"]
+["a", "b,c"] ["a,b", "c"] ["a", "b", "c"] ["a", "b", "c"]
+[1.0, 0.0, 2.5] [1.0, 2.5] [] a-b-c||
+hel llo |hello he
+a  ||axx xxa |
+|dir.d/file gz a/b.tar
+a/b a/b a/b a//b b
+  a\n\n  b a\n  b\n a\nb a\n\tb
+5381 177670 d41d8cd98f00b204e9800998ecf8427e 66ddcd97cfdeabb2f6fb8a999b4bc76f true true
+false true true false
+true true true false false true
+a/c res://a/b /a res://../a ../a
+res://a res:// / a |b |abc
+a&lt;b&gt;&amp;' a&lt;b&gt;&amp;&apos; &amp;lt; <AB&unknown; &lt; &#0;
+a%20b%2F%C3%BC a b/ü a b a+b 100% %zz %4 %4z
+\\ \" \v/ a_b_c_d_e _ a_b
+true false false true false false true
+true false false true true true true false false
+true false true false false
+true true true true false false
+true false false true true true false true
+true false false false
+12 -12 12 12 0 9223372036854775807 -9223372036854775808
+0.0 350.0 0.0 -0.5
+255 255 255 -16 5 -5 0
+   ab|abxyxyxy|ab|ab|   ab|
+3.14 3.00 3.10 3 005 -005.25 1234 .5
+c cab a abc
+[195, 169] [97, 0] [97, 0, 0, 0] [97, 0, 0, 0] [] 4
+[10, 255] [] [97]
+3.14 5.0 0.1 1234.5 3.0 4 nan
+123.456 100 1e+20 1.5e-07 0.001 1e-05 0 -0 inf
+ff FF -ff 0 -9223372036854775808 18446744073709551615 ffffffffffffffff
+A A 0 B|1024 B|1.00 KiB|1.50 KiB|150.0 KiB|1024 KiB|1.00 MiB|16.00 EiB
+5381 177670 3 ["a", "b"] el
+)",
+			"",
+			0 },
+	{ "MathTypeMethods", "math_types.kx", "methods",
+			R"(3.0 5.0 25.0 (0.6, 0.8) 3.0 -4.0 0.92729520797729 5.0 (3.0, 4.0) (-3.0, -4.0) (3.0, 4.0) (1.5, 2.0) (0.6, 0.8) (2.0, 2.0) (4.0, 4.0) (0.6, 0.8) (2.4, 3.2) false (4.0, -3.0) 0.75 (-3.0, 4.0) (3.0, -4.0) (3.0, 0.0)
+(0.0, -1.0) (0.0, 0.0) (1.0, 1.0) (1.0, 0.0) (inf, inf) (0.0, 0.0, -1.0) (0.0, 1.0, 0.0) (-1, 0) (0.0, 0.0, 1.0)
+(4.0, 8.0) 4.0 true (8.0, 4.0) (2.0, 4.0) (8.0, 16.0) true true
+(2.0, -1.0, 0.0) 3.74165749549866 2 0 (2.0, 3.0, 4.0) (-1.0, 2.0, -3.0)
+(1.0, 0.0, 0.0, 1.0) (1.0, 1.0, 1.0, 1.0) (0.5, 0.5, 0.5, 1.0) (1.0, 0.502, 0.0, 1.0) (0.0, 1.0, 0.0, 0.502) ff0000ff ff0000 (0.5, 0.0, 0.5, 1.0) (0.0, 1.0, 1.0, 1.0) (1.0, 0.502, 0.0, 1.0) 255 0.5 (0.0, 1.0, 1.0, 1.0) 0.0 (0.0, 0.0, 0.5, 1.0) (1.0, 0.5, 0.5, 1.0) (0.5, 0.0, 0.0, 0.5)
+[P: (0.0, 0.0), S: (10.0, 10.0)] true false true [P: (5.0, 5.0), S: (5.0, 5.0)] [P: (0.0, 0.0), S: (21.0, 21.0)] (5.0, 5.0) (10.0, 10.0) [P: (-1.0, -1.0), S: (12.0, 12.0)] 100.0 [P: (-5.0, 0.0), S: (15.0, 10.0)] true (4, 6)
+(10.0, 0.0) (10.0, 1.0) 1.57079637050629 [X: (1.0, 0.0), Y: (0.0, 1.0), O: (0.0, 0.0)] (0.0, 10.0) [X: (1.0, 0.0), Y: (0.0, 1.0), O: (1.0, 2.0)] [X: (2.0, 0.0), Y: (0.0, 3.0), O: (0.0, 0.0)]
+[X: (1.0, 0.0, 0.0), Y: (0.0, 1.0, 0.0), Z: (0.0, 0.0, 1.0)] true (1.0, 1.0, 1.0) 4.0 10.0 [X: (1.0, 0.0, 0.0, 0.0), Y: (0.0, 1.0, 0.0, 0.0), Z: (0.0, 0.0, 1.0, 0.0), W: (0.0, 0.0, 0.0, 1.0)]
+1.0 2 3 (1.0, 2.0) 1.57079637050629 (1.0, 0.0) (5.0, 4.0) (3, 1) (0.4, 0.2) (0.4, 0.4)
+(1, 2) (3, -2) (2, 4, 6) (1.0, 2.0) (1, -1) (1.0, 2.0, 3.0)
+(1.0, 0.4, 0.6, 0.502) 1.0 0.54199999570847 (0.3342, 0.1337, 0.2005, 0.751) (1.0, 0.4, 0.6, 0.502) 4284914048 (1.0, 0.0, 0.0, 1.0) (1.0, 0.0, 0.0, 1.0) (0.0, 0.0, 0.0, 1.0)
+)",
+			"",
+			0 },
+	{ "MathTypeMembersAndIndexes", "math_types.kx", "members_and_indexes",
+			R"((2, -2)
+(5, -2) 16777216.0
+(4.0, 6.0)
+[P: (1.0, 2.0), S: (-1.0, -2.0)]
+128 255 0
+1.0
+0.0
+false 0.49803921580315
+0.5 0.80000001192093
+(0.5, 0.5, 0.5, 1.0) (0.0, 0.0, 0.0, 1.0)
+(1.0, 1.0, 1.0, 1.0) 1.5
+[X: (1.0, 2.0, 3.0), Y: (0.0, 1.0, 0.0), Z: (0.0, 0.0, 1.0)] (1.0, 2.0, 3.0)
+[N: (0.5, 0.0, 0.0), D: 5] 5.0
+c
+ac
+axc
+(3.0, 2.0)
+(2, 0) (0, -2) (1, 0)
+[44, 0, 0] [255] [255] 7
+(0.0, 0.0) (1.0, 2.0, 3.0) 0.75
+zero neg
+5.0 5.0 6.0 5.0 c
+1.0 2.0 3.0 
+0.0 0.25 0.5 0.75 5.0 3.0 1.0 0 3 6 9 10 7 4 1 
+[1, 2] [9, 2]
+)",
+			"",
+			0 },
+	{ "PackedArrays", "packed_arrays.kx", nullptr,
+			R"(3 2 1 2 4100093049 false
+[2, 3] <null> 5 true 0
+[44, 255] [1, -2147483648, 1] 0.10000000149012 0.10000000149012 0 false
+[(0.0, 0.0, 0.0, 1.0), (0.0, 0.0, 0.0, 1.0)] ["", ""] 0
+[1, 2, 1, 2]
+0220-1-1 200-1-1-1 2 true [7, 5]
+false-10true1true
+true 1 1 0 0 false
+truefalsetrue
+["b", "c", "d", "e"]["d", "e"]["b", "c", "d"]["a", "b"][][]
+[1, 0, 0, 0, 254, 255, 255, 255] [0, 0, 128, 63] [97, 98, 0, 0, 195, 169, 0]
+["", "B", "a", "b"] [(0.0, 5.0), (1.0, -1.0), (1.0, 2.0)] 130 1 02
+[1, 2, 3][1, 2, 3][1, 2, 3]
+Hi Hi é Hi 000f10ff
+)",
+			"",
+			0 },
+	{ "PackedArrayEncodings", "packed_arrays.kx", "encodings",
+			R"([1, [2]][1, [2, 3]] [1, [2]] 1 <null> 
+4 7
+513 1.5 -2 254 0.5 4
+[4, 0, 0, 0, 2, 0, 0, 0, 104, 105, 0, 0] hi 12 true
+8 5
+[1, 2] [1.0] abc
+[4, 3, 2, 1]
+)",
+			"",
+			0 },
+	{ "MatchPatterns", "match_patterns.kx", nullptr,
+			R"(empty array
+empty dict
+two or more
+two or more
+one
+a is 1
+has a and b
+a=5
+a=5
+null
+true
+other 1
+float one
+x or y
+left
+other 7
+other false
+{ "UP": 0, "DOWN": 5, "LEFT": 6, "RIGHT": -1 } 0 5 6 -1 0 10 11
+["UP", "DOWN", "LEFT", "RIGHT"] [0, 5, 6, -1] 4 true 6 DOWN
+6 2 true UP
+3.5 ["a", "b"] { "max": 10 } 10 3
+high 5
+after unmatched
+nested z=3
+p=(1.0, 2.0) h=10
+three
+string pattern matched 21
+name pattern matched 4
+name pattern matched 21
+no text
+)",
+			"",
+			0 },
+
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
