@@ -795,6 +795,39 @@ no text
 			"",
 			0 },
 
+	{ "JsonSaveGames", "json.kx", nullptr,
+			R"x({"alive":true,"hp":30,"inventory":["sword","potion"],"name":"ann","pet":null,"pos":[3.0,4.0]}
+{
+  "name": "ann",
+  "hp": 30,
+  "pos": [
+    3.0,
+    4.0
+  ],
+  "inventory": [
+    "sword",
+    "potion"
+  ],
+  "alive": true,
+  "pet": null
+}
+[1.0,0.5,100000000000000000000.0,0.0,7,"tab\there",{"1":"one","2":"two","b":1}]
+0.333333333333333 0.3333333333333333 ["(1.0, 2.0)","name",[1,2]]
+{ "alive": true, "hp": 30.0, "inventory": ["sword", "potion"], "name": "ann", "pet": <null>, "pos": [3.0, 4.0] } 3
+ann 30 (3.0, 4.0) ["sword", "potion"]
+0 { "level": 3.0, "tags": ["a", "b"] } {"level": 3, "tags": ["a", "b",],}
+43 line 1: Expected value, got ''}'' | data { "level": 3.0, "tags": ["a", "b"] }
+43 line 0: Expected ',' | data { "level": 3.0, "tags": ["a", "b"] }
+43 line 0: Expected key | data { "level": 3.0, "tags": ["a", "b"] }
+43 line 0: Invalid escape sequence | data { "level": 3.0, "tags": ["a", "b"] }
+43 line 0: Expected 'true', 'false', or 'null', got 'True' | data { "level": 3.0, "tags": ["a", "b"] }
+43 line 0: Expected 'EOF' | data <null>
+43 line 0: Unknown error getting token | data <null>
+{ "set": true } true
+)x",
+			"",
+			0 },
+
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
