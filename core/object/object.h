@@ -24,6 +24,10 @@
 
 class KXType;
 class MethodBind;
+namespace object_signals {
+struct EmissionFrame;
+struct EmittedConnection;
+} // namespace object_signals
 class ScriptInstance;
 struct ObjectKXExtension;
 
@@ -312,6 +316,13 @@ private:
 	// Builds the snapshot of a signal's connections and lets the signal hold
 	// it; under the signal lock.
 	static SignalSnapshot *_build_signal_snapshot(SignalData &p_signal);
+	// Parts of an emission (object_signals.cpp): one call of a connection,
+	// giving the snapshot back (both static: a handler may free the source),
+	// and the emission of a snapshot with more than plain calls or from a
+	// reference-counted source.
+	static void _emit_call(Object *p_source, const object_signals::EmittedConnection &p_connection, const StringName &p_name, const Variant **p_args, int p_argcount, const object_signals::EmissionFrame &p_frame, Error &r_err);
+	static void _emit_finish(Object *p_source, SignalSnapshot *p_snapshot, const object_signals::EmissionFrame &p_frame);
+	Error _emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot);
 	// The method binding a call by name of p_method runs on this object for
 	// as long as it keeps its class and has no script, or null when the call
 	// could go elsewhere ("free", a class with its own call by name, a name

@@ -116,6 +116,9 @@ struct Object::SignalSnapshot {
 	bool appends_source = false;
 	bool has_one_shot = false;
 	bool has_deferred = false;
+	// None of the three above: every connection is a call with the given
+	// arguments.
+	bool calls_only = true;
 	LocalVector<object_signals::EmittedConnection> connections;
 
 	// One emission done with it.
@@ -335,6 +338,7 @@ Object::SignalSnapshot *Object::_build_signal_snapshot(SignalData &p_signal) {
 		built->has_one_shot = built->has_one_shot || (flags & CONNECT_ONE_SHOT);
 		built->has_deferred = built->has_deferred || (flags & CONNECT_DEFERRED);
 	}
+	built->calls_only = !built->appends_source && !built->has_one_shot && !built->has_deferred;
 	p_signal.snapshot.hold(built);
 	return built;
 }
@@ -376,12 +380,66 @@ bool is_reported_failure(const Callable &p_callable, const Callable::CallError &
 	return !(p_error.error == Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name()));
 }
 
+// Reports a failed call from an emission when it is to be reported (as the
+// emission's own report); the emission's result then becomes
+// ERR_METHOD_NOT_FOUND. Kept out of the calling loop, which only tests the
+// call error.
+__attribute__((noinline)) void report_failed_call(const StringName &p_name, const Callable &p_callable, const Variant **p_args, int p_argcount, const Callable::CallError &p_error, Error &r_err) {
+	if (is_reported_failure(p_callable, p_error)) {
+		print_error("emit_signalp", __FILE__, __LINE__, vformat("Error calling from signal '%s' to callable: %s.", p_name, Variant::get_callable_error_text(p_callable, p_args, p_argcount, p_error)));
+		r_err = ERR_METHOD_NOT_FOUND;
+	}
+}
+
 } // namespace object_signals
+
+// A method connection whose target still has the class it had when the
+// snapshot was built, and no script, runs the binding a call by name would
+// find, without finding it again; any other goes through its callable. The
+// source is marked around the call. A call already marked (a nested emission
+// from inside another call) leaves the mark to the outer call, which is still
+// running; a source freed by the call is not touched again (static, so
+// that nothing is called on a freed source).
+_FORCE_INLINE_ void Object::_emit_call(Object *p_source, const object_signals::EmittedConnection &p_connection, const StringName &p_name, const Variant **p_args, int p_argcount, const object_signals::EmissionFrame &p_frame, Error &r_err) {
+	const bool mark = !p_frame.source_freed;
+	bool outer_mark = false;
+	if (likely(mark)) {
+		outer_mark = p_source->emitting_call.load(std::memory_order_relaxed);
+		p_source->emitting_call.store(true, std::memory_order_relaxed);
+	}
+	Callable::CallError ce;
+	Object *target = p_connection.direct_method ? ObjectDB::get_instance(p_connection.target) : nullptr;
+	if (target != nullptr && target->_can_call_directly(p_connection.direct_type)) {
+		p_connection.direct_method->call(target, p_args, p_argcount, ce);
+	} else {
+		Variant ret;
+		p_connection.callable.callp(p_args, p_argcount, ret, ce);
+	}
+	if (likely(mark) && !outer_mark && !p_frame.source_freed) {
+		p_source->emitting_call.store(false, std::memory_order_relaxed);
+	}
+	if (unlikely(ce.error != Callable::CallError::CALL_OK)) {
+		object_signals::report_failed_call(p_name, p_connection.callable, p_args, p_argcount, ce, r_err);
+	}
+}
+
+// Gives the snapshot back after the calls, under the lock while the source
+// lives; the destructor of a source freed meanwhile dropped it already and no
+// lock is left.
+_FORCE_INLINE_ void Object::_emit_finish(Object *p_source, SignalSnapshot *p_snapshot, const object_signals::EmissionFrame &p_frame) {
+	if (unlikely(p_frame.source_freed)) {
+		p_snapshot->release();
+		return;
+	}
+	ObjectPairLock lock(p_source);
+	p_snapshot->release();
+}
 
 Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount) {
 	// Read atomically: other threads may change other bits of the word.
 	std::atomic_ref<uint32_t> flags_ref(object_flags);
-	if (flags_ref.load(std::memory_order_relaxed) & FLAG_SIGNALS_BLOCKED) {
+	const uint32_t flags = flags_ref.load(std::memory_order_relaxed);
+	if (flags & FLAG_SIGNALS_BLOCKED) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
@@ -402,10 +460,27 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		}
 		snapshot->users++;
 	}
-	const SignalSnapshot &emitted = *snapshot;
+	if (unlikely(!snapshot->calls_only || (flags & FLAG_REF_COUNTED))) {
+		return _emit_snapshot(p_name, p_args, p_argcount, snapshot);
+	}
+
+	// Only direct calls with the given arguments, from a plain source.
+	// Tells this emission when a handler freed the source: from then on the
+	// source is not touched again.
+	object_signals::EmissionFrame frame(this);
+	Error err = OK;
+	for (const object_signals::EmittedConnection &connection : snapshot->connections) {
+		_emit_call(this, connection, p_name, p_args, p_argcount, frame, err);
+	}
+	_emit_finish(this, snapshot, frame);
+	return err;
+}
+
+Error Object::_emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot) {
+	const SignalSnapshot &emitted = *p_snapshot;
 
 	// All one-shot connections go before the first call.
-	if (unlikely(emitted.has_one_shot)) {
+	if (emitted.has_one_shot) {
 		for (const object_signals::EmittedConnection &connection : emitted.connections) {
 			if (connection.flags & CONNECT_ONE_SHOT) {
 				_disconnect(p_name, connection.callable, false);
@@ -416,93 +491,43 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	// A reference-counted source outlives its own emission. The reference is
 	// taken without adopting the birth reference, so an object nobody owns yet
 	// is not freed when the emission ends.
-	const bool ref_counted = (flags_ref.load(std::memory_order_relaxed) & FLAG_REF_COUNTED) != 0;
+	const bool ref_counted = (std::atomic_ref<uint32_t>(object_flags).load(std::memory_order_relaxed) & FLAG_REF_COUNTED) != 0;
 	if (ref_counted) {
 		static_cast<RefCounted *>(this)->reference();
 	}
-	// Tells this emission when a handler freed the source (a plain object):
-	// from then on the source is not touched again.
 	object_signals::EmissionFrame frame(this);
-
-	// A method connection whose target still has the class it had when the
-	// snapshot was built, and no script, runs the binding a call by name
-	// would find, without finding it again; any other goes through its
-	// callable.
-	const auto call_connection = [](const object_signals::EmittedConnection &p_connection, const Variant **p_call_args, int p_call_argcount, Callable::CallError &r_error) {
-		if (p_connection.direct_method != nullptr) {
-			Object *target = ObjectDB::get_instance(p_connection.target);
-			if (target != nullptr && target->_can_call_directly(p_connection.direct_type)) {
-				const Variant ret = p_connection.direct_method->call(target, p_call_args, p_call_argcount, r_error);
-				return;
-			}
-		}
-		Variant ret;
-		p_connection.callable.callp(p_call_args, p_call_argcount, ret, r_error);
-	};
 
 	Error err = OK;
 	{
 		Variant source;
 		const Variant **appended = nullptr;
-		if (unlikely(emitted.appends_source)) {
+		if (emitted.appends_source) {
 			source = Variant(this);
 			appended = (const Variant **)alloca(sizeof(Variant *) * (p_argcount + 1));
 		}
-		const bool direct_only = !emitted.appends_source && !emitted.has_deferred;
-
 		for (const object_signals::EmittedConnection &connection : emitted.connections) {
-			const Callable &callable = connection.callable;
 			const Variant **args = p_args;
 			int argcount = p_argcount;
-			if (unlikely(!direct_only)) {
-				if (connection.flags & CONNECT_APPEND_SOURCE_OBJECT) {
-					argcount = object_signals::append_source(callable, p_args, p_argcount, &source, appended);
-					args = appended;
-				}
-				if (connection.flags & CONNECT_DEFERRED) {
-					if (callable.is_valid()) {
-						CallQueue *queue = object_signals::deferred_queue();
-						if (queue) {
-							queue->push_callablep(callable, args, argcount, true);
-						}
+			if (connection.flags & CONNECT_APPEND_SOURCE_OBJECT) {
+				argcount = object_signals::append_source(connection.callable, p_args, p_argcount, &source, appended);
+				args = appended;
+			}
+			if (connection.flags & CONNECT_DEFERRED) {
+				if (connection.callable.is_valid()) {
+					CallQueue *queue = object_signals::deferred_queue();
+					if (queue) {
+						queue->push_callablep(connection.callable, args, argcount, true);
 					}
-					continue;
 				}
+				continue;
 			}
-
-			Callable::CallError ce;
-			if (unlikely(frame.source_freed)) {
-				call_connection(connection, args, argcount, ce);
-			} else {
-				// Marked around the call. A call already marked (a nested
-				// emission from inside another call) leaves the mark to the
-				// outer call, which is still running; a source freed by the
-				// call is not touched again.
-				const bool outer_mark = emitting_call.load(std::memory_order_relaxed);
-				emitting_call.store(true, std::memory_order_relaxed);
-				call_connection(connection, args, argcount, ce);
-				if (!outer_mark && !frame.source_freed) {
-					emitting_call.store(false, std::memory_order_relaxed);
-				}
-			}
-
-			if (unlikely(ce.error != Callable::CallError::CALL_OK) && object_signals::is_reported_failure(callable, ce)) {
-				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", p_name, Variant::get_callable_error_text(callable, args, argcount, ce)));
-				err = ERR_METHOD_NOT_FOUND;
-			}
+			_emit_call(this, connection, p_name, args, argcount, frame, err);
 		}
 	}
 
-	if (unlikely(frame.source_freed)) {
-		// The source's destructor dropped the snapshot; no lock is left.
-		snapshot->release();
-		return err;
-	}
-	{
-		ObjectPairLock lock(this);
-		snapshot->release();
-	}
-	if (ref_counted && static_cast<RefCounted *>(this)->unreference()) {
+	const bool source_freed = frame.source_freed;
+	_emit_finish(this, p_snapshot, frame);
+	if (!source_freed && ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.
 		memdelete(this);
 	}

@@ -374,6 +374,52 @@ TEST_F(ObjectSignalTest, ReferenceCountedSourcesSurviveTheirEmission) {
 	EXPECT_TRUE(take_err().empty());
 }
 
+TEST_F(ObjectSignalTest, PlainCallsAndFlaggedEmissionsCallAndReportAlike) {
+	// Plain calls from a plain object take a shorter way than an emission from
+	// a reference-counted object or one with a deferred connection beside the
+	// calls. What the handlers see (arguments, the source's mark), what is
+	// reported and the result must not depend on the way.
+	struct Way {
+		const char *name;
+		Object *source;
+		bool with_deferred;
+	};
+	Ref<SignalRefEmitter> counted;
+	counted.instantiate();
+	TestBase *deferring = memnew(TestBase);
+	const Way ways[] = {
+		{ "plain", source, false },
+		{ "reference-counted", counted.ptr(), false },
+		{ "with a deferred connection", deferring, true },
+	};
+	std::atomic<int> deferred_calls{ 0 };
+	take_log();
+	for (const Way &way : ways) {
+		SCOPED_TRACE(way.name);
+		Object *emitter = way.source;
+		emitter->add_user_signal(MethodInfo("probe"));
+		emitter->connect("probe", on("on_value"));
+		emitter->connect("probe", on("on_none")); // One argument too many.
+		emitter->connect("probe", Callable(memnew(ObjectlessCallable)));
+		emitter->connect("probe", on("on_other"));
+		if (way.with_deferred) {
+			emitter->connect("probe", Callable(memnew(ObjectlessCallable(&deferred_calls))), Object::CONNECT_DEFERRED);
+		}
+		receiver->on_value_hook = [emitter](int) {
+			object_test_log().push_back((emitter->get_object_flags() & Object::FLAG_EMITTING_CALL) ? "marked" : "clear");
+		};
+
+		EXPECT_EQ(emitter->emit_signal("probe", 5), ERR_METHOD_NOT_FOUND);
+		EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(5)", "marked", "objectless(5)", "on_other(5)" }));
+		EXPECT_EQ(single_report(take_err(), "emit_signalp", "core/object/object_signals.cpp"), "ERROR: Error calling from signal 'probe' to callable: '" + std::string(String(Variant(on("on_none"))).utf8().get_data()) + "': Method expected 0 argument(s), but called with 1.");
+		EXPECT_EQ(emitter->get_object_flags() & Object::FLAG_EMITTING_CALL, 0u);
+		receiver->on_value_hook = nullptr;
+	}
+	queue->flush();
+	EXPECT_EQ(deferred_calls.load(), 1);
+	memdelete(deferring);
+}
+
 TEST_F(ObjectSignalTest, DeferredConnectionsQueueTheCall) {
 	source->connect("value_changed", on("on_value"), Object::CONNECT_DEFERRED);
 	source->connect("value_changed", Callable(memnew(ObjectlessCallable)), Object::CONNECT_DEFERRED | Object::CONNECT_APPEND_SOURCE_OBJECT);
