@@ -6,31 +6,6 @@
 
 using DataType = KXScriptParser::DataType;
 
-// The element type of a packed array type, or NIL for any other type.
-static Variant::Type packed_array_element_type(Variant::Type p_type) {
-	switch (p_type) {
-		case Variant::PACKED_BYTE_ARRAY:
-		case Variant::PACKED_INT32_ARRAY:
-		case Variant::PACKED_INT64_ARRAY:
-			return Variant::INT;
-		case Variant::PACKED_FLOAT32_ARRAY:
-		case Variant::PACKED_FLOAT64_ARRAY:
-			return Variant::FLOAT;
-		case Variant::PACKED_STRING_ARRAY:
-			return Variant::STRING;
-		case Variant::PACKED_VECTOR2_ARRAY:
-			return Variant::VECTOR2;
-		case Variant::PACKED_VECTOR3_ARRAY:
-			return Variant::VECTOR3;
-		case Variant::PACKED_COLOR_ARRAY:
-			return Variant::COLOR;
-		case Variant::PACKED_VECTOR4_ARRAY:
-			return Variant::VECTOR4;
-		default:
-			return Variant::NIL;
-	}
-}
-
 static DataType builtin_element(Variant::Type p_type, DataType::TypeSource p_source) {
 	DataType result;
 	result.kind = DataType::BUILTIN;
@@ -52,7 +27,7 @@ DataType KXScriptAnalyzer::iterated_element_type(ExpressionNode *p_list) {
 		return element;
 	}
 	if (list_type.kind == DataType::BUILTIN) {
-		const Variant::Type packed_element = packed_array_element_type(list_type.builtin_type);
+		const Variant::Type packed_element = KXScriptParser::packed_array_element_type(list_type.builtin_type);
 		if (packed_element != Variant::NIL) {
 			return builtin_element(packed_element, list_type.type_source);
 		}

@@ -49,20 +49,6 @@ static void reset_script(KXScript *p_script) {
 	p_script->lambda_info.clear();
 }
 
-// The enum hint of an unexported enum-typed variable: "Some Value:0,Other:5".
-static String enum_hint_string(const KXScriptParser::DataType &p_type) {
-	String hint;
-	bool first = true;
-	for (const KeyValue<StringName, int64_t> &E : p_type.enum_values) {
-		if (!first) {
-			hint += ",";
-		}
-		first = false;
-		hint += String(E.key).capitalize().xml_escape() + ":" + String::num_int64(E.value).xml_escape();
-	}
-	return hint;
-}
-
 static KXScript::MemberInfo make_member_info(KXScriptCompiler *p_compiler, KXScript *p_script, const KXScriptParser::VariableNode *p_variable) {
 	KXScript::MemberInfo info;
 	const StringName name = p_variable->identifier->name;
@@ -94,7 +80,7 @@ static KXScript::MemberInfo make_member_info(KXScriptCompiler *p_compiler, KXScr
 		}
 	} else if (p_variable->datatype.kind == KXScriptParser::DataType::ENUM && !p_variable->datatype.is_meta_type) {
 		property.hint = PROPERTY_HINT_ENUM;
-		property.hint_string = enum_hint_string(p_variable->datatype);
+		property.hint_string = p_variable->datatype.to_enum_hint_string();
 	}
 	property.usage |= PROPERTY_USAGE_SCRIPT_VARIABLE;
 	info.property_info = property;

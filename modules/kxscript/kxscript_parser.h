@@ -127,6 +127,8 @@ public:
 		// type (same built-in type; objects by class and script inheritance).
 		bool can_reference(const DataType &p_other) const;
 		PropertyInfo to_property_info(const String &p_name) const;
+		// The enum hint of an enum type's values: "Some Value:0,Other:5".
+		String to_enum_hint_string() const;
 		String to_property_info_hint_string() const;
 
 		void set_container_element_type(int p_index, const DataType &p_type);
@@ -955,12 +957,24 @@ private:
 	bool static_unload_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	bool abstract_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	bool onready_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
-	// Stand-ins for the export, storage, custom, group and remote-call
-	// handlers: they accept the annotation and leave the variable unexported.
-	bool export_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	// The "@export" family: one handler per annotation, told apart by the
+	// property hint and the Variant type it stands for.
+	template <PropertyHint t_hint, Variant::Type t_type>
+	bool export_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+		return export_annotations(p_annotation, p_target, p_class, t_hint, t_type);
+	}
+	bool export_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class, PropertyHint p_hint, Variant::Type p_type);
+	bool export_from_type(AnnotationNode *p_annotation, const DataType &p_type, ClassNode *p_class, PropertyInfo &r_info);
+	static StringName _find_narrowest_native_or_global_class(const DataType &p_type);
+	bool check_exportable(AnnotationNode *p_annotation, VariableNode *p_variable);
 	bool export_storage_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	bool export_custom_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
-	bool export_group_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	// Category, group and subgroup, told apart by their usage flag.
+	template <PropertyUsageFlags t_usage>
+	bool export_group_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+		return export_group_annotations(p_annotation, p_target, p_class, t_usage);
+	}
+	bool export_group_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class, PropertyUsageFlags p_usage);
 	bool rpc_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	// Accepted and without effect.
 	bool export_tool_button_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
@@ -1075,6 +1089,8 @@ public:
 	static const HashMap<StringName, AnnotationInfo> &get_valid_annotations() { return valid_annotations; }
 	static bool register_annotation(const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationInfo::AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
 	// The Variant type of a built-in type name, or VARIANT_MAX.
+	// The element type of a packed array type, or NIL for any other type.
+	static Variant::Type packed_array_element_type(Variant::Type p_type);
 	static Variant::Type builtin_type_from_name(const StringName &p_name);
 	// Empties both shared tables (module shutdown).
 	static void cleanup();

@@ -382,27 +382,27 @@ void KXScriptParser::register_all_annotations() {
 	// Onready annotation.
 	register_annotation(MethodInfo("@onready"), AI::VARIABLE, &P::onready_annotation);
 	// Export annotations.
-	register_annotation(MethodInfo("@export"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_enum", arg(Variant::STRING, "names")), AI::VARIABLE, &P::export_annotations, Vector<Variant>(), true);
-	register_annotation(MethodInfo("@export_file", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_file_path", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_dir"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_global_file", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_global_dir"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_multiline", arg(Variant::STRING, "hint")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_placeholder", arg(Variant::STRING, "placeholder")), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_range", arg(Variant::FLOAT, "min"), arg(Variant::FLOAT, "max"), arg(Variant::FLOAT, "step"), arg(Variant::STRING, "extra_hints")), AI::VARIABLE, &P::export_annotations, { 1.0, "" }, true);
-	register_annotation(MethodInfo("@export_exp_easing", arg(Variant::STRING, "hints")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_color_no_alpha"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_node_path", arg(Variant::STRING, "type")), AI::VARIABLE, &P::export_annotations, { "" }, true);
-	register_annotation(MethodInfo("@export_flags", arg(Variant::STRING, "names")), AI::VARIABLE, &P::export_annotations, Vector<Variant>(), true);
-	register_annotation(MethodInfo("@export_flags_2d_render"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_2d_physics"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_2d_navigation"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_3d_render"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_3d_physics"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_3d_navigation"), AI::VARIABLE, &P::export_annotations);
-	register_annotation(MethodInfo("@export_flags_avoidance"), AI::VARIABLE, &P::export_annotations);
+	register_annotation(MethodInfo("@export"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_NONE, Variant::NIL>);
+	register_annotation(MethodInfo("@export_enum", arg(Variant::STRING, "names")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_ENUM, Variant::NIL>, Vector<Variant>(), true);
+	register_annotation(MethodInfo("@export_file", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_FILE, Variant::STRING>, { "" }, true);
+	register_annotation(MethodInfo("@export_file_path", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_FILE_PATH, Variant::STRING>, { "" }, true);
+	register_annotation(MethodInfo("@export_dir"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_DIR, Variant::STRING>);
+	register_annotation(MethodInfo("@export_global_file", arg(Variant::STRING, "filter")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_GLOBAL_FILE, Variant::STRING>, { "" }, true);
+	register_annotation(MethodInfo("@export_global_dir"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_GLOBAL_DIR, Variant::STRING>);
+	register_annotation(MethodInfo("@export_multiline", arg(Variant::STRING, "hint")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_MULTILINE_TEXT, Variant::STRING>, { "" }, true);
+	register_annotation(MethodInfo("@export_placeholder", arg(Variant::STRING, "placeholder")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_PLACEHOLDER_TEXT, Variant::STRING>);
+	register_annotation(MethodInfo("@export_range", arg(Variant::FLOAT, "min"), arg(Variant::FLOAT, "max"), arg(Variant::FLOAT, "step"), arg(Variant::STRING, "extra_hints")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_RANGE, Variant::FLOAT>, { 1.0, "" }, true);
+	register_annotation(MethodInfo("@export_exp_easing", arg(Variant::STRING, "hints")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_EXP_EASING, Variant::FLOAT>, { "" }, true);
+	register_annotation(MethodInfo("@export_color_no_alpha"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_COLOR_NO_ALPHA, Variant::COLOR>);
+	register_annotation(MethodInfo("@export_node_path", arg(Variant::STRING, "type")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_NODE_PATH_VALID_TYPES, Variant::NODE_PATH>, { "" }, true);
+	register_annotation(MethodInfo("@export_flags", arg(Variant::STRING, "names")), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_FLAGS, Variant::INT>, Vector<Variant>(), true);
+	register_annotation(MethodInfo("@export_flags_2d_render"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_2D_RENDER, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_2d_physics"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_2D_PHYSICS, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_2d_navigation"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_2D_NAVIGATION, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_3d_render"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_3D_RENDER, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_3d_physics"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_3D_PHYSICS, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_3d_navigation"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_3D_NAVIGATION, Variant::INT>);
+	register_annotation(MethodInfo("@export_flags_avoidance"), AI::VARIABLE, &P::export_annotations<PROPERTY_HINT_LAYERS_AVOIDANCE, Variant::INT>);
 	register_annotation(MethodInfo("@export_storage"), AI::VARIABLE, &P::export_storage_annotation);
 	register_annotation(MethodInfo("@export_custom",
 								PropertyInfo(Variant::INT, "hint", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_CLASS_IS_ENUM, "PropertyHint"),
@@ -411,9 +411,9 @@ void KXScriptParser::register_all_annotations() {
 			AI::VARIABLE, &P::export_custom_annotation, { int64_t(PROPERTY_USAGE_DEFAULT) });
 	register_annotation(MethodInfo("@export_tool_button", arg(Variant::STRING, "text"), arg(Variant::STRING, "icon")), AI::VARIABLE, &P::export_tool_button_annotation, { "" });
 	// Export grouping annotations.
-	register_annotation(MethodInfo("@export_category", arg(Variant::STRING, "name")), AI::STANDALONE, &P::export_group_annotations);
-	register_annotation(MethodInfo("@export_group", arg(Variant::STRING, "name"), arg(Variant::STRING, "prefix")), AI::STANDALONE, &P::export_group_annotations, { "" });
-	register_annotation(MethodInfo("@export_subgroup", arg(Variant::STRING, "name"), arg(Variant::STRING, "prefix")), AI::STANDALONE, &P::export_group_annotations, { "" });
+	register_annotation(MethodInfo("@export_category", arg(Variant::STRING, "name")), AI::STANDALONE, &P::export_group_annotations<PROPERTY_USAGE_CATEGORY>);
+	register_annotation(MethodInfo("@export_group", arg(Variant::STRING, "name"), arg(Variant::STRING, "prefix")), AI::STANDALONE, &P::export_group_annotations<PROPERTY_USAGE_GROUP>, { "" });
+	register_annotation(MethodInfo("@export_subgroup", arg(Variant::STRING, "name"), arg(Variant::STRING, "prefix")), AI::STANDALONE, &P::export_group_annotations<PROPERTY_USAGE_SUBGROUP>, { "" });
 	// Warning annotations.
 	register_annotation(MethodInfo("@warning_ignore", arg(Variant::STRING, "warning")), AI::CLASS_LEVEL | AI::STATEMENT, &P::warning_ignore_annotation, Vector<Variant>(), true);
 	register_annotation(MethodInfo("@warning_ignore_start", arg(Variant::STRING, "warning")), AI::STANDALONE, &P::warning_ignore_region_annotations, Vector<Variant>(), true);
@@ -542,29 +542,6 @@ bool KXScriptParser::onready_annotation(AnnotationNode *p_annotation, Node *p_ta
 	if (current_class != nullptr) {
 		current_class->onready_used = true;
 	}
-	return true;
-}
-
-// Stand-ins until the export and remote-call handlers exist: the annotation
-// is accepted and the variable stays as it is (not exported).
-
-bool KXScriptParser::export_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
-	return true;
-}
-
-bool KXScriptParser::export_storage_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
-	return true;
-}
-
-bool KXScriptParser::export_custom_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
-	return true;
-}
-
-bool KXScriptParser::export_group_annotations(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
-	return true;
-}
-
-bool KXScriptParser::rpc_annotation(AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	return true;
 }
 

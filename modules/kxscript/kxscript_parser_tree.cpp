@@ -205,6 +205,44 @@ static bool is_untyped_element(const KXScriptParser::DataType &p_type) {
 	return p_type.kind == KXScriptParser::DataType::VARIANT || p_type.kind == KXScriptParser::DataType::RESOLVING || p_type.kind == KXScriptParser::DataType::UNRESOLVED;
 }
 
+// The element type of a packed array type, or NIL for any other type.
+Variant::Type KXScriptParser::packed_array_element_type(Variant::Type p_type) {
+	switch (p_type) {
+		case Variant::PACKED_BYTE_ARRAY:
+		case Variant::PACKED_INT32_ARRAY:
+		case Variant::PACKED_INT64_ARRAY:
+			return Variant::INT;
+		case Variant::PACKED_FLOAT32_ARRAY:
+		case Variant::PACKED_FLOAT64_ARRAY:
+			return Variant::FLOAT;
+		case Variant::PACKED_STRING_ARRAY:
+			return Variant::STRING;
+		case Variant::PACKED_VECTOR2_ARRAY:
+			return Variant::VECTOR2;
+		case Variant::PACKED_VECTOR3_ARRAY:
+			return Variant::VECTOR3;
+		case Variant::PACKED_COLOR_ARRAY:
+			return Variant::COLOR;
+		case Variant::PACKED_VECTOR4_ARRAY:
+			return Variant::VECTOR4;
+		default:
+			return Variant::NIL;
+	}
+}
+
+String KXScriptParser::DataType::to_enum_hint_string() const {
+	String hint;
+	bool first = true;
+	for (const KeyValue<StringName, int64_t> &E : enum_values) {
+		if (!first) {
+			hint += ",";
+		}
+		first = false;
+		hint += String(E.key).capitalize().xml_escape() + ":" + String::num_int64(E.value).xml_escape();
+	}
+	return hint;
+}
+
 PropertyInfo KXScriptParser::DataType::to_property_info(const String &p_name) const {
 	PropertyInfo result;
 	result.name = p_name;

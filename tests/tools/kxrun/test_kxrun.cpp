@@ -413,6 +413,79 @@ Dog init
 )",
 			"",
 			0 },
+	{ "ExportedProperties", "exported_properties.kx", nullptr,
+			R"x(Main 0 0 '' 128 ''
+speed 3 0 '' 4102 ''
+ints 28 23 '2:' 4102 ''
+items 28 23 '24/17:Resource' 4102 ''
+item 24 17 'Resource' 4102 'Resource'
+vecs 35 23 '5:' 4102 ''
+ranged 30 23 '2/1:0.0,10.0' 4102 ''
+table 27 23 '4:;2:' 4102 ''
+loose 27 23 '4:;0:' 4102 ''
+element 2 2 'Fire:0,Water Level:5' 69638 'res://exported_properties.kx.Element'
+elements 27 0 '' 4102 ''
+untyped_array 28 0 '' 4102 ''
+kind 2 2 'Fire:0,Water Level:5' 69632 'res://exported_properties.kx.Element'
+plain 0 0 '' 135168 ''
+Looks 0 0 'look_' 64 ''
+look_flags 2 6 'Fire,Water,Earth:8,Air:+16' 4102 ''
+look_layers 2 8 '' 4102 ''
+Texts 0 0 '' 256 ''
+placeholder 4 20 'a, b' 4102 ''
+notes 4 18 '' 4102 ''
+file 4 13 '*.png,*.jpg' 4102 ''
+pace 4 2 'Slow:30,Fast:60' 4102 ''
+Numbers 0 0 '' 64 ''
+hp 2 1 '0.0,100.0,1.0,or_greater' 4102 ''
+ease 3 4 '' 4102 ''
+stored 2 0 '' 4098 ''
+custom 2 1 '1,5' 4098 ''
+custom_default 3 99 'x' 4102 ''
+{ &"plain_rpc": { "rpc_mode": 2 }, &"full_rpc": { "rpc_mode": 1, "call_local": true, "transfer_mode": 1, "channel": 2 } }
+)x",
+			"",
+			0 },
+	{ "ExportErrors", "export_errors.kx", nullptr,
+			"",
+			R"x(SCRIPT ERROR: Parse Error: Cannot use simple "@export" annotation with variable without type or initializer, since type can't be inferred.
+          at: KXScript::reload (res://export_errors.kx:5)
+SCRIPT ERROR: Parse Error: "@export_range" annotation requires a variable of type "float", "Array[float]", "PackedFloat32Array", or "PackedFloat64Array", but type "String" was given instead.
+          at: KXScript::reload (res://export_errors.kx:6)
+SCRIPT ERROR: Parse Error: Invalid argument 2 of annotation "@export_flags": The flag value must be at least 1 and at most 2 ** 32 - 1.
+          at: KXScript::reload (res://export_errors.kx:7)
+SCRIPT ERROR: Parse Error: Invalid argument 2 of annotation "@export_flags": The flag value must be at least 1 and at most 2 ** 32 - 1.
+          at: KXScript::reload (res://export_errors.kx:8)
+SCRIPT ERROR: Parse Error: Invalid argument 2 of annotation "@export_flags": Expected flag name.
+          at: KXScript::reload (res://export_errors.kx:9)
+SCRIPT ERROR: Parse Error: Invalid argument 1 of annotation "@export_flags": Expected flag value.
+          at: KXScript::reload (res://export_errors.kx:10)
+SCRIPT ERROR: Parse Error: Invalid argument 1 of annotation "@export_flags": The flag value must be a valid integer.
+          at: KXScript::reload (res://export_errors.kx:11)
+SCRIPT ERROR: Parse Error: Argument 1 of annotation "@export_file" is empty.
+          at: KXScript::reload (res://export_errors.kx:12)
+SCRIPT ERROR: Parse Error: Argument 1 of annotation "@export_enum" contains a comma. Use separate arguments instead.
+          at: KXScript::reload (res://export_errors.kx:13)
+SCRIPT ERROR: Parse Error: "@export_enum" annotation requires a variable of type "int", "Array[int]", "PackedByteArray", "PackedInt32Array", "PackedInt64Array", "String", "Array[String]", "PackedStringArray", "StringName", or "Array[StringName]", but type "float" was given instead.
+          at: KXScript::reload (res://export_errors.kx:14)
+SCRIPT ERROR: Parse Error: "@export_color_no_alpha" annotation requires a variable of type "Color", "Array[Color]", or "PackedColorArray", but type "int" was given instead.
+          at: KXScript::reload (res://export_errors.kx:15)
+SCRIPT ERROR: Parse Error: Annotation "@export_storage" cannot be used with another "@export" annotation.
+          at: KXScript::reload (res://export_errors.kx:16)
+SCRIPT ERROR: Parse Error: Annotation "@export" cannot be applied to a static variable.
+          at: KXScript::reload (res://export_errors.kx:17)
+SCRIPT ERROR: Parse Error: "@export_multiline" annotation requires a variable of type "String", "Array[String]", "PackedStringArray", "Dictionary", or "Array[Dictionary]", but type "Variant" was given instead.
+          at: KXScript::reload (res://export_errors.kx:18)
+SCRIPT ERROR: Parse Error: Export type can only be built-in, a resource, a node, or an enum.
+          at: KXScript::reload (res://export_errors.kx:19)
+SCRIPT ERROR: Parse Error: Invalid argument 1 of annotation "@export_node_path": The class "Resource" does not inherit "Node".
+          at: KXScript::reload (res://export_errors.kx:20)
+SCRIPT ERROR: Parse Error: Invalid RPC argument. Must be one of: "call_local"/"call_remote" (local calls), "any_peer"/"authority" (permission), "reliable"/"unreliable"/"unreliable_ordered" (transfer mode).
+          at: KXScript::reload (res://export_errors.kx:23)
+SCRIPT ERROR: Parse Error: Invalid RPC config. The locality ("call_local"/"call_remote") must be specified no more than once.
+          at: KXScript::reload (res://export_errors.kx:28)
+)x",
+			1 },
 	{ "TypedReturns", "typed_returns.kx", nullptr,
 			R"([0, 1, 4, 9, 16, 25] true 2
 mean=9.17 min=0 max=25
