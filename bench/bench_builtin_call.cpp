@@ -5,7 +5,7 @@
 // not allocate: every malloc of the process is counted, and a benchmark whose
 // loop allocated fails.
 #include "core/math/vector2.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/variant/variant.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +46,7 @@ static bool bench_builtin_counting = false;
 static void bench_builtin_setup() {
 	static const bool ready = []() {
 		const uint64_t before = bench_builtin_alloc_count.load();
-		register_core_types();
+		bench_register_core_types();
 		bench_builtin_counting = bench_builtin_alloc_count.load() > before;
 		std::atexit(unregister_core_types);
 		return true;

@@ -3,7 +3,7 @@
 // through the validated entries, through the pointer entries, and as direct
 // C++ calls. Items per second count single method calls.
 #include "core/math/vector3.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/variant/variant.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,7 @@
 
 static void bench_math_call_setup() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		return true;
 	}();

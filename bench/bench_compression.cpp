@@ -3,7 +3,7 @@
 // directly with the same settings. The engine adds one call and one copy
 // of the result at most, so the pairs should run at the same speed.
 #include "core/io/compression.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/variant/variant.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ constexpr int64_t SIZE = 16 * 1024 * 1024;
 
 void ensure_types() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		return true;
 	}();

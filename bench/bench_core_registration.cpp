@@ -5,7 +5,7 @@
 #include "core/core_constants.h"
 #include "core/object/class_db.h"
 #include "core/os/memory.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/input/input_event_key.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -33,7 +33,7 @@ static void BM_CoreTypesRegisterAndRelease(benchmark::State &state) {
 		const pid_t child = fork();
 		if (child == 0) {
 			const auto start = std::chrono::steady_clock::now();
-			register_core_types();
+			bench_register_core_types();
 			unregister_core_types();
 			const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 			(void)!write(fds[1], &seconds, sizeof(seconds));
@@ -53,7 +53,7 @@ BENCHMARK(BM_CoreTypesRegisterAndRelease)->UseManualTime()->Unit(benchmark::kMil
 static void ensure_core_types() {
 	static bool registered = false;
 	if (!registered) {
-		register_core_types();
+		bench_register_core_types();
 		registered = true;
 		atexit([]() { unregister_core_types(); });
 	}

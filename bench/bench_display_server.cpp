@@ -6,7 +6,7 @@
 #include "core/input/input.h"
 #include "core/input/input_event_key.h"
 #include "core/input/input_map.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/variant/callable.h"
 #include "servers/display/display_server_headless.h"
 
@@ -46,7 +46,7 @@ struct HeadlessBench {
 	int64_t received = 0;
 
 	HeadlessBench() {
-		register_core_types();
+		bench_register_core_types();
 		map = memnew(InputMap);
 		input = memnew(Input);
 		Error err = OK;

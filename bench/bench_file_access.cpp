@@ -5,7 +5,7 @@
 // - listing a 10,000-entry directory through DirAccessUnix against readdir.
 // The files live under /tmp and are removed when the program ends.
 
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 
@@ -40,7 +40,7 @@ struct BenchFiles {
 	std::string listing;
 
 	BenchFiles() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
 		DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_FILESYSTEM);

@@ -8,7 +8,7 @@
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
 #include "core/math/half_float.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "drivers/png/image_loader_png.h"
 #include "drivers/unix/file_access_unix.h"
 
@@ -38,7 +38,7 @@ struct Pictures {
 	Vector<uint8_t> rgbah;
 
 	Pictures() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
 		Ref<ImageLoaderPNG> png;

@@ -14,7 +14,7 @@
 #include "core/input/input_event_key.h"
 #include "core/input/input_event_mouse.h"
 #include "core/input/input_map.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <SDL.h>
 #include <absl/container/flat_hash_map.h>
@@ -44,7 +44,7 @@ struct InputBench {
 	Input *input = nullptr;
 
 	InputBench() {
-		register_core_types();
+		bench_register_core_types();
 		map = memnew(InputMap);
 		input = memnew(Input);
 		input->set_dispatch_callback(&count_delivery);

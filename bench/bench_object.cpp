@@ -3,7 +3,7 @@
 // copying and releasing a Ref<T> against std::shared_ptr.
 #include "core/object/method_bind_t.h"
 #include "core/object/ref_counted.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ struct BenchObjectPlain {
 // The core comes up on first use, after every static of the engine exists.
 static void bench_object_setup() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		ClassDB::register_class<BenchObjectTarget>();
 		std::atexit(unregister_core_types);
 		return true;

@@ -1,6 +1,6 @@
 // Packed arrays through the engine's registered method entries (the pointer
 // entries native code uses) against std::vector and the std algorithms.
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/variant/variant.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +39,7 @@ PackedInt32Array packed_from(const std::vector<int32_t> &p_values) {
 // The method tables are filled once, before the first benchmark runs.
 void ensure_types() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		return true;
 	}();

@@ -8,7 +8,7 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/file_access_memory.h"
 #include "core/io/packed_data.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ constexpr int FILES = 4000;
 
 void ensure_core() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		return true;
 	}();

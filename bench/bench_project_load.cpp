@@ -5,7 +5,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/math/vector2.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 
@@ -28,7 +28,7 @@ struct ProjectFiles {
 	std::string binary;
 
 	ProjectFiles() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
 		DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_FILESYSTEM);

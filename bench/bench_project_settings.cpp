@@ -6,7 +6,7 @@
 #include "core/object/class_db.h"
 #include "core/os/mutex.h"
 #include "core/string/string_name.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ static ProjectSettings *bench_settings() {
 	static ProjectSettings *settings = nullptr;
 	if (settings == nullptr) {
 		// At exit (in reverse order): the store goes, then the core.
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		settings = memnew(ProjectSettings);
 		std::atexit([]() { memdelete(settings); });

@@ -2,7 +2,7 @@
 // across calls: the cost of RegEx's per-call match context and match data and
 // of building a RegExMatch, on a short subject and on a long one.
 
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/string/regex.h"
 
 #ifndef PCRE2_CODE_UNIT_WIDTH
@@ -22,7 +22,7 @@ const char *const bench_regex_pattern = "(\\w+)@(\\w+)\\.com";
 
 void bench_regex_setup() {
 	static const bool done = [] {
-		register_core_types();
+		bench_register_core_types();
 		// Released at exit, so the pools find nothing left in use.
 		std::atexit(unregister_core_types);
 		return true;

@@ -6,7 +6,7 @@
 #include "core/object/method_bind_t.h"
 #include "core/string/string_name.h"
 #include "core/variant/array.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ static void bench_setup() {
 		return;
 	}
 	done = true;
-	register_core_types();
+	bench_register_core_types();
 	ClassDB::register_class<BenchNode>();
 	std::atexit(unregister_core_types);
 }

@@ -12,7 +12,7 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind_t.h"
 #include "core/object/worker_thread_pool.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "drivers/unix/file_access_unix.h"
 #include "tests/core/io/binary_resource_bytes.h"
 
@@ -80,7 +80,7 @@ struct BenchFiles {
 	std::vector<std::string> small;
 
 	BenchFiles() {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
 		ClassDB::register_class<FloatsResource>();

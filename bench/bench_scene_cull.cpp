@@ -8,7 +8,7 @@
 
 #include "core/math/projection.h"
 #include "core/object/worker_thread_pool.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "servers/rendering/geometry_instance_double.h"
 #include "servers/rendering/renderer_compositor.h"
 #include "servers/rendering/renderer_scene_cull.h"
@@ -82,7 +82,7 @@ struct World {
 	Ref<RenderSceneBuffers> buffers;
 
 	World() {
-		register_core_types();
+		bench_register_core_types();
 		WorkerThreadPool::get_singleton()->init(int(std::thread::hardware_concurrency()));
 		RSG::utilities = &utilities;
 		RSG::light_storage = &light_storage;
@@ -104,10 +104,26 @@ struct World {
 		cull->update();
 		buffers.instantiate();
 	}
+	~World() {
+		for (const RID &instance : instances) {
+			cull->free(instance);
+		}
+		cull->free(scenario);
+		memdelete(cull);
+	}
 };
 
+// Built on first use; taken down at exit before the core types, so that no
+// Variant or name outlives the pools that hold them.
 World &world() {
-	static World *instance = memnew(World);
+	static World *instance = []() {
+		World *built = memnew(World);
+		std::atexit([]() {
+			memdelete(&world());
+			unregister_core_types();
+		});
+		return built;
+	}();
 	return *instance;
 }
 

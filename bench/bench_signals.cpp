@@ -7,7 +7,7 @@
 #include "core/object/ref_counted.h"
 #include "core/os/mutex.h"
 #include "core/os/spin_lock.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ protected:
 // The core comes up on first use, after every static of the engine exists.
 static void bench_signals_setup() {
 	static const bool ready = []() {
-		register_core_types();
+		bench_register_core_types();
 		ClassDB::register_class<BenchSignalTarget>();
 		std::atexit(unregister_core_types);
 		return true;

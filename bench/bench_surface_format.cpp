@@ -3,7 +3,7 @@
 // offset query, against reading the same answers from a table precomputed
 // per word, the floor of any query.
 
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "servers/rendering/rendering_server.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ struct FormatBench {
 	std::vector<uint32_t> picks;
 
 	FormatBench() {
-		register_core_types();
+		bench_register_core_types();
 		server = memnew(FormatServer);
 		std::mt19937_64 random(7);
 		// Presence bits 0-11, the custom formats and the 2D, 8-weight and

@@ -2,7 +2,7 @@
 // translations loaded, against a bare HashMap lookup of the same message; and
 // fuzzy search over 1e4 and 1e5 generated project paths.
 
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 #include "core/string/fuzzy_search.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
@@ -20,7 +20,7 @@ constexpr int BENCH_TRANSLATION_MESSAGES = 1000;
 
 void bench_translation_setup() {
 	static const bool done = [] {
-		register_core_types();
+		bench_register_core_types();
 		// A first lookup makes the fixed names a translation uses before the
 		// exit handler is registered, so the handler runs before their
 		// destructors (the name table is gone by then).

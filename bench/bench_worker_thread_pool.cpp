@@ -3,7 +3,7 @@
 // elements at three costs per element (against std::thread with static
 // partitions of the range, one thread per hardware thread).
 #include "core/object/worker_thread_pool.h"
-#include "core/register_core_types.h"
+#include "bench/bench_core_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ static constexpr uint32_t BENCH_WTP_ELEMENTS = 1000000;
 static WorkerThreadPool *bench_wtp_pool() {
 	static WorkerThreadPool *pool = nullptr;
 	if (!pool) {
-		register_core_types();
+		bench_register_core_types();
 		std::atexit(unregister_core_types);
 		pool = WorkerThreadPool::get_singleton();
 		pool->init((int)std::thread::hardware_concurrency());
