@@ -331,7 +331,9 @@ Variant KXScript::call_method(const StringName &p_method, const Variant **p_args
 		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
 		return "Can't instantiate an abstract class.";
 	}
-	if (native.is_valid()) {
+	// Static methods of the engine class are offered only by a class that
+	// extends it directly; a class extending a script class offers its own.
+	if (native.is_valid() && base.is_null()) {
 		r_error = Callable::CallError();
 		return native->call_method(p_method, p_args, p_argcount, r_error);
 	}

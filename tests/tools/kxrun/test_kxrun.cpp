@@ -486,6 +486,22 @@ SCRIPT ERROR: Parse Error: Invalid RPC config. The locality ("call_local"/"call_
           at: KXScript::reload (res://export_errors.kx:28)
 )x",
 			1 },
+	{ "ScriptObjects", "script_objects.kx", nullptr,
+			R"x(3.0 true 3 <null> 8
+<null> 2.5 2.5
+[1] true false
+["B._set only_b", "B._set int_one", "A._set int_one", "B._set both", "A._set both", "B._set neither", "A._set neither"]
+A:from_a B:from_b A:both <null>
+["b_member:0", "b_virtual:2", "a_member:4096", "log:4096", "a_virtual:6"]
+true false 100 <null>
+["A 41", "B 41", "B 42", "A 42"]
+)x",
+			R"x(SCRIPT ERROR: Cannot set member 'ratio' of a value of type 'KXScript' to a value of type 'Array'.
+          at: script_object (res://script_objects.kx:94)
+SCRIPT ERROR: Invalid call on a value of type 'KXScript': 'KXScript::stringify': Method not found.
+          at: engine_static_through_subclass (res://script_objects.kx:99)
+)x",
+			1 },
 	{ "TypedReturns", "typed_returns.kx", nullptr,
 			R"([0, 1, 4, 9, 16, 25] true 2
 mean=9.17 min=0 max=25
@@ -1062,6 +1078,22 @@ TEST(KXRunUsage, FolderGivenAsTheScriptIsReportedOnce) {
 		EXPECT_NE(heads[0].find("' resulted in error 'Can't open file'."), std::string::npos) << heads[0];
 		EXPECT_EQ(output.status, 1) << path;
 	}
+}
+
+TEST(KXRunReports, ScriptsAttachedToObjectsAreCheckedFirst) {
+	// A script of another engine class, one whose "_init" needs an argument,
+	// an abstract one and a value that is no script leave the object without
+	// a script; a fitting script attaches.
+	const KXRunOutput output = run_kxrun({ std::string(KELVO_E2E_DIR) + "/script_objects.kx", "attach_scripts" });
+	EXPECT_EQ(output.out, "<null>\ntrue hello\n<null>\n<null>\n");
+	const std::vector<std::string> expected = {
+		"ERROR: Script inherits from native type 'RefCounted', so it can't be assigned to an object of type 'Object'.",
+		"ERROR: Error constructing a KXScriptInstance: 'Object::_init': Method expected 1 argument(s), but called with 0",
+		"ERROR: Cannot set object script. Script '' should not be abstract.",
+		"ERROR: Cannot set object script. Parameter should be null or a reference to a valid script.",
+	};
+	EXPECT_EQ(report_heads(output.err), expected) << output.err;
+	EXPECT_EQ(output.status, 0);
 }
 
 TEST(KXRunUsage, MissingFileFails) {
