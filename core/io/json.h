@@ -83,6 +83,9 @@ public:
 	Error parse(const String &p_text, bool p_keep_text = false);
 	static String stringify(const Variant &p_data, const String &p_indent = "", bool p_sort_keys = true, bool p_full_precision = false);
 	static Variant parse_string(const String &p_text);
+	// A value built only from JSON-compatible types, and back.
+	static Variant from_native(const Variant &p_value, bool p_full_objects = false);
+	static Variant to_native(const Variant &p_json, bool p_allow_objects = false);
 
 	String get_parsed_text() const { return parsed_text; }
 	Variant get_data() const { return data; }

@@ -2,7 +2,11 @@
 // with indentation, key order and float forms, and the resource's state.
 
 #include "core/io/json.h"
+#include "core/math/basis.h"
+#include "core/math/color.h"
 #include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "support/capture_logger.h"
@@ -201,6 +205,67 @@ TEST_F(JSONTest, ParseKeepsItsState) {
 	EXPECT_EQ(utf8_text(json->get_parsed_text()), "");
 	EXPECT_EQ(text_of(json->get("data")), "[5]");
 	EXPECT_EQ(take_err(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JSONTest, NativeValuesConvertBothWays) {
+	Array typed;
+	typed.set_typed(Variant::INT, StringName(), Variant());
+	typed.push_back(1);
+	const std::pair<Variant, const char *> cases[] = {
+		{ 5, "\"i:5\"" },
+		{ -3, "\"i:-3\"" },
+		{ 1.0, "\"f:1.0\"" },
+		{ S("abc"), "\"s:abc\"" },
+		{ StringName("abc"), "\"sn:abc\"" },
+		{ S(""), "\"s:\"" },
+		{ true, "true" },
+		{ Variant(), "null" },
+		{ Vector2(1, 2), "{\"type\":\"Vector2\",\"args\":[1.0,2.0]}" },
+		{ Vector2i(1, 2), "{\"type\":\"Vector2i\",\"args\":[1,2]}" },
+		// Rows (1, 2, 3) ... written column by column.
+		{ Basis(Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(7, 8, 9)), "{\"type\":\"Basis\",\"args\":[1.0,4.0,7.0,2.0,5.0,8.0,3.0,6.0,9.0]}" },
+		{ Color(1, 0.5, 0, 1), "{\"type\":\"Color\",\"args\":[1.0,0.5,0.0,1.0]}" },
+		{ Array({ 1, S("a") }), "[\"i:1\",\"s:a\"]" },
+		{ typed, "{\"type\":\"Array\",\"elem_type\":\"int\",\"args\":[\"i:1\"]}" },
+		{ make_dictionary({ { S("a"), 1 } }), "{\"type\":\"Dictionary\",\"args\":[\"s:a\",\"i:1\"]}" },
+		{ PackedByteArray({ 1, 2 }), "{\"type\":\"PackedByteArray\",\"args\":[1,2]}" },
+		{ PackedStringArray({ S("x") }), "{\"type\":\"PackedStringArray\",\"args\":[\"x\"]}" },
+		{ PackedVector2Array({ Vector2(1, 2) }), "{\"type\":\"PackedVector2Array\",\"args\":[1.0,2.0]}" },
+		{ RID(), "{\"type\":\"RID\"}" },
+		{ Callable(), "{\"type\":\"Callable\"}" },
+	};
+	for (const std::pair<Variant, const char *> &c : cases) {
+		const Variant json = JSON::from_native(c.first);
+		EXPECT_EQ(utf8_text(JSON::stringify(json, S(""), false)), c.second) << text_of(c.first);
+		const Variant back = JSON::to_native(json);
+		EXPECT_EQ(back.get_type(), c.first.get_type()) << c.second;
+		EXPECT_EQ(text_of(back), text_of(c.first)) << c.second;
+	}
+	EXPECT_EQ(take_err(), "");
+}
+
+TEST_F(JSONTest, NonCompliantValuesAreRefused) {
+	const std::pair<Variant, const char *> cases[] = {
+		{ 5, "ERROR: Variant type \"int\" is not JSON-compliant." },
+		{ S("zz"), "ERROR: Invalid string, the type prefix is not recognized." },
+		{ make_dictionary({ { S("type"), S("int") } }), "ERROR: Unexpected \"type\": Variant type \"int\" must be represented as a string." },
+		{ make_dictionary({ { S("type"), S("bool") } }), "ERROR: Unexpected \"type\": Variant type \"bool\" is JSON-compliant." },
+		{ make_dictionary({ { S("type"), S("Vector2") }, { S("args"), Array({ 1 }) } }), "ERROR: Condition \"args.size() != (2)\" is true. Returning: Variant()" },
+		{ make_dictionary({ { S("type"), S("PackedVector3Array") }, { S("args"), Array({ 1, 2 }) } }), "ERROR: Condition \"args.size() % (3) != 0\" is true. Returning: Variant()" },
+		{ make_dictionary({ { S("type"), S("Nope") } }), "ERROR: Invalid type \"Nope\"." },
+	};
+	for (const std::pair<Variant, const char *> &c : cases) {
+		EXPECT_EQ(JSON::to_native(c.first).get_type(), Variant::NIL) << c.second;
+		EXPECT_EQ(report_lines(take_err())[0], c.second);
+	}
+	Object *object = memnew(Object);
+	EXPECT_EQ(JSON::from_native(object).get_type(), Variant::NIL);
+	EXPECT_EQ(report_lines(take_err())[0], "ERROR: Condition \"!p_full_objects\" is true. Returning: Variant()");
+	memdelete(object);
 }
 
 } // namespace

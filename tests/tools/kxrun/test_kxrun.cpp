@@ -913,10 +913,11 @@ ann 30 (3.0, 4.0) ["sword", "potion"]
 43 line 0: Expected 'EOF' | data <null>
 43 line 0: Unknown error getting token | data <null>
 { "set": true } true
+{"type":"Dictionary","args":["s:pos",{"type":"Vector2","args":[1.0,2.0]},"s:id","i:7","s:tags",{"type":"PackedStringArray","args":["a"]}]}
+{ "pos": (1.0, 2.0), "id": 7, "tags": ["a"] } 5 2
 )x",
 			"",
 			0 },
-
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
