@@ -502,6 +502,27 @@ SCRIPT ERROR: Invalid call on a value of type 'KXScript': 'KXScript::stringify':
           at: engine_static_through_subclass (res://script_objects.kx:99)
 )x",
 			1 },
+	{ "MemberLifecycle", "member_lifecycle.kx", nullptr,
+			R"x(["root", "inner", "deeper", "second"] <null> 5
+base first
+base second
+derived third
+derived _init 2.0
+base first derived third
+base first
+base second
+derived third
+derived _init 3.0
+chained _init
+["get", "get", "set 15 old 10"]
+["get", "get", "set 14 old 15"]
+total get
+total set 2
+total get
+2
+)x",
+			"",
+			0 },
 	{ "TypedReturns", "typed_returns.kx", nullptr,
 			R"([0, 1, 4, 9, 16, 25] true 2
 mean=9.17 min=0 max=25
