@@ -2,6 +2,7 @@
 
 #include "modules/kxscript/kxscript_function_state.h"
 #include "modules/kxscript/kxscript_language.h"
+#include "modules/kxscript/kxscript_vm_runtime.h"
 
 #include "core/object/class_db.h"
 
@@ -148,6 +149,7 @@ KXScriptInstance::~KXScriptInstance() {
 	} else if (instance_list_entry.in_list()) {
 		instance_list_entry.root()->remove(&instance_list_entry);
 	}
+	kxscript_vm_detach_instance_members(this, members);
 	members.clear();
 	script = Ref<KXScript>();
 }

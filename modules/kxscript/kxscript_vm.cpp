@@ -58,6 +58,8 @@ register const void **vm_handlers_register asm("r13");
 register Variant *vm_stack_register asm("r12");
 #endif
 
+struct KXScriptDeadMembers;
+
 namespace {
 
 // Native stack kept free below every activation, for the native calls a
@@ -70,6 +72,15 @@ constexpr uintptr_t NATIVE_STACK_RESERVE = 256 * 1024;
 // below it (with room for any frame's bytes on top), so the first probe
 // takes the slow path, which looks the limit up.
 constexpr uintptr_t NATIVE_STACK_LIMIT_UNKNOWN = UINTPTR_MAX / 2;
+
+// One activation that runs with an instance it did not borrow from an outer
+// activation; a link of the thread's chain of such activations.
+struct LentInstance {
+	KXScriptInstance *instance = nullptr;
+	LentInstance *outer = nullptr;
+	// Set when the instance was destroyed while the activation ran.
+	KXScriptDeadMembers *dead = nullptr;
+};
 
 struct VMThreadState {
 	int32_t depth = 0;
@@ -94,6 +105,10 @@ struct VMThreadState {
 	// activation has returned).
 	const Variant *running_self_slot = nullptr;
 	KXScriptInstance *running_instance = nullptr;
+	// The activations that run with an instance of their own (not borrowed),
+	// innermost first: an instance destroyed while one of them runs leaves
+	// its member values to them (see kxscript_vm_detach_instance_members).
+	LentInstance *lent_top = nullptr;
 	// The frames of self-calls run inside their caller's activation (see
 	// InlineFrame): a block made on first use, filled upwards, and the first
 	// free byte. Every activation leaves it as it found it.
@@ -103,6 +118,44 @@ struct VMThreadState {
 };
 
 thread_local VMThreadState vm_thread;
+
+} // namespace
+
+// Member values of an instance destroyed while some of its activations
+// still run (its object freed from inside one of its own functions): they
+// stay addressable, as Nil, until the last of those activations ends.
+struct KXScriptDeadMembers {
+	Vector<Variant> members;
+	uint32_t activations = 0;
+};
+
+void kxscript_vm_detach_instance_members(KXScriptInstance *p_instance, Vector<Variant> &r_members) {
+	VMThreadState &thread = vm_thread;
+	if (thread.running_instance == p_instance) {
+		// Nested activations must not borrow the freed object's self slot.
+		thread.running_instance = nullptr;
+		thread.running_self_slot = nullptr;
+	}
+	KXScriptDeadMembers *dead = nullptr;
+	for (LentInstance *link = thread.lent_top; link != nullptr; link = link->outer) {
+		if (link->instance != p_instance) {
+			continue;
+		}
+		if (dead == nullptr) {
+			dead = memnew(KXScriptDeadMembers);
+			Variant *values = r_members.ptrw();
+			for (int i = 0; i < r_members.size(); i++) {
+				values[i] = Variant();
+			}
+			dead->members = std::move(r_members);
+		}
+		link->instance = nullptr;
+		link->dead = dead;
+		dead->activations++;
+	}
+}
+
+namespace {
 
 // Bytes of a thread's self-call frames; a self-call that does not fit is
 // an ordinary call.
@@ -899,6 +952,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// exit).
 	bool self_borrowed = false;
 	bool self_lent = false;
+	LentInstance lent_link;
 	const Variant *outer_self_slot = nullptr;
 	KXScriptInstance *outer_instance = nullptr;
 	if (instance) {
@@ -914,6 +968,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			thread.running_self_slot = &stack[ADDR_STACK_SELF];
 			thread.running_instance = instance;
 			self_lent = true;
+			lent_link.instance = instance;
+			lent_link.outer = thread.lent_top;
+			thread.lent_top = &lent_link;
 		}
 		if (runtime.instance_members) {
 			members = runtime.instance_members(instance);
@@ -2250,6 +2307,9 @@ LBL_SQUARE_ROOT_STACK:
 			}
 			current = base;
 		}
+		if (unlikely(instance != nullptr && stack[ADDR_STACK_SELF].get_validated_object() == nullptr)) {
+			VM_ERROR(vformat("Cannot call the parent method '%s' on a previously freed instance.", String(method)));
+		}
 		if (found) {
 			Callable::CallError ce;
 			Variant result = found->execute(instance, ARGS, argc, ce);
@@ -2393,6 +2453,9 @@ LBL_SQUARE_ROOT_STACK:
 		}
 		if (unlikely(!runtime.create_function_state)) {
 			VM_ERROR("Cannot await a signal: function states are not available.");
+		}
+		if (unlikely(instance != nullptr && stack[ADDR_STACK_SELF].get_validated_object() == nullptr)) {
+			VM_ERROR("Cannot await in a function whose instance was freed.");
 		}
 		KXScriptCallState *state = nullptr;
 		Object *state_object = runtime.create_function_state(this, state);
@@ -3164,6 +3227,10 @@ exit_function:
 	if (self_lent) {
 		thread.running_self_slot = outer_self_slot;
 		thread.running_instance = outer_instance;
+		thread.lent_top = lent_link.outer;
+		if (unlikely(lent_link.dead != nullptr) && --lent_link.dead->activations == 0) {
+			memdelete(lent_link.dead);
+		}
 	}
 	thread.running_script = outer_script;
 	if (counted) {

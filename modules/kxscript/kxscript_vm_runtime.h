@@ -75,6 +75,12 @@ struct KXScriptRuntime {
 	static KXScriptRuntime &get();
 };
 
+// Called by an instance being destroyed: when activations of it still run
+// on this thread (its object freed from inside one of its functions), its
+// member values are taken from r_members, set to Nil, and kept for those
+// activations until the last one ends.
+void kxscript_vm_detach_instance_members(KXScriptInstance *p_instance, Vector<Variant> &r_members);
+
 // The one set of entry points (constant-initialised, so reaching it costs
 // no guard on every call).
 inline KXScriptRuntime kxscript_runtime_entry_points;

@@ -523,6 +523,29 @@ total get
 )x",
 			"",
 			0 },
+	{ "FreedObjects", "freed_objects.kx", nullptr,
+			R"x(predelete hp=3
+hp after free: <null>
+written: 7
+predelete hp=3
+inner call sees <null>
+outer call sees <null>
+predelete hp=3
+predelete hp=3
+predelete hp=3
+victim sees <null> <null>
+false
+3 [1, 2]
+predelete hp=3
+)x",
+			R"x(SCRIPT ERROR: Invalid call on a value of type 'Nil': 'append': Method not found.
+          at: die (res://freed_objects.kx:24)
+SCRIPT ERROR: Invalid call on a value of type 'previously freed': 'helper': Instance is null.
+          at: die_then_call (res://freed_objects.kx:37)
+SCRIPT ERROR: Cannot call the parent method 'greet' on a previously freed instance.
+          at: die_then_parent (res://freed_objects.kx:42)
+)x",
+			1 },
 	{ "TypedReturns", "typed_returns.kx", nullptr,
 			R"([0, 1, 4, 9, 16, 25] true 2
 mean=9.17 min=0 max=25
