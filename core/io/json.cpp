@@ -1,6 +1,7 @@
 #include "core/io/json.h"
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_t.h"
 #include "core/string/char_utils.h"
 #include "core/reporting/error_macros.h"
 #include "core/templates/sort_array.h"
