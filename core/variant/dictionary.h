@@ -75,7 +75,9 @@ public:
 	Dictionary recursive_duplicate(bool p_deep, int p_deep_mode, int p_recursion_count) const;
 
 	// Hash and equality look at the entries only, not at typing or the
-	// read-only state. Equal dictionaries hash alike whatever their order.
+	// read-only state. Equality ignores the order of the entries; the hash
+	// follows it, so equal dictionaries filled in different orders generally
+	// hash differently.
 	uint32_t hash() const { return recursive_hash(0); }
 	uint32_t recursive_hash(int p_recursion_count) const;
 	bool operator==(const Dictionary &p_dictionary) const { return recursive_equal(p_dictionary, 0); }
