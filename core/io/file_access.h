@@ -87,6 +87,11 @@ private:
 	static Ref<FileAccess> _open_from_packs(const String &p_path);
 
 protected:
+	// The script interface (file_access_bind.cpp).
+	static void _bind_methods();
+	Vector<uint8_t> _get_buffer(int64_t p_length) const;
+	bool _store_buffer(const Vector<uint8_t> &p_buffer);
+
 	AccessType get_access_type() const { return _access_type; }
 
 	// Per-path queries of the kind, applied to an unresolved path.
@@ -249,6 +254,16 @@ public:
 	static String get_file_as_string(const String &p_path, Error *r_error = nullptr);
 	static Vector<uint8_t> _get_file_as_bytes(const String &p_path);
 	static String _get_file_as_string(const String &p_path);
+
+	// A block-compressed file ("KCPF" magic) opened on the path; null on
+	// failure, with the reason in the calling thread's open error.
+	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compression_mode = COMPRESSION_FASTLZ);
+
+	// Script forms: the whole file as text, wherever the cursor is; values
+	// framed by their encoded length.
+	String get_as_text() const;
+	bool store_var(const Variant &p_value, bool p_full_objects = false);
+	Variant get_var(bool p_allow_objects = false) const;
 
 	FileAccess() {}
 	virtual ~FileAccess();

@@ -962,6 +962,19 @@ ann 30 (3.0, 4.0) ["sword", "potion"]
 )x",
 			"",
 			0 },
+	{ "SaveFiles", "save_files.kx", nullptr,
+			R"(true true 0
+146 146
+slot 1 | ["ann", "30", "sword, shield"] | 513 70000 0.1
+{ "level": 3, "pos": (1.5, 2.0), "tags": ["a"] } end [1, 2, 3] true
+slot 1 3
+29548 true
+false
+true File not found true true 7
+)",
+			"",
+			0 },
+
 	{ "EmptyScript", "empty.kx", nullptr, "", "kxrun: no static function \"main\" in \"res://empty.kx\".\n", 1 },
 	{ "MissingFunction", "fib.kx", "nope", "", "kxrun: no static function \"nope\" in \"res://fib.kx\".\n", 1 },
 	{ "ParseError", "parse_error.kx", nullptr, "",
