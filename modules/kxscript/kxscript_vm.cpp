@@ -75,11 +75,12 @@ constexpr uintptr_t NATIVE_STACK_LIMIT_UNKNOWN = UINTPTR_MAX / 2;
 
 // One activation that runs with an instance it did not borrow from an outer
 // activation; a link of the thread's chain of such activations.
+// Left uninitialised until the activation lends its self slot.
 struct LentInstance {
-	KXScriptInstance *instance = nullptr;
-	LentInstance *outer = nullptr;
+	KXScriptInstance *instance;
+	LentInstance *outer;
 	// Set when the instance was destroyed while the activation ran.
-	KXScriptDeadMembers *dead = nullptr;
+	KXScriptDeadMembers *dead;
 };
 
 struct VMThreadState {
@@ -970,6 +971,7 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			self_lent = true;
 			lent_link.instance = instance;
 			lent_link.outer = thread.lent_top;
+			lent_link.dead = nullptr;
 			thread.lent_top = &lent_link;
 		}
 		if (runtime.instance_members) {
