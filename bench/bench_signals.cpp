@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 
 class BenchSignalTarget : public Object {
@@ -79,51 +78,27 @@ BENCHMARK(BM_EmitSignal)->Arg(1)->Arg(10);
 
 // The locks an emission with one connection takes, and nothing else: the
 // source's signal lock (a recursive mutex) around finding the signal and
-// taking its snapshot, the object database's spin lock around looking up the
-// target, and the signal lock again to give the snapshot back. The first two
-// are the locking rules of signals and of the object database; an atomic
-// count in place of the last lock measured slower on this machine (a locked
-// add after the spin lock costs more than a second uncontended lock pair).
+// marking its snapshot held, and the object database's spin lock around
+// looking up the target; the locking rules of signals and of the object
+// database. The hold is given back without a lock. Taken after the core's
+// start-up, like the emission, so in the same process (the IP resolver's
+// thread running: glibc's locks use atomic operations only then).
 // Read against BM_EmitSignal/1: the difference is the emission's own work.
 static void BM_EmitSignalLockFloor(benchmark::State &p_state) {
+	bench_signals_setup();
 	Mutex signal_lock;
 	SpinLock object_db_lock;
-	uint32_t users = 0;
+	uint32_t held = 0;
 	for (auto _ : p_state) {
 		signal_lock.lock();
-		users++;
+		held++;
 		signal_lock.unlock();
 		object_db_lock.lock();
 		object_db_lock.unlock();
-		signal_lock.lock();
-		users--;
-		signal_lock.unlock();
 	}
-	benchmark::DoNotOptimize(users);
+	benchmark::DoNotOptimize(held);
 	p_state.SetItemsProcessed(p_state.iterations());
 }
-
-// The same with the snapshot given back by one atomic count instead of the
-// second lock, for comparison.
-static void BM_EmitSignalLockFloorAtomicRelease(benchmark::State &p_state) {
-	Mutex signal_lock;
-	SpinLock object_db_lock;
-	uint32_t taken = 0;
-	std::atomic<uint64_t> released{ 0 };
-	for (auto _ : p_state) {
-		signal_lock.lock();
-		taken++;
-		signal_lock.unlock();
-		object_db_lock.lock();
-		object_db_lock.unlock();
-		released.fetch_add(1, std::memory_order_acq_rel);
-	}
-	benchmark::DoNotOptimize(taken);
-	benchmark::DoNotOptimize(released.load());
-	p_state.SetItemsProcessed(p_state.iterations());
-}
-BENCHMARK(BM_EmitSignalLockFloorAtomicRelease);
-
 BENCHMARK(BM_EmitSignalLockFloor);
 
 // The peer: one real virtual call with the same argument. The receiver is

@@ -210,8 +210,9 @@ public:
 private:
 	// The connections of one signal as its emissions see them: built on the
 	// first emission after a change and shared by every emission until the
-	// next change, so an emission copies no connection. Its count of running
-	// emissions changes only under the signal lock.
+	// next change, so an emission copies no connection. An emission marks
+	// its hold in a slot of its own thread (signal_holds.h), or, nested too
+	// deep, in a count under the signal lock.
 	struct SignalSnapshot;
 	// A signal's hold on its snapshot, changed only under the signal lock. A
 	// dropped snapshot still in use is freed by the last emission using it. A
@@ -321,8 +322,8 @@ private:
 	// and the emission of a snapshot with more than plain calls or from a
 	// reference-counted source.
 	static void _emit_call(Object *p_source, const object_signals::EmittedConnection &p_connection, const StringName &p_name, const Variant **p_args, int p_argcount, const object_signals::EmissionFrame &p_frame, Error &r_err);
-	static void _emit_finish(Object *p_source, SignalSnapshot *p_snapshot, const object_signals::EmissionFrame &p_frame);
-	Error _emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot);
+	static void _emit_finish(Object *p_source, SignalSnapshot *p_snapshot, bool p_counted, const object_signals::EmissionFrame &p_frame);
+	Error _emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot, bool p_counted);
 	// The method binding a call by name of p_method runs on this object for
 	// as long as it keeps its class and has no script, or null when the call
 	// could go elsewhere ("free", a class with its own call by name, a name

@@ -5,13 +5,14 @@
 // when one is involved). Emission takes a shared snapshot of the connections
 // under the lock and calls them after releasing it, so a handler may connect,
 // disconnect or emit on the same object; the snapshot is rebuilt only after
-// the connections change.
+// the connections change, and gives it back without taking the lock again.
 
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/method_bind.h"
 #include "core/object/object.h"
 #include "core/object/script_instance.h"
+#include "core/object/signal_holds.h"
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/templates/local_vector.h"
@@ -106,10 +107,10 @@ struct EmittedConnection {
 } // namespace object_signals
 
 struct Object::SignalSnapshot {
-	// Emissions calling these connections, and whether the signal has let
-	// go of the snapshot; both under the signal lock (or, with the source
-	// gone, by the emissions left on its thread). Giving the snapshot back
-	// under the lock measured cheaper than an atomic count beside it.
+	// Emissions holding it by count, those nested on their thread deeper than
+	// its hold slots reach (see signal_holds.h), and whether the signal has
+	// let go of it; both under the signal lock (or, with the source gone, by
+	// the emissions left on its thread).
 	uint32_t users = 0;
 	bool dropped = false;
 	// Connections that need more than a direct call with the given arguments.
@@ -121,19 +122,20 @@ struct Object::SignalSnapshot {
 	bool calls_only = true;
 	LocalVector<object_signals::EmittedConnection> connections;
 
-	// One emission done with it.
+	static void free(void *p_snapshot) { memdelete(static_cast<SignalSnapshot *>(p_snapshot)); }
+
+	// One emission holding it by count done with it.
 	void release() {
 		users--;
 		if (users == 0 && dropped) {
-			memdelete(this);
+			signal_holds::free_when_unheld(this, &free);
 		}
 	}
 	// The signal lets go of it.
 	void drop() {
+		dropped = true;
 		if (users == 0) {
-			memdelete(this);
-		} else {
-			dropped = true;
+			signal_holds::free_when_unheld(this, &free);
 		}
 	}
 };
@@ -423,10 +425,14 @@ _FORCE_INLINE_ void Object::_emit_call(Object *p_source, const object_signals::E
 	}
 }
 
-// Gives the snapshot back after the calls, under the lock while the source
-// lives; the destructor of a source freed meanwhile dropped it already and no
-// lock is left.
-_FORCE_INLINE_ void Object::_emit_finish(Object *p_source, SignalSnapshot *p_snapshot, const object_signals::EmissionFrame &p_frame) {
+// Gives the snapshot back after the calls: the hold slot, or the count under
+// the lock while the source lives; the destructor of a source freed meanwhile
+// let go of the snapshot already and no lock is left.
+_FORCE_INLINE_ void Object::_emit_finish(Object *p_source, SignalSnapshot *p_snapshot, bool p_counted, const object_signals::EmissionFrame &p_frame) {
+	if (likely(!p_counted)) {
+		signal_holds::release();
+		return;
+	}
 	if (unlikely(p_frame.source_freed)) {
 		p_snapshot->release();
 		return;
@@ -443,8 +449,10 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 
-	// Looked up and taken under the lock; given back under it again.
+	// Looked up and taken under the lock: held in this thread's slot, or
+	// counted when the thread's emissions nest too deep.
 	SignalSnapshot *snapshot = nullptr;
+	bool counted = false;
 	{
 		ObjectPairLock lock(this);
 		SignalData *signal = signal_map.getptr(p_name);
@@ -458,10 +466,13 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		if (snapshot->connections.is_empty()) {
 			return OK;
 		}
-		snapshot->users++;
+		if (unlikely(!signal_holds::hold(snapshot))) {
+			snapshot->users++;
+			counted = true;
+		}
 	}
 	if (unlikely(!snapshot->calls_only || (flags & FLAG_REF_COUNTED))) {
-		return _emit_snapshot(p_name, p_args, p_argcount, snapshot);
+		return _emit_snapshot(p_name, p_args, p_argcount, snapshot, counted);
 	}
 
 	// Only direct calls with the given arguments, from a plain source.
@@ -472,11 +483,11 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	for (const object_signals::EmittedConnection &connection : snapshot->connections) {
 		_emit_call(this, connection, p_name, p_args, p_argcount, frame, err);
 	}
-	_emit_finish(this, snapshot, frame);
+	_emit_finish(this, snapshot, counted, frame);
 	return err;
 }
 
-Error Object::_emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot) {
+Error Object::_emit_snapshot(const StringName &p_name, const Variant **p_args, int p_argcount, SignalSnapshot *p_snapshot, bool p_counted) {
 	const SignalSnapshot &emitted = *p_snapshot;
 
 	// All one-shot connections go before the first call.
@@ -526,7 +537,7 @@ Error Object::_emit_snapshot(const StringName &p_name, const Variant **p_args, i
 	}
 
 	const bool source_freed = frame.source_freed;
-	_emit_finish(this, p_snapshot, frame);
+	_emit_finish(this, p_snapshot, p_counted, frame);
 	if (!source_freed && ref_counted && static_cast<RefCounted *>(this)->unreference()) {
 		// Every other reference went during the emission.
 		memdelete(this);

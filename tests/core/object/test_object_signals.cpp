@@ -1,4 +1,5 @@
 #include "core/object/message_queue.h"
+#include "core/object/signal_holds.h"
 #include "signal_test_classes.h"
 
 #include <string>
@@ -274,6 +275,43 @@ TEST_F(ObjectSignalTest, HandlersChangingConnectionsDuringEmission) {
 		source->connect("value_changed", on("on_args"));
 	};
 	source->emit_signal("value_changed", 1);
+	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(1)", "on_other(1)" }));
+	EXPECT_TRUE(take_err().empty());
+}
+
+TEST_F(ObjectSignalTest, DeeplyNestedEmissionsKeepTheirConnections) {
+	// Emissions nested deeper on one thread than its hold slots reach count
+	// their hold under the signal lock instead; either way each emission calls
+	// what was connected when it started, and every snapshot let go of while
+	// held is freed when the last emission holding it ends.
+	constexpr int deepest = int(signal_holds::ThreadSlots::CAPACITY) + 3;
+	source->connect("value_changed", on("on_value"));
+	source->connect("value_changed", on("on_other"));
+	receiver->on_value_hook = [this](int p_value) {
+		if (p_value < deepest) {
+			source->emit_signal("value_changed", p_value + 1);
+		}
+		// Let go of the snapshot held by count, then of the one held in a slot.
+		if (p_value == deepest - 1) {
+			source->disconnect("value_changed", on("on_other"));
+		}
+		if (p_value == 2) {
+			source->connect("value_changed", on("on_other"));
+		}
+	};
+	EXPECT_EQ(source->emit_signal("value_changed", 0), OK);
+	std::vector<std::string> expected;
+	for (int value = 0; value <= deepest; value++) {
+		expected.push_back("on_value(" + std::to_string(value) + ")");
+	}
+	for (int value = deepest; value >= 0; value--) {
+		expected.push_back("on_other(" + std::to_string(value) + ")");
+	}
+	EXPECT_EQ(take_log(), expected);
+	EXPECT_EQ(signal_holds::waiting_count.load(), 0u);
+
+	receiver->on_value_hook = nullptr;
+	EXPECT_EQ(source->emit_signal("value_changed", 1), OK);
 	EXPECT_EQ(take_log(), (std::vector<std::string>{ "on_value(1)", "on_other(1)" }));
 	EXPECT_TRUE(take_err().empty());
 }
@@ -561,5 +599,9 @@ TEST_F(ObjectSignalTest, ConnectingAndEmittingFromSeveralThreads) {
 		EXPECT_GE(receiver->hits.load(), rounds); // At least its own emissions.
 		memdelete(receiver);
 	}
+	// A snapshot let go of just as another thread's emission ended may still
+	// wait; the next emission's end frees it.
+	source->emit_signal("value_changed", 0);
+	EXPECT_EQ(signal_holds::waiting_count.load(), 0u);
 	EXPECT_TRUE(take_err().empty());
 }
