@@ -33,6 +33,7 @@
 #include "core/io/image_loader_resource.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
+#include "core/io/json_resource_format.h"
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
 #include "core/io/packed_data.h"
@@ -100,6 +101,8 @@ Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 Ref<ResourceFormatImporter> resource_format_importer;
 Ref<ResourceFormatImporterSaver> resource_format_importer_saver;
 Ref<ResourceFormatLoaderImage> resource_loader_image;
+Ref<ResourceFormatLoaderJSON> resource_loader_json;
+Ref<ResourceFormatSaverJSON> resource_saver_json;
 
 // Registers one class by its kind, then runs its extra step: resource classes
 // register their file extension ("res", or "translation" for translations).
@@ -285,7 +288,7 @@ void register_core_types() {
 	// The core resource formats in their fixed order: the PO translation
 	// loader and the binary resource saver take their places first once they
 	// exist, then the binary resource loader, the import description loader
-	// and saver, and the image resource loader.
+	// and saver, the image resource loader, and the JSON loader and saver.
 	resource_loader_binary.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_binary);
 	resource_format_importer.instantiate();
@@ -294,6 +297,10 @@ void register_core_types() {
 	ResourceSaver::add_resource_format_saver(resource_format_importer_saver);
 	resource_loader_image.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_image);
+	resource_loader_json.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_json);
+	resource_saver_json.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_json);
 	register_core_class_rows(8, 59);
 	// Then the crypto and JSON formats.
 	register_core_class_rows(60, 94);
@@ -366,6 +373,10 @@ void unregister_core_types() {
 
 	// The core formats, in their fixed release order.
 	ImageLoader::cleanup();
+	ResourceSaver::remove_resource_format_saver(resource_saver_json);
+	resource_saver_json.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_json);
+	resource_loader_json.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_image);
 	resource_loader_image.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_binary);

@@ -959,6 +959,7 @@ ann 30 (3.0, 4.0) ["sword", "potion"]
 { "set": true } true
 {"type":"Dictionary","args":["s:pos",{"type":"Vector2","args":[1.0,2.0]},"s:id","i:7","s:tags",{"type":"PackedStringArray","args":["a"]}]}
 { "pos": (1.0, 2.0), "id": 7, "tags": ["a"] } 5 2
+JSON { "level": 4.0, "party": ["ann", "bob"] } true
 )x",
 			"",
 			0 },
