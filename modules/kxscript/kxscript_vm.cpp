@@ -130,6 +130,22 @@ struct KXScriptDeadMembers {
 	uint32_t activations = 0;
 };
 
+namespace {
+
+// Whether the instance a function runs on is gone: its object freed, or its
+// script removed or replaced.
+bool instance_gone(const Variant &p_self, KXScriptInstance *p_instance) {
+	Object *owner = p_self.get_validated_object();
+	const KXScriptRuntime &runtime = KXScriptRuntime::get();
+	return owner == nullptr || (runtime.object_instance && runtime.object_instance(owner) != p_instance);
+}
+
+String gone_instance_text(const Variant &p_self) {
+	return p_self.get_validated_object() == nullptr ? "a previously freed instance" : "an object whose script was removed";
+}
+
+} // namespace
+
 void kxscript_vm_detach_instance_members(KXScriptInstance *p_instance, Vector<Variant> &r_members) {
 	VMThreadState &thread = vm_thread;
 	if (thread.running_instance == p_instance) {
@@ -2309,8 +2325,8 @@ LBL_SQUARE_ROOT_STACK:
 			}
 			current = base;
 		}
-		if (unlikely(instance != nullptr && stack[ADDR_STACK_SELF].get_validated_object() == nullptr)) {
-			VM_ERROR(vformat("Cannot call the parent method '%s' on a previously freed instance.", String(method)));
+		if (unlikely(instance != nullptr && instance_gone(stack[ADDR_STACK_SELF], instance))) {
+			VM_ERROR(vformat("Cannot call the parent method '%s' on %s.", String(method), gone_instance_text(stack[ADDR_STACK_SELF])));
 		}
 		if (found) {
 			Callable::CallError ce;
@@ -2456,8 +2472,8 @@ LBL_SQUARE_ROOT_STACK:
 		if (unlikely(!runtime.create_function_state)) {
 			VM_ERROR("Cannot await a signal: function states are not available.");
 		}
-		if (unlikely(instance != nullptr && stack[ADDR_STACK_SELF].get_validated_object() == nullptr)) {
-			VM_ERROR("Cannot await in a function whose instance was freed.");
+		if (unlikely(instance != nullptr && instance_gone(stack[ADDR_STACK_SELF], instance))) {
+			VM_ERROR(vformat("Cannot await in a function that runs on %s.", gone_instance_text(stack[ADDR_STACK_SELF])));
 		}
 		KXScriptCallState *state = nullptr;
 		Object *state_object = runtime.create_function_state(this, state);

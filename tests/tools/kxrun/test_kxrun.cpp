@@ -535,15 +535,19 @@ predelete hp=3
 predelete hp=3
 victim sees <null> <null>
 false
+hp after detach: <null>
+<null>
 3 [1, 2]
 predelete hp=3
 )x",
 			R"x(SCRIPT ERROR: Invalid call on a value of type 'Nil': 'append': Method not found.
-          at: die (res://freed_objects.kx:24)
+          at: die (res://freed_objects.kx:25)
 SCRIPT ERROR: Invalid call on a value of type 'previously freed': 'helper': Instance is null.
-          at: die_then_call (res://freed_objects.kx:37)
+          at: die_then_call (res://freed_objects.kx:38)
 SCRIPT ERROR: Cannot call the parent method 'greet' on a previously freed instance.
-          at: die_then_parent (res://freed_objects.kx:42)
+          at: die_then_parent (res://freed_objects.kx:43)
+SCRIPT ERROR: Cannot call the parent method 'greet' on an object whose script was removed.
+          at: detach_then_parent (res://freed_objects.kx:49)
 )x",
 			1 },
 	{ "TypedReturns", "typed_returns.kx", nullptr,
