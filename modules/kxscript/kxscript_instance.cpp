@@ -5,6 +5,7 @@
 #include "modules/kxscript/kxscript_vm_runtime.h"
 
 #include "core/object/class_db.h"
+#include "core/object/object_db.h"
 
 #include <typeinfo>
 
@@ -174,6 +175,14 @@ bool KXScriptInstance::_call_setter(const StringName &p_setter, const Variant &p
 	return err.error == Callable::CallError::CALL_OK;
 }
 
+// Whether the instance is still its owner's after a callback ran: the
+// callback may have freed the owner or removed its script, and then
+// neither this instance nor its owner may be touched again.
+static bool still_attached(const KXScriptInstance *p_instance, ObjectID p_owner_id) {
+	const Object *owner = ObjectDB::get_instance(p_owner_id);
+	return owner != nullptr && owner->get_script_instance() == p_instance;
+}
+
 bool KXScriptInstance::set(const StringName &p_name, const Variant &p_value) {
 	const KXScript::MemberInfo *member = script->member_indices.getptr(p_name);
 	const auto call_setter = [this](const StringName &p_setter, const Variant &p_converted) { return _call_setter(p_setter, p_converted); };
@@ -192,7 +201,12 @@ bool KXScriptInstance::set(const StringName &p_name, const Variant &p_value) {
 			const Variant name = p_name;
 			const Variant *args[2] = { &name, &p_value };
 			Callable::CallError err;
+			const ObjectID id = owner_id;
 			const Variant ret = set_function->execute(this, args, 2, err);
+			if (!still_attached(this, id)) {
+				// Handled: the write goes no further.
+				return true;
+			}
 			if (err.error == Callable::CallError::CALL_OK && ret.get_type() == Variant::BOOL && ret.operator bool()) {
 				return true;
 			}
@@ -255,7 +269,13 @@ bool KXScriptInstance::get(const StringName &p_name, Variant &r_ret) const {
 			const Variant name = p_name;
 			const Variant *args[1] = { &name };
 			Callable::CallError err;
+			const ObjectID id = owner_id;
 			const Variant ret = get_function->execute(const_cast<KXScriptInstance *>(this), args, 1, err);
+			if (!still_attached(this, id)) {
+				// Handled: the read goes no further.
+				r_ret = err.error == Callable::CallError::CALL_OK ? ret : Variant();
+				return true;
+			}
 			if (err.error == Callable::CallError::CALL_OK && ret.get_type() != Variant::NIL) {
 				r_ret = ret;
 				return true;

@@ -537,6 +537,9 @@ victim sees <null> <null>
 false
 hp after detach: <null>
 <null>
+false
+<null> false
+<null>
 3 [1, 2]
 predelete hp=3
 )x",
