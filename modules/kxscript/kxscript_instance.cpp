@@ -34,6 +34,14 @@ void KXScript::_super_implicit_constructor(KXScript *p_script, KXScriptInstance 
 	}
 }
 
+// Whether the instance is still its owner's after a callback ran: the
+// callback may have freed the owner or removed its script, and then
+// neither this instance nor its owner may be touched again.
+static bool still_attached(const KXScriptInstance *p_instance, ObjectID p_owner_id) {
+	const Object *owner = ObjectDB::get_instance(p_owner_id);
+	return owner != nullptr && owner->get_script_instance() == p_instance;
+}
+
 KXScriptInstance *KXScript::_create_instance(const Variant **p_args, int p_argcount, Object *p_owner, Callable::CallError &r_error) {
 	KXScriptInstance *instance = memnew(KXScriptInstance);
 	instance->members.resize(member_indices.size());
@@ -47,8 +55,15 @@ KXScriptInstance *KXScript::_create_instance(const Variant **p_args, int p_argco
 		instances.add(&instance->instance_list_entry);
 	}
 
+	// A member initialiser or "_init" may free the owner or remove the
+	// script: the creation then ends there, with nothing left to undo.
+	const ObjectID owner_id = instance->owner_id;
 	String failure;
 	_super_implicit_constructor(this, instance, r_error);
+	if (!still_attached(instance, owner_id)) {
+		r_error = Callable::CallError();
+		return nullptr;
+	}
 	if (r_error.error != Callable::CallError::CALL_OK) {
 		failure = Variant::get_call_error_text(instance->owner, "@implicit_new", nullptr, 0, r_error);
 	} else if (p_argcount >= 0) {
@@ -58,6 +73,10 @@ KXScriptInstance *KXScript::_create_instance(const Variant **p_args, int p_argco
 		}
 		if (initializer_script != nullptr) {
 			initializer_script->initializer->execute(instance, p_args, p_argcount, r_error);
+			if (!still_attached(instance, owner_id)) {
+				r_error = Callable::CallError();
+				return nullptr;
+			}
 			if (r_error.error != Callable::CallError::CALL_OK) {
 				failure = Variant::get_call_error_text(instance->owner, "_init", p_args, p_argcount, r_error);
 			}
@@ -109,7 +128,19 @@ Variant KXScript::_new(const Variant **p_args, int p_argcount, Callable::CallErr
 		held = Ref<RefCounted>(counted);
 	}
 
+	const ObjectID owner_id = owner->get_instance_id();
 	KXScriptInstance *instance = _create_instance(p_args, p_argcount, owner, r_error);
+	if (instance == nullptr && r_error.error == Callable::CallError::CALL_OK) {
+		// Cut short by its own code: the object freed (nothing to give) or
+		// left without the script (given as it is).
+		if (ObjectDB::get_instance(owner_id) == nullptr) {
+			return Variant();
+		}
+		if (held.is_valid()) {
+			return held;
+		}
+		return owner;
+	}
 	if (instance == nullptr) {
 		if (held.is_null()) {
 			// Not counted, or the reference could not be taken.
@@ -173,14 +204,6 @@ bool KXScriptInstance::_call_setter(const StringName &p_setter, const Variant &p
 	Callable::CallError err;
 	callp(p_setter, &args, 1, err);
 	return err.error == Callable::CallError::CALL_OK;
-}
-
-// Whether the instance is still its owner's after a callback ran: the
-// callback may have freed the owner or removed its script, and then
-// neither this instance nor its owner may be touched again.
-static bool still_attached(const KXScriptInstance *p_instance, ObjectID p_owner_id) {
-	const Object *owner = ObjectDB::get_instance(p_owner_id);
-	return owner != nullptr && owner->get_script_instance() == p_instance;
 }
 
 bool KXScriptInstance::set(const StringName &p_name, const Variant &p_value) {

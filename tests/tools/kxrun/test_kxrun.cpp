@@ -540,6 +540,10 @@ hp after detach: <null>
 false
 <null> false
 <null>
+member default
+_init goes on
+<null>
+RefCounted <null>
 3 [1, 2]
 predelete hp=3
 )x",
