@@ -249,10 +249,11 @@ public:
 		// Whether a fresh frame is too large for the native stack and lives
 		// on the heap.
 		bool heap_frame = false;
-		// Whether a call of the function by itself may run inside the
-		// caller's activation: its frame needs only the image and the
-		// arguments (no initialised temporaries, no rest parameter).
-		bool inline_self_calls = false;
+		// Whether a call of the function from a static function of its
+		// script may run inside the caller's activation: its frame needs only
+		// the image and the arguments (no initialised temporaries, no rest
+		// parameter).
+		bool inline_calls = false;
 		// Bytes of the frame's slots, and of the whole frame (the slots, then
 		// the operand pointers of the instructions).
 		size_t stack_bytes = 0;

@@ -110,7 +110,7 @@ struct VMThreadState {
 	// innermost first: an instance destroyed while one of them runs leaves
 	// its member values to them (see kxscript_vm_detach_instance_members).
 	LentInstance *lent_top = nullptr;
-	// The frames of self-calls run inside their caller's activation (see
+	// The frames of calls run inside their caller's activation (see
 	// InlineFrame): a block made on first use, filled upwards, and the first
 	// free byte. Every activation leaves it as it found it.
 	uint8_t *inline_base = nullptr;
@@ -174,11 +174,11 @@ void kxscript_vm_detach_instance_members(KXScriptInstance *p_instance, Vector<Va
 
 namespace {
 
-// Bytes of a thread's self-call frames; a self-call that does not fit is
-// an ordinary call.
+// Bytes of a thread's inline call frames; a call that does not fit is an
+// ordinary call.
 constexpr size_t INLINE_STACK_BYTES = 256 * 1024;
 
-// Frees the thread's self-call block when the thread ends (kept apart from
+// Frees the thread's inline call block when the thread ends (kept apart from
 // VMThreadState, which stays plain data).
 struct InlineStackOwner {
 	bool armed = false;
@@ -191,7 +191,7 @@ struct InlineStackOwner {
 };
 thread_local InlineStackOwner inline_stack_owner;
 
-// Makes the thread's self-call block; false when it could not be made.
+// Makes the thread's inline call block; false when it could not be made.
 bool reserve_inline_stack(VMThreadState &r_thread) {
 	inline_stack_owner.armed = true; // Registers the owner's clean-up for this thread.
 	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(INLINE_STACK_BYTES));
@@ -203,9 +203,10 @@ bool reserve_inline_stack(VMThreadState &r_thread) {
 	return true;
 }
 
-// What a self-call run inside its caller's activation keeps of the caller,
-// just below the callee's frame on the thread's self-call block.
+// What a call run inside its caller's activation keeps of the caller, just
+// below the callee's frame on the thread's inline call block.
 struct InlineFrame {
+	KXScriptFunction *caller_function;
 	Variant *caller_stack;
 	Variant **caller_instruction_args;
 	// Where the caller's call instruction puts the result (null when it
@@ -343,6 +344,16 @@ Variant *make_saved_frame(KXScriptCallState *p_state, size_t p_bytes) {
 
 void set_resume_position(KXScriptCallState *p_state, int32_t p_position) {
 	p_state->ip = p_position;
+}
+
+// The handler table and operand offsets of a function's run data (read
+// outside the loop for the same reason).
+_FORCE_INLINE_ const void **run_handlers(const KXScriptFunction::RunData *p_run) {
+	return p_run->handlers;
+}
+
+_FORCE_INLINE_ const int32_t *run_slot_offsets(const KXScriptFunction::RunData *p_run) {
+	return p_run->slot_offsets;
 }
 
 // A frame goes: its values are released, their records left as they are.
@@ -838,9 +849,9 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	}
 	r_err.error = Callable::CallError::CALL_OK;
 #ifdef KXSCRIPT_VM_THREADED
-	const RunData *const run = get_run_data(&&LBL_DECODE);
+	const RunData *run = get_run_data(&&LBL_DECODE);
 #else
-	const RunData *const run = get_run_data(nullptr);
+	const RunData *run = get_run_data(nullptr);
 #endif
 	if (unlikely(run == nullptr)) {
 		report_runtime_error(p_state ? p_state->ip : 0, "Out of memory for the function's dispatch table.");
@@ -848,15 +859,15 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 		return retvalue;
 	}
 #ifdef KXSCRIPT_VM_THREADED
-	const void **const handlers = run->handlers;
-	const int32_t *const slot_offsets = run->slot_offsets;
+	const void **handlers = run->handlers;
+	const int32_t *slot_offsets = run->slot_offsets;
 #endif
 
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	VMThreadState &thread = vm_thread;
 	int32_t &depth = thread.depth;
-	const size_t stack_bytes = run->stack_bytes;
-	const size_t frame_bytes = run->frame_bytes;
+	size_t stack_bytes = run->stack_bytes;
+	size_t frame_bytes = run->frame_bytes;
 	const bool heap_frame = p_state == nullptr && run->heap_frame;
 	{
 		// A frame on the native stack must fit above the reserve; a resumed
@@ -1019,12 +1030,16 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	thread.running_class_script = frame_class_script;
 	// The frame's size, read from the record before it may be gone: code run
 	// at the exit (a completion signal, a destructor) may recompile it.
-	const int32_t frame_slots = stack_size;
+	int32_t frame_slots = stack_size;
 
 	bool awaited = false;
 	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
-	const Variant *const constants = constants_ptr;
+	const Variant *constants = constants_ptr;
 	const int32_t *code = code_ptr;
+	// The function whose code runs now: this one, or a static function of
+	// the same script called inside this activation (ENTER_INLINE_FRAME).
+	// The dispatch loop reaches the function's record only through it.
+	KXScriptFunction *fn = this;
 
 	// The tracked level, built in place only when call stacks are tracked.
 	alignas(KXScriptCallLevel) unsigned char call_level_storage[sizeof(KXScriptCallLevel)];
@@ -1047,13 +1062,14 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 			thread.call_stack_size++;
 		}
 	}
-	// A static function calling itself runs the call inside this activation
-	// (ENTER_INLINE_FRAME): the callee shares everything but its frame, so
-	// only the frame changes. Not with tracked call stacks (each call has its
-	// level), an instance, or frames needing more than the image and the
-	// arguments (RunData::inline_self_calls); decided at the call, so other
-	// activations pay nothing for it.
-	// Self-calls running inside this activation now.
+	// A static function calling a static function of its own script (itself
+	// included) runs the call inside this activation (ENTER_INLINE_FRAME):
+	// the callee shares the class slot, the instance (none) and the script,
+	// so only the frame and the function's code change. Not with tracked
+	// call stacks (each call has its level), an instance, or frames needing
+	// more than the image and the arguments (RunData::inline_calls); decided
+	// at the call, so other activations pay nothing for it.
+	// Calls running inside this activation now.
 	int32_t inline_frames = 0;
 
 #define VM_ERROR(m_text)          \
@@ -1209,24 +1225,24 @@ LBL_DECODE:
 		// A range step whose operands are all stack slots, and a jump to one
 		// (the end of the loop's body, a continue), which takes the step
 		// itself.
-		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < code_size && leading_stack_operands(code + ip, code_size - ip, 4)) {
+		if (code[ip] == OPC_ITERATE_RANGE && ip + 5 < fn->code_size && leading_stack_operands(code + ip, fn->code_size - ip, 4)) {
 			handler = &&LBL_ITERATE_RANGE_STACK;
 		}
-		if (code[ip] == OPC_JUMP && ip + 1 < code_size) {
+		if (code[ip] == OPC_JUMP && ip + 1 < fn->code_size) {
 			const int32_t target = code[ip + 1];
-			if (target >= 0 && target + 5 < code_size && code[target] == OPC_ITERATE_RANGE && leading_stack_operands(code + target, code_size - target, 4)) {
+			if (target >= 0 && target + 5 < fn->code_size && code[target] == OPC_ITERATE_RANGE && leading_stack_operands(code + target, fn->code_size - target, 4)) {
 				handler = &&LBL_JUMP_ITERATE_RANGE;
 			}
 		}
-		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < code_size) {
-			const bool stack_operands = leading_stack_operands(code + ip + 1, code_size - ip - 1, code[ip + 1]);
+		if ((code[ip] == OPC_CALL || code[ip] == OPC_CALL_RETURN || code[ip] == OPC_CALL_ASYNC) && ip + 1 < fn->code_size) {
+			const bool stack_operands = leading_stack_operands(code + ip + 1, fn->code_size - ip - 1, code[ip + 1]);
 			if (stack_operands) {
 				handler = &&LBL_CALL_STACK_OPERANDS;
 			}
 			// A call on the frame's own class slot (a static function of the
 			// script by name), its arguments on the stack or among the
 			// constants.
-			if (is_call_on_class_slot(code + ip, code_size - ip)) {
+			if (is_call_on_class_slot(code + ip, fn->code_size - ip)) {
 				if (stack_operands) {
 					handler = &&LBL_CALL_OWN_CLASS;
 				} else if (direct_call_operands(code + ip)) {
@@ -1253,52 +1269,52 @@ LBL_DECODE:
 			default:
 				break;
 		}
-		if (stack_form != nullptr && leading_stack_operands(code + ip, code_size - ip, stack_form_operand_count(code[ip]))) {
+		if (stack_form != nullptr && leading_stack_operands(code + ip, fn->code_size - ip, stack_form_operand_count(code[ip]))) {
 			handler = stack_form;
 			// A copy between two slots whose source is cleared right after
 			// (a temporary handed to a variable) moves the value instead.
-			if (code[ip] == OPC_ASSIGN && ip + 4 < code_size && code[ip + 3] == OPC_ASSIGN_NULL && code[ip + 4] == code[ip + 2] && code[ip + 1] != code[ip + 2]) {
+			if (code[ip] == OPC_ASSIGN && ip + 4 < fn->code_size && code[ip + 3] == OPC_ASSIGN_NULL && code[ip + 4] == code[ip + 2] && code[ip + 1] != code[ip + 2]) {
 				handler = &&LBL_ASSIGN_MOVE;
 			}
 			// An element read of an Array (the validated getter of Array
 			// bases) copies the element itself.
-			if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
+			if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < fn->code_size && fn->indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
 				handler = &&LBL_GET_ARRAY_ELEMENT;
 				// A read into a temporary that the next instructions hand to a
 				// variable ("var v = a[i]": a copy, then the temporary cleared)
 				// goes into the variable at once.
-				if (ip + 9 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3] && code[ip + 8] == OPC_ASSIGN_NULL && code[ip + 9] == code[ip + 3] && code[ip + 6] != code[ip + 3] && (uint32_t(code[ip + 6]) >> ADDR_BITS) == ADDR_TYPE_STACK) {
+				if (ip + 9 < fn->code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3] && code[ip + 8] == OPC_ASSIGN_NULL && code[ip + 9] == code[ip + 3] && code[ip + 6] != code[ip + 3] && (uint32_t(code[ip + 6]) >> ADDR_BITS) == ADDR_TYPE_STACK) {
 					handler = &&LBL_GET_ARRAY_ELEMENT_TO_VARIABLE;
 				}
 			}
 		}
 		// The same read at a constant position ("a[0]").
-		if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < code_size && stack_constant_stack_operands(code + ip) && indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
+		if (code[ip] == OPC_GET_INDEXED_VALIDATED && ip + 4 < fn->code_size && stack_constant_stack_operands(code + ip) && fn->indexed_getters_ptr[code[ip + 4]] == Variant::get_member_validated_indexed_getter(Variant::ARRAY)) {
 			handler = &&LBL_GET_ARRAY_ELEMENT_CONSTANT_INDEX;
 		}
 		// A compound assignment to a member of another instance ("o.x += v"):
 		// the member read, a number operator on the value read and the write
 		// of its result back to the same member, run as one.
 		if (handler == &&LBL_STACK_FORM_GET_NAMED) {
-			const KXScriptFastOperator fast = member_update_operator(code + ip, code_size - ip, operator_evaluators_ptr);
+			const KXScriptFastOperator fast = member_update_operator(code + ip, fn->code_size - ip, fn->operator_evaluators_ptr);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
 				handler = member_update_handlers[fast];
 			}
 		}
 		// "return [a, b]": the elements move into the Array.
-		if (code[ip] == OPC_CONSTRUCT_ARRAY && returned_array_literal(code + ip, code_size - ip)) {
+		if (code[ip] == OPC_CONSTRUCT_ARRAY && returned_array_literal(code + ip, fn->code_size - ip)) {
 			handler = &&LBL_CONSTRUCT_ARRAY_RETURNED;
 		}
 		// A square root of one stack slot into another.
-		if (code[ip] == OPC_CALL_UTILITY_VALIDATED && ip + 5 < code_size && code[ip + 1] == 2 && code[ip + 4] == 1 && leading_stack_operands(code + ip + 1, code_size - ip - 1, 2) && is_square_root(utility_functions_ptr[code[ip + 5]])) {
+		if (code[ip] == OPC_CALL_UTILITY_VALIDATED && ip + 5 < fn->code_size && code[ip + 1] == 2 && code[ip + 4] == 1 && leading_stack_operands(code + ip + 1, fn->code_size - ip - 1, 2) && is_square_root(fn->utility_functions_ptr[code[ip + 5]])) {
 			handler = &&LBL_SQUARE_ROOT_STACK;
 		}
 		if (code[ip] == OPC_OPERATOR_VALIDATED) {
-			const KXScriptFastOperator fast = kxscript_fast_operator_of(operator_evaluators_ptr[code[ip + 4]]);
+			const KXScriptFastOperator fast = kxscript_fast_operator_of(fn->operator_evaluators_ptr[code[ip + 4]]);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
 				// An operator whose result the next instruction copies
 				// elsewhere ("a += b" on a typed variable) runs both.
-				const bool assigned = ip + 7 < code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3];
+				const bool assigned = ip + 7 < fn->code_size && code[ip + 5] == OPC_ASSIGN && code[ip + 7] == code[ip + 3];
 				const OperandForm form = operand_form(code[ip + 1], code[ip + 2], code[ip + 3], assigned ? code[ip + 6] : code[ip + 3]);
 				handler = assigned ? fast_operator_assign_tables[form][fast] : fast_operator_tables[form][fast];
 			}
@@ -1318,7 +1334,7 @@ LBL_DECODE:
 		const m_right_c b = VariantInternal::get_inline<m_right_c>(*right_value);                  \
 		VariantInternal::get_inline<m_result_c>(*dst) = (m_expression);                            \
 	} else {                                                                                       \
-		operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                       \
+		fn->operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                       \
 	}
 #define KXSCRIPT_FAST_OPERATOR_FORM_BODY(m_left, m_right, m_result, m_left_c, m_right_c, m_result_c, m_expression) \
 	const Variant *left_value = m_left(1);                                                         \
@@ -1359,7 +1375,7 @@ LBL_DECODE:
 				assign_value(assigned, dst);                                                       \
 			}                                                                                      \
 		} else {                                                                                   \
-			operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                   \
+			fn->operator_evaluators_ptr[code[ip + 4]](left_value, right_value, dst);                   \
 			assign_value(STACK_SLOT(6), dst);                                                      \
 		}                                                                                          \
 		ip += 8;                                                                                   \
@@ -1447,7 +1463,7 @@ LBL_DECODE:
 		GET_VARIANT_PTR(a, 1);
 		GET_VARIANT_PTR(b, 2);
 		GET_VARIANT_PTR(dst, 3);
-		operator_evaluators_ptr[code[ip + 4]](a, b, dst);
+		fn->operator_evaluators_ptr[code[ip + 4]](a, b, dst);
 		ip += 5;
 	} while (0);
 	DISPATCH();
@@ -1464,7 +1480,7 @@ LBL_DECODE:
 		GET_VARIANT_PTR(dst, 1);
 		GET_VARIANT_PTR(value, 2);
 		GET_VARIANT_PTR(script_constant, 3);
-		*dst = kxscript_vm::array_matches(*value, code[ip + 4], global_names_ptr[code[ip + 5]], *script_constant);
+		*dst = kxscript_vm::array_matches(*value, code[ip + 4], fn->global_names_ptr[code[ip + 5]], *script_constant);
 		ip += 6;
 	} while (0);
 	DISPATCH();
@@ -1474,7 +1490,7 @@ LBL_DECODE:
 		GET_VARIANT_PTR(value, 2);
 		GET_VARIANT_PTR(key_script, 3);
 		GET_VARIANT_PTR(value_script, 4);
-		*dst = kxscript_vm::dictionary_matches(*value, code[ip + 5], global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], global_names_ptr[code[ip + 8]], *value_script);
+		*dst = kxscript_vm::dictionary_matches(*value, code[ip + 5], fn->global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], fn->global_names_ptr[code[ip + 8]], *value_script);
 		ip += 9;
 	} while (0);
 	DISPATCH();
@@ -1487,7 +1503,7 @@ LBL_DECODE:
 		if (unlikely(was_freed)) {
 			VM_ERROR("Left operand of 'is' is a previously freed instance.");
 		}
-		*dst = object != nullptr && object->is_class(global_names_ptr[code[ip + 3]]);
+		*dst = object != nullptr && object->is_class(fn->global_names_ptr[code[ip + 3]]);
 		ip += 4;
 	} while (0);
 	DISPATCH();
@@ -1530,7 +1546,7 @@ LBL_DECODE:
 		GET_VARIANT_PTR(key, 2);
 		GET_VARIANT_PTR(value, 3);
 		bool valid = false;
-		keyed_setters_ptr[code[ip + 4]](base, key, value, &valid);
+		fn->keyed_setters_ptr[code[ip + 4]](base, key, value, &valid);
 		if (unlikely(!valid)) {
 			VM_ERROR(kxscript_vm::keyed_error(*base, *key, value));
 		}
@@ -1544,7 +1560,7 @@ LBL_DECODE:
 		m_operand(value, 3); \
 		bool oob = false; \
 		const int64_t position = VariantInternal::get_inline<int64_t>(*index); \
-		indexed_setters_ptr[code[ip + 4]](base, position, value, &oob); \
+		fn->indexed_setters_ptr[code[ip + 4]](base, position, value, &oob); \
 		if (unlikely(oob)) { \
 			VM_ERROR(vformat("Index %d is out of bounds of the %s being written.", position, kxscript_vm::type_text(*base))); \
 		} \
@@ -1575,7 +1591,7 @@ LBL_DECODE:
 		GET_VARIANT_PTR(key, 2);
 		GET_VARIANT_PTR(dst, 3);
 		bool valid = false;
-		keyed_getters_ptr[code[ip + 4]](base, key, dst, &valid);
+		fn->keyed_getters_ptr[code[ip + 4]](base, key, dst, &valid);
 		if (unlikely(!valid)) {
 			VM_ERROR(kxscript_vm::keyed_error(*base, *key, nullptr));
 		}
@@ -1589,7 +1605,7 @@ LBL_DECODE:
 		m_operand(dst, 3); \
 		bool oob = false; \
 		const int64_t position = VariantInternal::get_inline<int64_t>(*index); \
-		indexed_getters_ptr[code[ip + 4]](base, position, dst, &oob); \
+		fn->indexed_getters_ptr[code[ip + 4]](base, position, dst, &oob); \
 		if (unlikely(oob)) { \
 			VM_ERROR(vformat("Index %d is out of bounds of the %s being read.", position, kxscript_vm::type_text(*base))); \
 		} \
@@ -1654,12 +1670,12 @@ LBL_GET_ARRAY_ELEMENT_TO_VARIABLE:
 #define SET_NAMED_BODY(m_operand) \
 		m_operand(base, 1); \
 		m_operand(value, 2); \
-		const StringName &name = global_names_ptr[code[ip + 3]]; \
+		const StringName &name = fn->global_names_ptr[code[ip + 3]]; \
 		bool valid = false; \
 		Object *object = held_object(*base); \
 		/* A member variable of a KXScript instance without a setter, given a */ \
 		/* value its declared type takes as it is, is written in place. */ \
-		Variant *member = instance_member(this, object, *base, code[ip + 3], KXScriptMemberCache::WRITE, name, runtime, value); \
+		Variant *member = instance_member(fn, object, *base, code[ip + 3], KXScriptMemberCache::WRITE, name, runtime, value); \
 		if (member != nullptr) { \
 			assign_value(member, value); \
 			valid = true; \
@@ -1685,7 +1701,7 @@ LBL_STACK_FORM_SET_NAMED:
 			KXScriptInstance *write_instance = held_instance(*STACK_SLOT(1));
 			const Variant *written = STACK_SLOT(2);
 			Variant *write_slot = nullptr;
-			if (likely(write_instance != nullptr && cached_member_slot(this, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written, write_slot))) {
+			if (likely(write_instance != nullptr && cached_member_slot(fn, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written, write_slot))) {
 				assign_value(write_slot, written);
 				ip += 4;
 				break;
@@ -1700,7 +1716,7 @@ LBL_STACK_FORM_SET_NAMED:
 	OPCODE(OPC_SET_NAMED_VALIDATED) do {
 		GET_VARIANT_PTR(base, 1);
 		GET_VARIANT_PTR(value, 2);
-		member_setters_ptr[code[ip + 3]](base, value);
+		fn->member_setters_ptr[code[ip + 3]](base, value);
 		ip += 4;
 	} while (0);
 	DISPATCH();
@@ -1708,11 +1724,11 @@ LBL_STACK_FORM_SET_NAMED:
 #define GET_NAMED_BODY(m_operand) \
 		m_operand(base, 1); \
 		m_operand(dst, 2); \
-		const StringName &name = global_names_ptr[code[ip + 3]]; \
+		const StringName &name = fn->global_names_ptr[code[ip + 3]]; \
 		Object *object = held_object(*base); \
 		/* A member variable of a KXScript instance without a getter is read */ \
 		/* in place. */ \
-		const Variant *member = instance_member(this, object, *base, code[ip + 3], KXScriptMemberCache::READ, name, runtime, nullptr); \
+		const Variant *member = instance_member(fn, object, *base, code[ip + 3], KXScriptMemberCache::READ, name, runtime, nullptr); \
 		if (member != nullptr) { \
 			assign_value(dst, member); \
 			ip += 4; \
@@ -1737,7 +1753,7 @@ LBL_STACK_FORM_GET_NAMED:
 		{
 			KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
 			Variant *read_slot = nullptr;
-			if (likely(read_instance != nullptr && cached_member_slot(this, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
+			if (likely(read_instance != nullptr && cached_member_slot(fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
 				assign_value(STACK_SLOT(2), read_slot);
 				ip += 4;
 				break;
@@ -1753,7 +1769,7 @@ LBL_STACK_FORM_GET_NAMED:
 #define KXSCRIPT_MEMBER_UPDATE_HANDLER(m_name, ...)                                                                                \
 	LBL_MEMBER_UPDATE_##m_name:                                                                                                  \
 	do {                                                                                                                        \
-		const int32_t advance = run_member_update<KXSCRIPT_FAST_##m_name>(this, code + ip, slot_offsets + ip, stack, constants); \
+		const int32_t advance = run_member_update<KXSCRIPT_FAST_##m_name>(fn, code + ip, slot_offsets + ip, stack, constants); \
 		if (unlikely(advance == 0)) {                                                                                           \
 			goto LBL_STACK_FORM_GET_NAMED;                                                                                      \
 		}                                                                                                                       \
@@ -1768,14 +1784,14 @@ LBL_STACK_FORM_GET_NAMED:
 	OPCODE(OPC_GET_NAMED_VALIDATED) do {
 		GET_VARIANT_PTR(base, 1);
 		GET_VARIANT_PTR(dst, 2);
-		member_getters_ptr[code[ip + 3]](base, dst);
+		fn->member_getters_ptr[code[ip + 3]](base, dst);
 		ip += 4;
 	} while (0);
 	DISPATCH();
 
 	OPCODE(OPC_SET_MEMBER) do {
 		GET_VARIANT_PTR(value, 1);
-		const StringName &name = global_names_ptr[code[ip + 2]];
+		const StringName &name = fn->global_names_ptr[code[ip + 2]];
 		Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
 		if (unlikely(!owner)) {
 			VM_ERROR(vformat("Cannot set property '%s': the function runs without an instance.", String(name)));
@@ -1791,7 +1807,7 @@ LBL_STACK_FORM_GET_NAMED:
 
 	OPCODE(OPC_GET_MEMBER) do {
 		GET_VARIANT_PTR(dst, 1);
-		const StringName &name = global_names_ptr[code[ip + 2]];
+		const StringName &name = fn->global_names_ptr[code[ip + 2]];
 		Object *owner = stack[ADDR_STACK_SELF].get_validated_object();
 		if (unlikely(!owner)) {
 			VM_ERROR(vformat("Cannot read property '%s': the function runs without an instance.", String(name)));
@@ -1898,7 +1914,7 @@ LBL_ASSIGN_MOVE:
 		GET_VARIANT_PTR(dst, 1);
 		GET_VARIANT_PTR(src, 2);
 		GET_VARIANT_PTR(script_constant, 3);
-		if (unlikely(!kxscript_vm::array_matches(*src, code[ip + 4], global_names_ptr[code[ip + 5]], *script_constant))) {
+		if (unlikely(!kxscript_vm::array_matches(*src, code[ip + 4], fn->global_names_ptr[code[ip + 5]], *script_constant))) {
 			VM_ERROR(vformat("Cannot assign a value of type '%s' to a variable of a typed Array type.", kxscript_vm::type_text(*src)));
 		}
 		*dst = *src;
@@ -1911,7 +1927,7 @@ LBL_ASSIGN_MOVE:
 		GET_VARIANT_PTR(src, 2);
 		GET_VARIANT_PTR(key_script, 3);
 		GET_VARIANT_PTR(value_script, 4);
-		if (unlikely(!kxscript_vm::dictionary_matches(*src, code[ip + 5], global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], global_names_ptr[code[ip + 8]], *value_script))) {
+		if (unlikely(!kxscript_vm::dictionary_matches(*src, code[ip + 5], fn->global_names_ptr[code[ip + 6]], *key_script, code[ip + 7], fn->global_names_ptr[code[ip + 8]], *value_script))) {
 			VM_ERROR(vformat("Cannot assign a value of type '%s' to a variable of a typed Dictionary type.", kxscript_vm::type_text(*src)));
 		}
 		*dst = *src;
@@ -2007,7 +2023,7 @@ LBL_ASSIGN_MOVE:
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
 		Variant result;
-		constructors_ptr[plain[1]](&result, ARGS);
+		fn->constructors_ptr[plain[1]](&result, ARGS);
 		*instruction_args[argc] = result;
 		ip += 4 + instr_arg_count;
 	} while (0);
@@ -2039,7 +2055,7 @@ LBL_CONSTRUCT_ARRAY_RETURNED:
 		const int32_t argc = plain[0];
 		Variant built;
 		Array &array = start_container<Array>(built);
-		array.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[argc + 1]);
+		array.set_typed(uint32_t(plain[1]), fn->global_names_ptr[plain[2]], *instruction_args[argc + 1]);
 		array.resize(argc);
 		for (int32_t i = 0; i < argc; i++) {
 			array.set(i, *instruction_args[i]);
@@ -2068,7 +2084,7 @@ LBL_CONSTRUCT_ARRAY_RETURNED:
 		const int32_t pairs = plain[0];
 		Variant built;
 		Dictionary &dictionary = start_container<Dictionary>(built);
-		dictionary.set_typed(uint32_t(plain[1]), global_names_ptr[plain[2]], *instruction_args[pairs * 2 + 1], uint32_t(plain[3]), global_names_ptr[plain[4]], *instruction_args[pairs * 2 + 2]);
+		dictionary.set_typed(uint32_t(plain[1]), fn->global_names_ptr[plain[2]], *instruction_args[pairs * 2 + 1], uint32_t(plain[3]), fn->global_names_ptr[plain[4]], *instruction_args[pairs * 2 + 2]);
 		dictionary.reserve(pairs);
 		for (int32_t i = 0; i < pairs; i++) {
 			dictionary.set(*instruction_args[i * 2], *instruction_args[i * 2 + 1]);
@@ -2103,13 +2119,17 @@ LBL_CALL_STACK_OPERANDS:
 	const int32_t argc = plain[0];                                                                                                             \
 	KXScriptFunction *target = nullptr;                                                                                                        \
 	if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {                                                            \
-		target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, global_names_ptr[plain[1]], runtime.static_function_to_call); \
+		target = resolve_call(fn, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, fn->global_names_ptr[plain[1]], runtime.static_function_to_call); \
 	}                                                                                                                                          \
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
 	}                                                                                                                                          \
-	if (target == this && argc == argument_count && run->inline_self_calls && instance == nullptr && !track_call_stacks) {                    \
-		ENTER_INLINE_FRAME                                                                                                                     \
+	if (target == fn) {                                                                                                                        \
+		if (argc == fn->argument_count && instance == nullptr && !track_call_stacks) {                                                         \
+			ENTER_INLINE_FRAME(run, true)                                                                                                      \
+		}                                                                                                                                      \
+	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && instance == nullptr && !track_call_stacks) { \
+		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false)                                                                        \
 	}                                                                                                                                          \
 	if (unlikely(target == nullptr)) {                                                                                                         \
 		instruction_args[argc] = stack + operands[argc];                                                                                       \
@@ -2119,27 +2139,43 @@ LBL_CALL_STACK_OPERANDS:
 	Callable::CallError ce;                                                                                                                    \
 	Variant result = target->execute(nullptr, ARGS, argc, ce);                                                                                 \
 	if (unlikely(ce.error != Callable::CallError::CALL_OK)) {                                                                                  \
-		VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_CLASS], global_names_ptr[plain[1]], ARGS, argc, ce, result));                        \
+		VM_ERROR(kxscript_vm::call_error(stack[ADDR_STACK_CLASS], fn->global_names_ptr[plain[1]], ARGS, argc, ce, result));                        \
 	}                                                                                                                                          \
 	if (code[ip] != OPC_CALL) {                                                                                                                \
 		move_value(stack + operands[argc + 1], result);                                                                                        \
 	}                                                                                                                                          \
 	ip += 4 + operand_count;
-// Starts a self-call (the arguments in instruction_args) in a new frame on
-// the thread's self-call block and goes on with the callee's first
-// instruction; leaves the handler to make an ordinary call when the block
-// has no room, the depth limit is reached (the ordinary call reports it) or
-// an argument needs the parameter's closer check or a conversion.
-#define ENTER_INLINE_FRAME                                                                                                 \
+// Points the loop's per-function state at fn, whose run data is run.
+#define ENTER_FUNCTION_STATE                                                            \
+	code = fn->code_ptr;                                                                \
+	constants = fn->constants_ptr;                                                      \
+	variant_addresses[ADDR_TYPE_CONSTANT] = const_cast<Variant *>(constants);           \
+	handlers = run_handlers(run);                                                       \
+	slot_offsets = run_slot_offsets(run);                                               \
+	stack_bytes = run->stack_bytes;                                                     \
+	frame_bytes = run->frame_bytes;
+
+// Starts a call of a static function of the frame's own script (the
+// arguments in instruction_args) in a new frame on the thread's inline call
+// block and goes on with the callee's first instruction; leaves the handler
+// to make an ordinary call when the block has no room, the depth limit is
+// reached (the ordinary call reports it), the callee's frame needs more than
+// its image and the arguments, or an argument needs the parameter's closer
+// check or a conversion.
+#define ENTER_INLINE_FRAME(m_callee_run, m_self)                                                                           \
 	do {                                                                                                                   \
-		const size_t inline_bytes = sizeof(InlineFrame) + frame_bytes;                                                     \
+		const RunData *const callee_run = (m_callee_run);                                                                  \
+		if (unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                                                \
+			break;                                                                                                         \
+		}                                                                                                                  \
+		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
 		if (unlikely(thread.inline_base == nullptr) && !reserve_inline_stack(thread)) {                                    \
 			break;                                                                                                         \
 		}                                                                                                                  \
-		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes || depth >= MAX_INTERPRETER_DEPTH)) { \
+		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes || depth >= MAX_INTERPRETER_DEPTH)) {  \
 			break;                                                                                                         \
 		}                                                                                                                  \
-		const int8_t *const checks = run->argument_checks;                                                                 \
+		const int8_t *const checks = callee_run->argument_checks;                                                          \
 		int32_t checked = 0;                                                                                               \
 		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(instruction_args[checked]->get_type()))) { \
 			checked++;                                                                                                     \
@@ -2149,12 +2185,13 @@ LBL_CALL_STACK_OPERANDS:
 		}                                                                                                                  \
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(thread.inline_top);                                     \
 		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
-		memcpy((void *)callee, (const void *)run->frame_image, stack_bytes);                                               \
+		memcpy((void *)callee, (const void *)callee_run->frame_image, callee_run->stack_bytes);                            \
 		for (int32_t i = 0; i < argc; i++) {                                                                               \
 			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], instruction_args[i]);                                        \
 		}                                                                                                                  \
 		/* The class slot is borrowed: dropped without a release at the exit. */                                           \
 		memcpy((void *)&callee[ADDR_STACK_CLASS], (const void *)&stack[ADDR_STACK_CLASS], sizeof(Variant));               \
+		frame->caller_function = fn;                                                                                       \
 		frame->caller_stack = stack;                                                                                       \
 		frame->caller_instruction_args = instruction_args;                                                                 \
 		frame->result = code[ip] != OPC_CALL ? stack + operands[argc + 1] : nullptr;                                       \
@@ -2165,11 +2202,17 @@ LBL_CALL_STACK_OPERANDS:
 		thread.inline_top += inline_bytes;                                                                                 \
 		inline_frames++;                                                                                                   \
 		depth++;                                                                                                           \
+		if (!(m_self)) {                                                                                                   \
+			fn = target;                                                                                                   \
+			run = callee_run;                                                                                              \
+			ENTER_FUNCTION_STATE                                                                                           \
+			frame_slots = fn->stack_size;                                                                                  \
+		}                                                                                                                  \
 		stack = callee;                                                                                                    \
 		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(callee) + stack_bytes);                \
 		variant_addresses[ADDR_TYPE_STACK] = stack;                                                                        \
 		ip = 0;                                                                                                            \
-		line = initial_line;                                                                                               \
+		line = fn->initial_line;                                                                                           \
 		level_ip = 0;                                                                                                      \
 		default_argument_index = 0;                                                                                        \
 		DISPATCH();                                                                                                        \
@@ -2206,7 +2249,7 @@ call_operands_loaded:
 		const int32_t instr_arg_count = code[ip + 1];
 		const int32_t *plain = code + ip + 2 + instr_arg_count;
 		const int32_t argc = plain[0];
-		const StringName &method = global_names_ptr[plain[1]];
+		const StringName &method = fn->global_names_ptr[plain[1]];
 		Variant *base = instruction_args[argc];
 		Callable::CallError ce;
 		// A call on this frame's own class slot (a static function of the
@@ -2218,7 +2261,7 @@ call_operands_loaded:
 		Object *held = held_object(*base);
 		if (code[ip + 2 + argc] == ((ADDR_TYPE_STACK << ADDR_BITS) | ADDR_STACK_CLASS)) {
 			if (frame_class_script != nullptr && runtime.static_function_to_call) {
-				target = resolve_call(this, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, method, runtime.static_function_to_call);
+				target = resolve_call(fn, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, method, runtime.static_function_to_call);
 			}
 		} else if (base->get_type() == Variant::OBJECT && runtime.object_instance && runtime.instance_function_to_call) {
 			Object *object = held != nullptr ? held : base->get_validated_object();
@@ -2226,7 +2269,7 @@ call_operands_loaded:
 			if (target_instance != nullptr) {
 				KXScript *instance_script = target_instance == instance ? frame_class_script : runtime.instance_script(target_instance);
 				if (instance_script != nullptr) {
-					target = resolve_call(this, plain[1], KXScriptNameCache::INSTANCE_CALL, instance_script, method, runtime.instance_function_to_call);
+					target = resolve_call(fn, plain[1], KXScriptNameCache::INSTANCE_CALL, instance_script, method, runtime.instance_function_to_call);
 				}
 			}
 		}
@@ -2245,7 +2288,7 @@ call_operands_loaded:
 	OPCODE(OPC_CALL_UTILITY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		const StringName &function_name = global_names_ptr[plain[1]];
+		const StringName &function_name = fn->global_names_ptr[plain[1]];
 		Callable::CallError ce;
 		Variant result;
 		Variant::call_utility_function(function_name, &result, ARGS, argc, ce);
@@ -2260,7 +2303,7 @@ call_operands_loaded:
 	OPCODE(OPC_CALL_UTILITY_VALIDATED) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		utility_functions_ptr[plain[1]](instruction_args[argc], ARGS, argc);
+		fn->utility_functions_ptr[plain[1]](instruction_args[argc], ARGS, argc);
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -2276,7 +2319,7 @@ LBL_SQUARE_ROOT_STACK:
 			VariantInternal::get_inline<double>(*dst) = std::sqrt(VariantInternal::get_inline<double>(*argument));
 		} else {
 			const Variant *arguments[1] = { argument };
-			utility_functions_ptr[code[ip + 5]](dst, arguments, 1);
+			fn->utility_functions_ptr[code[ip + 5]](dst, arguments, 1);
 		}
 		ip += 6;
 	} while (0);
@@ -2286,7 +2329,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_KXSCRIPT_UTILITY) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		KXScriptBuiltinFunction builtin = kxscript_functions_ptr[plain[1]];
+		KXScriptBuiltinFunction builtin = fn->kxscript_functions_ptr[plain[1]];
 		Callable::CallError ce;
 		Variant result;
 		builtin(&result, ARGS, argc, ce);
@@ -2301,7 +2344,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_BUILTIN_TYPE_VALIDATED) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		builtin_methods_ptr[plain[1]](instruction_args[argc], ARGS, argc, instruction_args[argc + 1]);
+		fn->builtin_methods_ptr[plain[1]](instruction_args[argc], ARGS, argc, instruction_args[argc + 1]);
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -2309,10 +2352,10 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_SUPER) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		const StringName &method = global_names_ptr[plain[1]];
+		const StringName &method = fn->global_names_ptr[plain[1]];
 		Variant *dst = instruction_args[argc];
-		KXScript *current = script;
-		KXScript *last = script;
+		KXScript *current = fn->script;
+		KXScript *last = fn->script;
 		KXScriptFunction *found = nullptr;
 		while (current && runtime.base_script) {
 			KXScript *base = runtime.base_script(current);
@@ -2362,7 +2405,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_METHOD_BIND_RETURN) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		MethodBind *bind = method_binds_ptr[plain[1]];
+		MethodBind *bind = fn->method_binds_ptr[plain[1]];
 		Variant *base = instruction_args[argc];
 		Object *object = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
 		Callable::CallError ce;
@@ -2380,7 +2423,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_BUILTIN_STATIC) do {
 		LOAD_INSTRUCTION_ARGS
 		const Variant::Type type = Variant::Type(plain[0]);
-		const StringName &method = global_names_ptr[plain[1]];
+		const StringName &method = fn->global_names_ptr[plain[1]];
 		const int32_t argc = plain[2];
 		Callable::CallError ce;
 		Variant result;
@@ -2395,7 +2438,7 @@ LBL_SQUARE_ROOT_STACK:
 
 	OPCODE(OPC_CALL_NATIVE_STATIC) do {
 		LOAD_INSTRUCTION_ARGS
-		MethodBind *bind = method_binds_ptr[plain[0]];
+		MethodBind *bind = fn->method_binds_ptr[plain[0]];
 		const int32_t argc = plain[1];
 		Callable::CallError ce;
 		Variant result = bind->call(nullptr, ARGS, argc, ce);
@@ -2410,7 +2453,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_NATIVE_STATIC_VALIDATED_RETURN) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, instruction_args[argc]);
+		fn->method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, instruction_args[argc]);
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -2419,7 +2462,7 @@ LBL_SQUARE_ROOT_STACK:
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
 		instruction_args[argc]->clear();
-		method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, nullptr);
+		fn->method_binds_ptr[plain[1]]->validated_call(nullptr, ARGS, nullptr);
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
@@ -2428,7 +2471,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CALL_METHOD_BIND_VALIDATED_NO_RETURN) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t argc = plain[0];
-		MethodBind *bind = method_binds_ptr[plain[1]];
+		MethodBind *bind = fn->method_binds_ptr[plain[1]];
 		Variant *base = instruction_args[argc];
 		Variant *dst = instruction_args[argc + 1];
 		// The validated call trusts its object pointer: refuse a base that
@@ -2476,23 +2519,23 @@ LBL_SQUARE_ROOT_STACK:
 			VM_ERROR(vformat("Cannot await in a function that runs on %s.", gone_instance_text(stack[ADDR_STACK_SELF])));
 		}
 		KXScriptCallState *state = nullptr;
-		Object *state_object = runtime.create_function_state(this, state);
+		Object *state_object = runtime.create_function_state(fn, state);
 		Variant state_value(state_object);
 		Variant *saved = make_saved_frame(state, frame_bytes);
 		memset((void *)saved, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
-		for (int32_t i = FIXED_ADDRESSES_MAX; i < stack_size; i++) {
+		for (int32_t i = FIXED_ADDRESSES_MAX; i < fn->stack_size; i++) {
 			memnew_placement(&saved[i], Variant(stack[i]));
 		}
-		state->stack_size = stack_size;
+		state->stack_size = fn->stack_size;
 		set_resume_position(state, ip + 2);
 		state->line = line;
 		state->default_argument_index = default_argument_index;
-		state->script = script;
+		state->script = fn->script;
 		state->instance = instance;
 		if (runtime.link_function_state) {
-			runtime.link_function_state(state_object, script, instance);
+			runtime.link_function_state(state_object, fn->script, instance);
 		}
-		// A self-call run inside this activation is a fresh call of its own.
+		// A call run inside this activation is a fresh call of its own.
 		KXScriptCallState *const resumed = inline_frames == 0 ? p_state : nullptr;
 		state->completed = resumed ? resumed->completed : Signal(state_object, "completed");
 		retvalue = state_value;
@@ -2521,7 +2564,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_CREATE_SELF_LAMBDA) do {
 		LOAD_INSTRUCTION_ARGS
 		const int32_t captures_count = plain[0];
-		KXScriptFunction *lambda = lambdas_ptr[plain[1]];
+		KXScriptFunction *lambda = fn->lambdas_ptr[plain[1]];
 		Vector<Variant> captures;
 		captures.resize(captures_count);
 		for (int32_t i = 0; i < captures_count; i++) {
@@ -2574,7 +2617,7 @@ LBL_SQUARE_ROOT_STACK:
 #undef JUMP_IF_NOT_BODY
 
 	OPCODE(OPC_JUMP_TO_DEFAULT_ARGUMENT) do {
-		ip = default_argument_ptr[default_argument_index];
+		ip = fn->default_argument_ptr[default_argument_index];
 	} while (0);
 	DISPATCH();
 
@@ -2617,7 +2660,7 @@ LBL_SQUARE_ROOT_STACK:
 	OPCODE(OPC_RETURN_TYPED_ARRAY) do {
 		GET_VARIANT_PTR(value, 1);
 		GET_VARIANT_PTR(script_constant, 2);
-		if (unlikely(!kxscript_vm::array_matches(*value, code[ip + 3], global_names_ptr[code[ip + 4]], *script_constant))) {
+		if (unlikely(!kxscript_vm::array_matches(*value, code[ip + 3], fn->global_names_ptr[code[ip + 4]], *script_constant))) {
 			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return a typed Array.", kxscript_vm::type_text(*value)));
 		}
 		retvalue = *value;
@@ -2629,7 +2672,7 @@ LBL_SQUARE_ROOT_STACK:
 		GET_VARIANT_PTR(value, 1);
 		GET_VARIANT_PTR(key_script, 2);
 		GET_VARIANT_PTR(value_script, 3);
-		if (unlikely(!kxscript_vm::dictionary_matches(*value, code[ip + 4], global_names_ptr[code[ip + 5]], *key_script, code[ip + 6], global_names_ptr[code[ip + 7]], *value_script))) {
+		if (unlikely(!kxscript_vm::dictionary_matches(*value, code[ip + 4], fn->global_names_ptr[code[ip + 5]], *key_script, code[ip + 6], fn->global_names_ptr[code[ip + 7]], *value_script))) {
 			VM_ERROR(vformat("Cannot return a value of type '%s' from a function declared to return a typed Dictionary.", kxscript_vm::type_text(*value)));
 		}
 		retvalue = *value;
@@ -3095,7 +3138,7 @@ LBL_JUMP_ITERATE_RANGE:
 
 	OPCODE(OPC_STORE_NAMED_GLOBAL) do {
 		GET_VARIANT_PTR(dst, 1);
-		const StringName &name = global_names_ptr[code[ip + 2]];
+		const StringName &name = fn->global_names_ptr[code[ip + 2]];
 		Variant value;
 		if (unlikely(!runtime.named_global || !runtime.named_global(name, value))) {
 			VM_ERROR(vformat("Global \"%s\" does not exist.", String(name)));
@@ -3184,15 +3227,16 @@ error_exit:
 		// Taken out first: the report may run script code that fails too.
 		const String text = std::move(vm_error_text);
 		vm_error_text = String();
-		report_runtime_error(ip, text);
+		fn->report_runtime_error(ip, text);
 	}
-	retvalue = _get_default_variant_for_data_type(return_type);
+	retvalue = _get_default_variant_for_data_type(fn->return_type);
 
 exit_function:
 #ifdef KXSCRIPT_VM_THREADED
 	if (inline_frames > 0) {
-		// A self-call run inside this activation ends: its frame goes and the
-		// caller goes on after its call instruction with the result. The self
+		// A call run inside this activation ends: its frame goes and the
+		// caller (its function too) goes on after its call instruction with
+		// the result. The self
 		// slot of a static call stays Nil and the class slot is borrowed, so
 		// the release starts after them.
 		static_assert(ADDR_STACK_SELF == 0 && ADDR_STACK_CLASS == 1, "fixed slots come first");
@@ -3202,6 +3246,12 @@ exit_function:
 			move_value(frame->result, retvalue);
 		} else {
 			retvalue = Variant();
+		}
+		if (frame->caller_function != fn) {
+			fn = frame->caller_function;
+			run = fn->run_data.load(std::memory_order_relaxed);
+			ENTER_FUNCTION_STATE
+			frame_slots = fn->stack_size;
 		}
 		stack = frame->caller_stack;
 		instruction_args = frame->caller_instruction_args;
@@ -3282,4 +3332,5 @@ exit_function:
 #undef DISPATCH
 #undef OPCODES_BEGIN
 #undef OPCODES_END
+#undef ENTER_FUNCTION_STATE
 }

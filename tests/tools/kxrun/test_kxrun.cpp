@@ -259,6 +259,24 @@ SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in
           at: deeper (res://self_recursion.kx:51)
 )",
 			1 },
+	{ "StaticCalls", "static_calls.kx", nullptr,
+			R"(true true false
+zero, one, many:2, many:3 2.5
+....ab .ab
+2.25
+15
+41
+22
+waiting
+resumed 1 one
+0
+)",
+			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
+          at: divide (res://static_calls.kx:52)
+SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
+          at: pong (res://static_calls.kx:87)
+)",
+			1 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
 			R"(0
 6 plain one
