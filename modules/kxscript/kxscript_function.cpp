@@ -291,7 +291,7 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 	const size_t handler_count = size_t(std::max(code_size, int32_t(1)));
 	const size_t image_slots = size_t(std::max(stack_size, int32_t(0)));
 	const size_t check_count = size_t(std::max(argument_count, int32_t(0)));
-	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant) + handler_count * sizeof(int32_t) + check_count;
+	const size_t bytes = sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant) + handler_count * sizeof(int32_t) + image_slots * sizeof(int32_t) + check_count;
 	uint8_t *block = static_cast<uint8_t *>(Memory::alloc_static(bytes));
 	if (block == nullptr) {
 		return nullptr;
@@ -334,7 +334,20 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 		offsets[i] = int32_t((uint32_t(code_ptr[i]) & uint32_t(ADDR_MASK)) * uint32_t(sizeof(Variant)));
 	}
 	data->slot_offsets = offsets;
-	int8_t *checks = reinterpret_cast<int8_t *>(offsets + handler_count);
+	int32_t *held = offsets + handler_count;
+	for (size_t slot = 0; slot < image_slots; slot++) {
+		bool plain_typed = false;
+		for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
+			if (size_t(typed.first) == slot) {
+				plain_typed = typed.second > Variant::NIL && typed.second < Variant::VARIANT_MAX && !VariantInternal::needs_release(Variant::Type(typed.second));
+			}
+		}
+		if (!plain_typed) {
+			held[data->held_count++] = int32_t(slot * sizeof(Variant));
+		}
+	}
+	data->held_offsets = held;
+	int8_t *checks = reinterpret_cast<int8_t *>(held + image_slots);
 	for (size_t i = 0; i < check_count; i++) {
 		const KXScriptDataType *type = int(i) < argument_types.size() ? &argument_types[i] : nullptr;
 		if (type == nullptr || type->kind == KXScriptDataType::VARIANT) {

@@ -268,6 +268,12 @@ public:
 		// meaningless for the words that are no address): handlers chosen
 		// for their operands reach them without scaling the index.
 		const int32_t *slot_offsets = nullptr;
+		// The byte offsets, in slot order, of the frame's slots that may
+		// hold a value needing release when the frame goes: every slot but
+		// the typed temporaries of a type that never needs one (a typed
+		// temporary only ever holds its type). The fixed slots come first.
+		const int32_t *held_offsets = nullptr;
+		int32_t held_count = 0;
 	};
 	static constexpr int8_t ARGUMENT_ANY = -1;
 	static constexpr int8_t ARGUMENT_CHECKED = -2;

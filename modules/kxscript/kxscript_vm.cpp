@@ -356,11 +356,30 @@ _FORCE_INLINE_ const int32_t *run_slot_offsets(const KXScriptFunction::RunData *
 	return p_run->slot_offsets;
 }
 
-// A frame goes: its values are released, their records left as they are.
-_FORCE_INLINE_ void release_slots(Variant *p_slots, int32_t p_count) {
+// A frame of p_slot_count slots goes: the values of the slots at the byte
+// offsets given (those that may hold one needing release) are released,
+// their records left as they are.
+_FORCE_INLINE_ void release_slots(Variant *p_slots, const int32_t *p_offsets, int32_t p_count, int32_t p_slot_count) {
+#ifdef DEV_ENABLED
+	// Every slot left out after the fixed ones (which are never left out,
+	// but may be skipped by the caller) holds a value without release: a
+	// typed temporary of a plain type.
+	for (int32_t slot = KXScriptFunction::FIXED_ADDRESSES_MAX, k = 0; slot < p_slot_count; slot++) {
+		const int32_t offset = int32_t(slot * sizeof(Variant));
+		while (k < p_count && p_offsets[k] < offset) {
+			k++;
+		}
+		if (k == p_count || p_offsets[k] != offset) {
+			CRASH_COND_MSG(!is_plain(p_slots[slot]), "A typed temporary of a plain type holds a value that needs release.");
+		}
+	}
+#else
+	(void)p_slot_count;
+#endif
 	for (int32_t i = 0; i < p_count; i++) {
-		if (!is_plain(p_slots[i])) {
-			p_slots[i].~Variant();
+		Variant *slot = reinterpret_cast<Variant *>(reinterpret_cast<char *>(p_slots) + p_offsets[i]);
+		if (!is_plain(*slot)) {
+			slot->~Variant();
 		}
 	}
 }
@@ -3236,11 +3255,10 @@ exit_function:
 	if (inline_frames > 0) {
 		// A call run inside this activation ends: its frame goes and the
 		// caller (its function too) goes on after its call instruction with
-		// the result. The self
-		// slot of a static call stays Nil and the class slot is borrowed, so
-		// the release starts after them.
+		// the result. The self slot of a static call stays Nil and the class
+		// slot is borrowed, so the release starts after them.
 		static_assert(ADDR_STACK_SELF == 0 && ADDR_STACK_CLASS == 1, "fixed slots come first");
-		release_slots(stack + ADDR_STACK_CLASS + 1, frame_slots - (ADDR_STACK_CLASS + 1));
+		release_slots(stack, run->held_offsets + ADDR_STACK_CLASS + 1, run->held_count - (ADDR_STACK_CLASS + 1), frame_slots);
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame));
 		if (frame->result != nullptr) {
 			move_value(frame->result, retvalue);
@@ -3286,7 +3304,7 @@ exit_function:
 	if (self_borrowed) {
 		clear_tag(&stack[ADDR_STACK_SELF]);
 	}
-	release_slots(stack, frame_slots);
+	release_slots(stack, run->held_offsets, run->held_count, frame_slots);
 	if (heap_frame) {
 		Memory::free_static(block);
 	}
