@@ -207,8 +207,8 @@ bool reserve_inline_stack(VMThreadState &r_thread) {
 // below the callee's frame on the thread's inline call block.
 struct InlineFrame {
 	KXScriptFunction *caller_function;
+	// (Its operand pointers follow its slots.)
 	Variant *caller_stack;
-	Variant **caller_instruction_args;
 	// Where the caller's call instruction puts the result (null when it
 	// drops it).
 	Variant *result;
@@ -216,7 +216,8 @@ struct InlineFrame {
 	int32_t caller_ip;
 	int32_t caller_line;
 	int32_t caller_default_argument_index;
-	int32_t caller_level_ip;
+	// The position shown by tracked call stacks needs no saving: calls run
+	// inside an activation only while call stacks are not tracked.
 };
 static_assert(sizeof(InlineFrame) % alignof(Variant) == 0, "frames after the record stay aligned");
 
@@ -2140,15 +2141,15 @@ LBL_CALL_STACK_OPERANDS:
 	if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {                                                            \
 		target = resolve_call(fn, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, fn->global_names_ptr[plain[1]], runtime.static_function_to_call); \
 	}                                                                                                                                          \
-	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
-		instruction_args[i] = m_argument(operands[i]);                                                                                         \
-	}                                                                                                                                          \
 	if (target == fn) {                                                                                                                        \
 		if (argc == fn->argument_count && instance == nullptr && !track_call_stacks) {                                                         \
-			ENTER_INLINE_FRAME(run, true)                                                                                                      \
+			ENTER_INLINE_FRAME(run, true, m_argument)                                                                                          \
 		}                                                                                                                                      \
 	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && instance == nullptr && !track_call_stacks) { \
-		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false)                                                                        \
+		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument)                                                            \
+	}                                                                                                                                          \
+	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
+		instruction_args[i] = m_argument(operands[i]);                                                                                         \
 	}                                                                                                                                          \
 	if (unlikely(target == nullptr)) {                                                                                                         \
 		instruction_args[argc] = stack + operands[argc];                                                                                       \
@@ -2174,14 +2175,14 @@ LBL_CALL_STACK_OPERANDS:
 	stack_bytes = run->stack_bytes;                                                     \
 	frame_bytes = run->frame_bytes;
 
-// Starts a call of a static function of the frame's own script (the
-// arguments in instruction_args) in a new frame on the thread's inline call
+// Starts a call of a static function of the frame's own script (each
+// argument at m_argument of its operand) in a new frame on the thread's inline call
 // block and goes on with the callee's first instruction; leaves the handler
 // to make an ordinary call when the block has no room, the depth limit is
 // reached (the ordinary call reports it), the callee's frame needs more than
 // its image and the arguments, or an argument needs the parameter's closer
 // check or a conversion.
-#define ENTER_INLINE_FRAME(m_callee_run, m_self)                                                                           \
+#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument)                                                                     \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
 		if (unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                                                \
@@ -2196,7 +2197,7 @@ LBL_CALL_STACK_OPERANDS:
 		}                                                                                                                  \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
 		int32_t checked = 0;                                                                                               \
-		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(instruction_args[checked]->get_type()))) { \
+		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_argument(operands[checked])->get_type()))) { \
 			checked++;                                                                                                     \
 		}                                                                                                                  \
 		if (checked < argc) {                                                                                              \
@@ -2206,18 +2207,16 @@ LBL_CALL_STACK_OPERANDS:
 		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
 		memcpy((void *)callee, (const void *)callee_run->frame_image, callee_run->stack_bytes);                            \
 		for (int32_t i = 0; i < argc; i++) {                                                                               \
-			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], instruction_args[i]);                                        \
+			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], m_argument(operands[i]));                                    \
 		}                                                                                                                  \
 		/* The class slot is borrowed: dropped without a release at the exit. */                                           \
 		memcpy((void *)&callee[ADDR_STACK_CLASS], (const void *)&stack[ADDR_STACK_CLASS], sizeof(Variant));               \
 		frame->caller_function = fn;                                                                                       \
 		frame->caller_stack = stack;                                                                                       \
-		frame->caller_instruction_args = instruction_args;                                                                 \
 		frame->result = code[ip] != OPC_CALL ? stack + operands[argc + 1] : nullptr;                                       \
 		frame->caller_ip = ip + 4 + operand_count;                                                                         \
 		frame->caller_line = line;                                                                                         \
 		frame->caller_default_argument_index = default_argument_index;                                                     \
-		frame->caller_level_ip = level_ip;                                                                                 \
 		thread.inline_top += inline_bytes;                                                                                 \
 		inline_frames++;                                                                                                   \
 		depth++;                                                                                                           \
@@ -2232,7 +2231,6 @@ LBL_CALL_STACK_OPERANDS:
 		variant_addresses[ADDR_TYPE_STACK] = stack;                                                                        \
 		ip = 0;                                                                                                            \
 		line = fn->initial_line;                                                                                           \
-		level_ip = 0;                                                                                                      \
 		default_argument_index = 0;                                                                                        \
 		DISPATCH();                                                                                                        \
 	} while (0);
@@ -3272,12 +3270,11 @@ exit_function:
 			frame_slots = fn->stack_size;
 		}
 		stack = frame->caller_stack;
-		instruction_args = frame->caller_instruction_args;
+		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(stack) + stack_bytes);
 		variant_addresses[ADDR_TYPE_STACK] = stack;
 		ip = frame->caller_ip;
 		line = frame->caller_line;
 		default_argument_index = frame->caller_default_argument_index;
-		level_ip = frame->caller_level_ip;
 		thread.inline_top = reinterpret_cast<uint8_t *>(frame);
 		inline_frames--;
 		depth--;
