@@ -269,12 +269,10 @@ zero, one, many:2, many:3 2.5
 22
 waiting
 resumed 1 one
-0
+1800
 )",
 			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
-          at: divide (res://static_calls.kx:52)
-SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in your script.
-          at: pong (res://static_calls.kx:87)
+          at: divide (res://static_calls.kx:53)
 )",
 			1 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
