@@ -214,10 +214,10 @@ struct InlineFrame {
 	Variant *result;
 	// The caller's position after the call instruction.
 	int32_t caller_ip;
-	int32_t caller_line;
-	int32_t caller_default_argument_index;
-	// The position shown by tracked call stacks needs no saving: calls run
-	// inside an activation only while call stacks are not tracked.
+	// Nothing else of the caller needs saving: its line and the position
+	// shown are those of tracked call stacks (calls run inside an activation
+	// only while they are not tracked), and the default argument index is
+	// read by the function's first instruction alone.
 };
 static_assert(sizeof(InlineFrame) % alignof(Variant) == 0, "frames after the record stay aligned");
 
@@ -1091,6 +1091,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	// at the call, so other activations pay nothing for it.
 	// Calls running inside this activation now.
 	int32_t inline_frames = 0;
+	// Whether this activation's static calls of its script may run inside it.
+	const bool calls_inline = instance == nullptr && !track_call_stacks;
 
 #define VM_ERROR(m_text)          \
 	{                             \
@@ -2142,10 +2144,10 @@ LBL_CALL_STACK_OPERANDS:
 		target = resolve_call(fn, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, fn->global_names_ptr[plain[1]], runtime.static_function_to_call); \
 	}                                                                                                                                          \
 	if (target == fn) {                                                                                                                        \
-		if (argc == fn->argument_count && instance == nullptr && !track_call_stacks) {                                                         \
+		if (argc == fn->argument_count && calls_inline) {                                                                                      \
 			ENTER_INLINE_FRAME(run, true, m_argument)                                                                                          \
 		}                                                                                                                                      \
-	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && instance == nullptr && !track_call_stacks) { \
+	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && calls_inline) {                \
 		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument)                                                            \
 	}                                                                                                                                          \
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
@@ -2189,10 +2191,13 @@ LBL_CALL_STACK_OPERANDS:
 			break;                                                                                                         \
 		}                                                                                                                  \
 		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
-		if (unlikely(thread.inline_base == nullptr) && !reserve_inline_stack(thread)) {                                    \
-			break;                                                                                                         \
+		/* A thread's block is made on its first call that needs it. */                                                    \
+		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes)) {                                      \
+			if (thread.inline_base != nullptr || !reserve_inline_stack(thread) || size_t(thread.inline_end - thread.inline_top) < inline_bytes) { \
+				break;                                                                                                     \
+			}                                                                                                              \
 		}                                                                                                                  \
-		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes || depth >= MAX_INTERPRETER_DEPTH)) {  \
+		if (unlikely(depth >= MAX_INTERPRETER_DEPTH)) {                                                                    \
 			break;                                                                                                         \
 		}                                                                                                                  \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
@@ -2215,8 +2220,6 @@ LBL_CALL_STACK_OPERANDS:
 		frame->caller_stack = stack;                                                                                       \
 		frame->result = code[ip] != OPC_CALL ? stack + operands[argc + 1] : nullptr;                                       \
 		frame->caller_ip = ip + 4 + operand_count;                                                                         \
-		frame->caller_line = line;                                                                                         \
-		frame->caller_default_argument_index = default_argument_index;                                                     \
 		thread.inline_top += inline_bytes;                                                                                 \
 		inline_frames++;                                                                                                   \
 		depth++;                                                                                                           \
@@ -2230,7 +2233,6 @@ LBL_CALL_STACK_OPERANDS:
 		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(callee) + stack_bytes);                \
 		variant_addresses[ADDR_TYPE_STACK] = stack;                                                                        \
 		ip = 0;                                                                                                            \
-		line = fn->initial_line;                                                                                           \
 		default_argument_index = 0;                                                                                        \
 		DISPATCH();                                                                                                        \
 	} while (0);
@@ -3273,8 +3275,6 @@ exit_function:
 		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(stack) + stack_bytes);
 		variant_addresses[ADDR_TYPE_STACK] = stack;
 		ip = frame->caller_ip;
-		line = frame->caller_line;
-		default_argument_index = frame->caller_default_argument_index;
 		thread.inline_top = reinterpret_cast<uint8_t *>(frame);
 		inline_frames--;
 		depth--;
