@@ -625,6 +625,26 @@ _FORCE_INLINE_ bool condition_is_false(const Variant &p_value) {
 }
 
 
+// The static function of p_caller's own script that the call on the class
+// slot at p_code runs, when an activation without an instance may run it
+// inside itself (ENTER_INLINE_FRAME), with its run data (made with p_decode);
+// null when the call goes the general way. What the name resolves to on the
+// caller's script holds as long as the caller exists: both belong to that
+// script, and it is recompiled only while none of its functions runs.
+KXScriptFunction *inline_call_target(KXScriptFunction *p_caller, const int32_t *p_code, const void *p_decode, const KXScriptFunction::RunData *&r_run) {
+	KXScriptRuntime &runtime = KXScriptRuntime::get();
+	if (p_caller->script == nullptr || !runtime.static_function_to_call || !runtime.script_object) {
+		return nullptr;
+	}
+	const int32_t *const plain = p_code + 2 + p_code[1];
+	KXScriptFunction *target = runtime.static_function_to_call(p_caller->script, p_caller->global_names_ptr[plain[1]]);
+	if (target == nullptr || target->script != p_caller->script || plain[0] != target->argument_count) {
+		return nullptr;
+	}
+	r_run = target->get_run_data(p_decode);
+	return (r_run != nullptr && r_run->inline_calls) ? target : nullptr;
+}
+
 // The function a call by name resolves to on a script, through the caller's
 // side cache entry of the name; the lookup runs on a miss and its result,
 // found or not, is kept for the next call.
@@ -1267,6 +1287,15 @@ LBL_DECODE:
 			if (is_call_on_class_slot(code + ip, fn->code_size - ip)) {
 				if (stack_operands) {
 					handler = &&LBL_CALL_OWN_CLASS;
+					// The function it resolves to, kept in the handler words of
+					// the instruction's operands (never dispatched to).
+					const RunData *target_run = nullptr;
+					KXScriptFunction *const target = inline_call_target(fn, code + ip, &&LBL_DECODE, target_run);
+					if (target != nullptr) {
+						__atomic_store_n(&handlers[ip + 1], static_cast<const void *>(target), __ATOMIC_RELAXED);
+						__atomic_store_n(&handlers[ip + 2], static_cast<const void *>(target_run), __ATOMIC_RELAXED);
+						handler = &&LBL_CALL_INLINE;
+					}
 				} else if (direct_call_operands(code + ip)) {
 					handler = &&LBL_CALL_OWN_CLASS_DIRECT;
 				}
@@ -1341,7 +1370,8 @@ LBL_DECODE:
 				handler = assigned ? fast_operator_assign_tables[form][fast] : fast_operator_tables[form][fast];
 			}
 		}
-		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELAXED);
+		// Released: a handler that reads words kept beside it sees them.
+		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELEASE);
 		goto *handler;
 	} while (0);
 
@@ -2238,6 +2268,28 @@ LBL_CALL_STACK_OPERANDS:
 	} while (0);
 #define STACK_ARGUMENT(m_address) (stack + (m_address))
 #define DIRECT_ARGUMENT(m_address) stack_or_constant((m_address), stack, constants)
+	// A call on the class slot, its operands on the stack, of a static
+	// function of the frame's script that may run inside the caller
+	// (inline_call_target, kept beside the handler): an activation without
+	// an instance starts it at once; anything else goes the general way.
+LBL_CALL_INLINE:
+	do {
+		if (likely(calls_inline)) {
+			// Pairs with the release of the handler: the kept words are seen.
+			std::atomic_thread_fence(std::memory_order_acquire);
+			KXScriptFunction *const target = static_cast<KXScriptFunction *>(const_cast<void *>(__atomic_load_n(&handlers[ip + 1], __ATOMIC_RELAXED)));
+			const RunData *const target_run = static_cast<const RunData *>(__atomic_load_n(&handlers[ip + 2], __ATOMIC_RELAXED));
+			const int32_t operand_count = code[ip + 1];
+			const int32_t *const operands = code + ip + 2;
+			const int32_t argc = operands[operand_count];
+			if (target == fn) {
+				ENTER_INLINE_FRAME(run, true, STACK_ARGUMENT)
+			} else {
+				ENTER_INLINE_FRAME(target_run, false, STACK_ARGUMENT)
+			}
+		}
+	} while (0);
+	goto LBL_CALL_OWN_CLASS;
 LBL_CALL_OWN_CLASS:
 	do {
 		CALL_OWN_CLASS_BODY(STACK_ARGUMENT)

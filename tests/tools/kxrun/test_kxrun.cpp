@@ -266,13 +266,14 @@ zero, one, many:2, many:3 2.5
 2.25
 15
 41
+hello! hello! HELLO!
 22
 waiting
 resumed 1 one
 1800
 )",
 			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
-          at: divide (res://static_calls.kx:53)
+          at: divide (res://static_calls.kx:68)
 )",
 			1 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
