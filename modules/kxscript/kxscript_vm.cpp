@@ -1294,7 +1294,9 @@ LBL_DECODE:
 					if (target != nullptr) {
 						__atomic_store_n(&handlers[ip + 1], static_cast<const void *>(target), __ATOMIC_RELAXED);
 						__atomic_store_n(&handlers[ip + 2], static_cast<const void *>(target_run), __ATOMIC_RELAXED);
-						handler = &&LBL_CALL_INLINE;
+						static const void *const counted_forms[] = { &&LBL_CALL_INLINE, &&LBL_CALL_INLINE_1, &&LBL_CALL_INLINE_2, &&LBL_CALL_INLINE_3 };
+						const int32_t argc = code[ip + 1] - 2;
+						handler = argc >= 1 && argc <= 3 ? counted_forms[argc] : &&LBL_CALL_INLINE;
 					}
 				} else if (direct_call_operands(code + ip)) {
 					handler = &&LBL_CALL_OWN_CLASS_DIRECT;
@@ -2175,10 +2177,10 @@ LBL_CALL_STACK_OPERANDS:
 	}                                                                                                                                          \
 	if (target == fn) {                                                                                                                        \
 		if (argc == fn->argument_count && calls_inline) {                                                                                      \
-			ENTER_INLINE_FRAME(run, true, m_argument)                                                                                          \
+			ENTER_INLINE_FRAME(run, true, m_argument, false)                                                                                   \
 		}                                                                                                                                      \
 	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && calls_inline) {                \
-		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument)                                                            \
+		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument, false)                                                     \
 	}                                                                                                                                          \
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
@@ -2213,11 +2215,12 @@ LBL_CALL_STACK_OPERANDS:
 // to make an ordinary call when the block has no room, the depth limit is
 // reached (the ordinary call reports it), the callee's frame needs more than
 // its image and the arguments, or an argument needs the parameter's closer
-// check or a conversion.
-#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument)                                                                     \
+// check or a conversion. m_verified: the callee's run data is known to allow
+// it (inline_call_target).
+#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_verified)                                                   \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
-		if (unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                                                \
+		if (!(m_verified) && unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                              \
 			break;                                                                                                         \
 		}                                                                                                                  \
 		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
@@ -2272,24 +2275,44 @@ LBL_CALL_STACK_OPERANDS:
 	// function of the frame's script that may run inside the caller
 	// (inline_call_target, kept beside the handler): an activation without
 	// an instance starts it at once; anything else goes the general way.
+	// The forms for one to three arguments know the count (the operands are
+	// the arguments, the class slot and the result).
+#define CALL_INLINE_BODY(m_argc)                                                                                                    \
+	if (likely(calls_inline)) {                                                                                                     \
+		/* Pairs with the release of the handler: the kept words are seen. */                                                       \
+		std::atomic_thread_fence(std::memory_order_acquire);                                                                        \
+		KXScriptFunction *const target = static_cast<KXScriptFunction *>(const_cast<void *>(__atomic_load_n(&handlers[ip + 1], __ATOMIC_RELAXED))); \
+		const RunData *const target_run = static_cast<const RunData *>(__atomic_load_n(&handlers[ip + 2], __ATOMIC_RELAXED));      \
+		const int32_t argc = (m_argc);                                                                                              \
+		const int32_t operand_count = argc + 2;                                                                                     \
+		const int32_t *const operands = code + ip + 2;                                                                              \
+		if (target == fn) {                                                                                                         \
+			ENTER_INLINE_FRAME(run, true, STACK_ARGUMENT, true)                                                                     \
+		} else {                                                                                                                    \
+			ENTER_INLINE_FRAME(target_run, false, STACK_ARGUMENT, true)                                                             \
+		}                                                                                                                           \
+	}
 LBL_CALL_INLINE:
 	do {
-		if (likely(calls_inline)) {
-			// Pairs with the release of the handler: the kept words are seen.
-			std::atomic_thread_fence(std::memory_order_acquire);
-			KXScriptFunction *const target = static_cast<KXScriptFunction *>(const_cast<void *>(__atomic_load_n(&handlers[ip + 1], __ATOMIC_RELAXED)));
-			const RunData *const target_run = static_cast<const RunData *>(__atomic_load_n(&handlers[ip + 2], __ATOMIC_RELAXED));
-			const int32_t operand_count = code[ip + 1];
-			const int32_t *const operands = code + ip + 2;
-			const int32_t argc = operands[operand_count];
-			if (target == fn) {
-				ENTER_INLINE_FRAME(run, true, STACK_ARGUMENT)
-			} else {
-				ENTER_INLINE_FRAME(target_run, false, STACK_ARGUMENT)
-			}
-		}
+		CALL_INLINE_BODY(code[ip + 1] - 2)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
+LBL_CALL_INLINE_1:
+	do {
+		CALL_INLINE_BODY(1)
+	} while (0);
+	goto LBL_CALL_OWN_CLASS;
+LBL_CALL_INLINE_2:
+	do {
+		CALL_INLINE_BODY(2)
+	} while (0);
+	goto LBL_CALL_OWN_CLASS;
+LBL_CALL_INLINE_3:
+	do {
+		CALL_INLINE_BODY(3)
+	} while (0);
+	goto LBL_CALL_OWN_CLASS;
+#undef CALL_INLINE_BODY
 LBL_CALL_OWN_CLASS:
 	do {
 		CALL_OWN_CLASS_BODY(STACK_ARGUMENT)
