@@ -2732,7 +2732,26 @@ LBL_SQUARE_ROOT_STACK:
 		RETURN_BODY(GET_VARIANT_PTR)
 	} while (0);
 	DISPATCH();
-	STACK_FORM_HANDLER(RETURN, RETURN_BODY)
+#ifdef KXSCRIPT_VM_THREADED
+	// The same from a stack slot: a call run inside this activation puts the
+	// value straight where its caller wants it.
+#define STACK_RETURN_BODY(m_operand)                                                           \
+	m_operand(value, 1);                                                                       \
+	if (inline_frames > 0) {                                                                   \
+		Variant *const result = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame))->result; \
+		if (result != nullptr) {                                                               \
+			if (!is_plain(*result)) {                                                          \
+				result->~Variant();                                                            \
+			}                                                                                  \
+			take_return_value(result, value, code[ip + 1]);                                    \
+		}                                                                                      \
+		goto inline_return;                                                                    \
+	}                                                                                          \
+	take_return_value(&retvalue, value, code[ip + 1]);                                         \
+	goto exit_function;
+	STACK_FORM_HANDLER(RETURN, STACK_RETURN_BODY)
+#undef STACK_RETURN_BODY
+#endif
 #undef RETURN_BODY
 
 	OPCODE(OPC_RETURN_TYPED_BUILTIN) do {
@@ -3328,18 +3347,26 @@ error_exit:
 exit_function:
 #ifdef KXSCRIPT_VM_THREADED
 	if (inline_frames > 0) {
-		// A call run inside this activation ends: its frame goes and the
-		// caller (its function too) goes on after its call instruction with
-		// the result. The self slot of a static call stays Nil and the class
-		// slot is borrowed, so the release starts after them.
-		static_assert(ADDR_STACK_SELF == 0 && ADDR_STACK_CLASS == 1, "fixed slots come first");
-		release_slots(stack, run->held_offsets + ADDR_STACK_CLASS + 1, run->held_count - (ADDR_STACK_CLASS + 1), frame_slots);
+		// The result of a call run inside this activation goes where its
+		// caller wants it.
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame));
 		if (frame->result != nullptr) {
 			move_value(frame->result, retvalue);
 		} else {
 			retvalue = Variant();
 		}
+		goto inline_return;
+	}
+	goto activation_exit;
+inline_return:
+	// A call run inside this activation ends, its result in place (retvalue
+	// is Nil): its frame goes and the caller (its function too) goes on
+	// after its call instruction. The self slot of a static call stays Nil
+	// and the class slot is borrowed, so the release starts after them.
+	{
+		static_assert(ADDR_STACK_SELF == 0 && ADDR_STACK_CLASS == 1, "fixed slots come first");
+		release_slots(stack, run->held_offsets + ADDR_STACK_CLASS + 1, run->held_count - (ADDR_STACK_CLASS + 1), frame_slots);
+		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame));
 		if (frame->caller_function != fn) {
 			fn = frame->caller_function;
 			run = fn->run_data.load(std::memory_order_relaxed);
@@ -3355,6 +3382,7 @@ exit_function:
 		depth--;
 		DISPATCH();
 	}
+activation_exit:
 #endif
 	if (p_state && !awaited) {
 		const Variant *argument = &retvalue;

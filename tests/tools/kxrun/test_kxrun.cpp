@@ -267,6 +267,7 @@ zero, one, many:2, many:3 2.5
 15
 41
 hello! hello! HELLO!
+[1, 2, 0, 1, 2, "end"]
 22
 waiting
 resumed 1 one
