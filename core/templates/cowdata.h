@@ -15,7 +15,13 @@
 // Copies share the block; the first write through a shared copy gives the
 // writer a private block. Live elements are relocated bitwise (memmove and
 // realloc), so every stored type must survive having its bytes moved.
+//
+// For element types flagged by cowdata_pools_small_blocks, blocks of at most
+// POOLED_CAPACITY elements come from a BlockPool of blocks that size instead
+// of the C allocator (the header is the same; the stored capacity tells a
+// pooled block from a heap one).
 
+#include "core/os/block_pool.h"
 #include "core/os/memory.h"
 #include "core/reporting/error_list.h"
 #include "core/reporting/error_macros.h"
@@ -28,6 +34,11 @@
 
 template <typename T>
 class Vector;
+
+// Element types whose smallest blocks are pooled: the elements of containers
+// that are made and dropped very often with one or two elements.
+template <typename T>
+struct cowdata_pools_small_blocks : std::false_type {};
 
 template <typename T>
 class CowData {
@@ -44,9 +55,37 @@ public:
 	// The largest capacity whose byte length (plus the header) fits in 64 bits
 	// and in a signed size.
 	static constexpr USize MAX_CAPACITY = ((USize)INT64_MAX - DATA_OFFSET) / sizeof(T);
+	// The largest capacity whose block is pooled (for the flagged types).
+	static constexpr USize POOLED_CAPACITY = 2;
 
 private:
 	mutable T *_ptr = nullptr;
+
+	struct PooledBlock {
+		alignas(16) uint8_t bytes[DATA_OFFSET + POOLED_CAPACITY * sizeof(T)];
+	};
+
+	static _FORCE_INLINE_ bool _is_pooled(USize p_capacity) {
+		if constexpr (cowdata_pools_small_blocks<T>::value) {
+			return p_capacity <= POOLED_CAPACITY;
+		} else {
+			return false;
+		}
+	}
+	// A block (header included) for p_capacity elements; null when memory ran out.
+	static _FORCE_INLINE_ uint8_t *_alloc_block(USize p_capacity) {
+		if (_is_pooled(p_capacity)) {
+			return (uint8_t *)BlockPool<PooledBlock>::alloc();
+		}
+		return (uint8_t *)Memory::alloc_static(p_capacity * sizeof(T) + DATA_OFFSET, false);
+	}
+	static _FORCE_INLINE_ void _free_block(uint8_t *p_block, USize p_capacity) {
+		if (_is_pooled(p_capacity)) {
+			BlockPool<PooledBlock>::free(p_block);
+			return;
+		}
+		Memory::free_static(p_block, false);
+	}
 
 	_FORCE_INLINE_ uint64_t *_get_refcount() const { return (uint64_t *)((uint8_t *)_ptr - REF_COUNT_OFFSET); }
 	_FORCE_INLINE_ USize *_get_capacity_ptr() const { return (USize *)((uint8_t *)_ptr - CAPACITY_OFFSET); }
@@ -203,7 +242,7 @@ public:
 template <typename T>
 Error CowData<T>::_alloc_exact(USize p_capacity) {
 	ERR_FAIL_COND_V_MSG(p_capacity > MAX_CAPACITY, ERR_OUT_OF_MEMORY, "Array size exceeds the addressable limit.");
-	uint8_t *mem_new = (uint8_t *)Memory::alloc_static(p_capacity * sizeof(T) + DATA_OFFSET, false);
+	uint8_t *mem_new = _alloc_block(p_capacity);
 	ERR_FAIL_NULL_V(mem_new, ERR_OUT_OF_MEMORY);
 	_ptr = (T *)(mem_new + DATA_OFFSET);
 	*_get_refcount() = 1;
@@ -215,7 +254,22 @@ Error CowData<T>::_alloc_exact(USize p_capacity) {
 template <typename T>
 Error CowData<T>::_realloc_exact(USize p_capacity) {
 	ERR_FAIL_COND_V_MSG(p_capacity > MAX_CAPACITY, ERR_OUT_OF_MEMORY, "Array size exceeds the addressable limit.");
-	uint8_t *mem_new = (uint8_t *)Memory::realloc_static((uint8_t *)_ptr - DATA_OFFSET, p_capacity * sizeof(T) + DATA_OFFSET, false);
+	const USize old_capacity = capacity();
+	uint8_t *mem_old = (uint8_t *)_ptr - DATA_OFFSET;
+	uint8_t *mem_new;
+	if (_is_pooled(old_capacity) && _is_pooled(p_capacity)) {
+		// A pooled block already holds the largest pooled capacity.
+		mem_new = mem_old;
+	} else if (_is_pooled(old_capacity) || _is_pooled(p_capacity)) {
+		// Into or out of the pool: a new block, the header and the live
+		// elements copied over.
+		mem_new = _alloc_block(p_capacity);
+		ERR_FAIL_NULL_V(mem_new, ERR_OUT_OF_MEMORY);
+		memcpy(mem_new, mem_old, DATA_OFFSET + size() * sizeof(T));
+		_free_block(mem_old, old_capacity);
+	} else {
+		mem_new = (uint8_t *)Memory::realloc_static(mem_old, p_capacity * sizeof(T) + DATA_OFFSET, false);
+	}
 	ERR_FAIL_NULL_V(mem_new, ERR_OUT_OF_MEMORY);
 	_ptr = (T *)(mem_new + DATA_OFFSET);
 	*_get_capacity_ptr() = p_capacity;
@@ -241,7 +295,7 @@ void CowData<T>::release() {
 		return;
 	}
 	_destroy_elements(prev, *(Size *)((uint8_t *)prev - SIZE_OFFSET));
-	Memory::free_static((uint8_t *)prev - DATA_OFFSET, false);
+	_free_block((uint8_t *)prev - DATA_OFFSET, *(USize *)((uint8_t *)prev - CAPACITY_OFFSET));
 }
 
 template <typename T>

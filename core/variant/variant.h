@@ -37,6 +37,13 @@
 #include <cstdint>
 #include <type_traits>
 
+class Variant;
+
+// The element storage of most Arrays is one or two values, made and dropped
+// with the Array: those blocks come from a pool.
+template <>
+struct cowdata_pools_small_blocks<Variant> : std::true_type {};
+
 struct Vector2;
 struct Vector2i;
 struct Vector3;
