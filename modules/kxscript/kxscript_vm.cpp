@@ -762,6 +762,13 @@ bool is_square_root(Variant::ValidatedUtilityFunction p_function) {
 	return p_function != nullptr && p_function == square_root;
 }
 
+// Whether a validated built-in method is Array.is_empty, which the
+// interpreter answers itself for an Array in a stack slot.
+bool is_array_is_empty(Variant::ValidatedBuiltinMethod p_method) {
+	static const Variant::ValidatedBuiltinMethod is_empty = Variant::get_validated_builtin_method(Variant::ARRAY, StringName("is_empty"));
+	return p_method != nullptr && p_method == is_empty;
+}
+
 // The KXScript instance of the reference-counted object a value holds (alive
 // as long as the value holds it); null for any other value.
 _FORCE_INLINE_ KXScriptInstance *held_instance(const Variant &p_value) {
@@ -1357,6 +1364,10 @@ LBL_DECODE:
 		// "return [a, b]": the elements move into the Array.
 		if (code[ip] == OPC_CONSTRUCT_ARRAY && returned_array_literal(code + ip, fn->code_size - ip)) {
 			handler = &&LBL_CONSTRUCT_ARRAY_RETURNED;
+		}
+		// "a.is_empty()" on an Array in a stack slot into another slot.
+		if (code[ip] == OPC_CALL_BUILTIN_TYPE_VALIDATED && ip + 5 < code_size && code[ip + 1] == 2 && code[ip + 4] == 0 && leading_stack_operands(code + ip + 1, code_size - ip - 1, 2) && is_array_is_empty(builtin_methods_ptr[code[ip + 5]])) {
+			handler = &&LBL_ARRAY_IS_EMPTY_STACK;
 		}
 		// A square root of one stack slot into another.
 		if (code[ip] == OPC_CALL_UTILITY_VALIDATED && ip + 5 < fn->code_size && code[ip + 1] == 2 && code[ip + 4] == 1 && leading_stack_operands(code + ip + 1, fn->code_size - ip - 1, 2) && is_square_root(fn->utility_functions_ptr[code[ip + 5]])) {
@@ -2442,6 +2453,24 @@ LBL_SQUARE_ROOT_STACK:
 		ip += 4 + instr_arg_count;
 	} while (0);
 	DISPATCH();
+
+#ifdef KXSCRIPT_VM_THREADED
+	// Array.is_empty on a stack slot into a bool slot: the answer written as
+	// the validated method writes it (into the bool payload), without the
+	// call; any other pair of values goes through the method.
+LBL_ARRAY_IS_EMPTY_STACK:
+	do {
+		Variant *base = STACK_SLOT(2);
+		Variant *dst = STACK_SLOT(3);
+		if (likely(base->get_type() == Variant::ARRAY && dst->get_type() == Variant::BOOL)) {
+			VariantInternal::get_inline<bool>(*dst) = VariantInternal::get_ptr<Array>(base)->is_empty();
+		} else {
+			builtin_methods_ptr[code[ip + 5]](base, nullptr, 0, dst);
+		}
+		ip += 6;
+	} while (0);
+	DISPATCH();
+#endif
 
 	OPCODE(OPC_CALL_SUPER) do {
 		LOAD_INSTRUCTION_ARGS
