@@ -334,13 +334,23 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 		offsets[i] = int32_t((uint32_t(code_ptr[i]) & uint32_t(ADDR_MASK)) * uint32_t(sizeof(Variant)));
 	}
 	data->slot_offsets = offsets;
+	// A typed temporary, or a parameter of a built-in type (its slot is never
+	// another variable's), only ever holds a value of its type or Nil.
+	const auto plain_type = [](int32_t p_type) {
+		return p_type > Variant::NIL && p_type < Variant::VARIANT_MAX && !VariantInternal::needs_release(Variant::Type(p_type));
+	};
 	int32_t *held = offsets + handler_count;
 	for (size_t slot = 0; slot < image_slots; slot++) {
 		bool plain_typed = false;
 		for (const Pair<int32_t, int32_t> &typed : typed_temporaries) {
 			if (size_t(typed.first) == slot) {
-				plain_typed = typed.second > Variant::NIL && typed.second < Variant::VARIANT_MAX && !VariantInternal::needs_release(Variant::Type(typed.second));
+				plain_typed = plain_type(typed.second);
 			}
+		}
+		const int32_t parameter = int32_t(slot) - FIXED_ADDRESSES_MAX;
+		if (parameter >= 0 && parameter < argument_count && parameter < argument_types.size() && int32_t(slot) != rest_parameter_slot) {
+			const KXScriptDataType &type = argument_types[parameter];
+			plain_typed = type.kind == KXScriptDataType::BUILTIN && type.container_element_types.is_empty() && plain_type(type.builtin_type);
 		}
 		if (!plain_typed) {
 			held[data->held_count++] = int32_t(slot * sizeof(Variant));
