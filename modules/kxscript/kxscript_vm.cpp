@@ -1366,7 +1366,7 @@ LBL_DECODE:
 			handler = &&LBL_CONSTRUCT_ARRAY_RETURNED;
 		}
 		// "a.is_empty()" on an Array in a stack slot into another slot.
-		if (code[ip] == OPC_CALL_BUILTIN_TYPE_VALIDATED && ip + 5 < code_size && code[ip + 1] == 2 && code[ip + 4] == 0 && leading_stack_operands(code + ip + 1, code_size - ip - 1, 2) && is_array_is_empty(builtin_methods_ptr[code[ip + 5]])) {
+		if (code[ip] == OPC_CALL_BUILTIN_TYPE_VALIDATED && ip + 5 < fn->code_size && code[ip + 1] == 2 && code[ip + 4] == 0 && leading_stack_operands(code + ip + 1, fn->code_size - ip - 1, 2) && is_array_is_empty(fn->builtin_methods_ptr[code[ip + 5]])) {
 			handler = &&LBL_ARRAY_IS_EMPTY_STACK;
 		}
 		// A square root of one stack slot into another.
@@ -2465,7 +2465,7 @@ LBL_ARRAY_IS_EMPTY_STACK:
 		if (likely(base->get_type() == Variant::ARRAY && dst->get_type() == Variant::BOOL)) {
 			VariantInternal::get_inline<bool>(*dst) = VariantInternal::get_ptr<Array>(base)->is_empty();
 		} else {
-			builtin_methods_ptr[code[ip + 5]](base, nullptr, 0, dst);
+			fn->builtin_methods_ptr[code[ip + 5]](base, nullptr, 0, dst);
 		}
 		ip += 6;
 	} while (0);

@@ -25,6 +25,8 @@ TEST_F(KXScriptArrayIsEmptyTest, LocalAndGeneralFormsAgree) {
 			"\tif a.is_empty():\n"
 			"\t\treturn true\n"
 			"\treturn false\n"
+			"static func called_form(a: Array) -> bool:\n"
+			"\treturn local_form(a)\n"
 			"static func general_form(a) -> bool:\n"
 			"\treturn a.is_empty()\n",
 			&error);
@@ -55,10 +57,14 @@ TEST_F(KXScriptArrayIsEmptyTest, LocalAndGeneralFormsAgree) {
 	// Twice: the second run goes through the handler kept for the position.
 	for (int run = 0; run < 2; run++) {
 		for (const Case &test : cases) {
+			// First inside the activation of a caller of the same script, so
+			// the handler is chosen there.
+			const Variant called = call_one(script, "called_form", test.argument);
 			const Variant local = call_one(script, "local_form", test.argument);
 			const Variant general = call_one(script, "general_form", test.argument);
 			ASSERT_EQ(local.get_type(), Variant::BOOL);
 			EXPECT_EQ(bool(local), test.expected) << stringify_element(test.argument, 0).utf8().get_data();
+			EXPECT_EQ(called, local);
 			EXPECT_EQ(bool(general), test.expected) << stringify_element(test.argument, 0).utf8().get_data();
 		}
 	}
