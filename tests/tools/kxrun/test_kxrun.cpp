@@ -268,6 +268,7 @@ zero, one, many:2, many:3 2.5
 41
 hello! hello! HELLO!
 [1, 2, 0, 1, 2, "end"]
+7
 22
 waiting
 resumed 1 one
