@@ -2254,7 +2254,12 @@ LBL_CALL_STACK_OPERANDS:
 		}                                                                                                                  \
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(thread.inline_top);                                     \
 		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
-		memcpy((void *)callee, (const void *)callee_run->frame_image, callee_run->stack_bytes);                            \
+		/* The image starts the slots after the arguments; the arguments and */                                            \
+		/* the class slot are written below, the self and nil slots are Nil. */                                           \
+		const size_t written_bytes = sizeof(Variant) * size_t(FIXED_ADDRESSES_MAX + argc);                                 \
+		memcpy(reinterpret_cast<uint8_t *>(callee) + written_bytes, reinterpret_cast<const uint8_t *>(callee_run->frame_image) + written_bytes, callee_run->stack_bytes - written_bytes); \
+		clear_tag(&callee[ADDR_STACK_SELF]);                                                                               \
+		clear_tag(&callee[ADDR_STACK_NIL]);                                                                                \
 		for (int32_t i = 0; i < argc; i++) {                                                                               \
 			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], m_argument(operands[i]));                                    \
 		}                                                                                                                  \
