@@ -645,6 +645,12 @@ KXScriptFunction *inline_call_target(KXScriptFunction *p_caller, const int32_t *
 	return (r_run != nullptr && r_run->inline_calls) ? target : nullptr;
 }
 
+// Whether a parameter whose type needs a closer look (a typed container, a
+// class) takes the value as it is, without a conversion.
+__attribute__((noinline)) bool argument_taken_as_is(const KXScriptFunction *p_function, int32_t p_index, const Variant &p_value) {
+	return p_function->argument_types[p_index].accepts_value(p_value, false);
+}
+
 // The function a call by name resolves to on a script, through the caller's
 // side cache entry of the name; the lookup runs on a miss and its result,
 // found or not, is kept for the next call.
@@ -1291,22 +1297,22 @@ LBL_DECODE:
 			// A call on the frame's own class slot (a static function of the
 			// script by name), its arguments on the stack or among the
 			// constants.
-			if (is_call_on_class_slot(code + ip, fn->code_size - ip)) {
-				if (stack_operands) {
-					handler = &&LBL_CALL_OWN_CLASS;
-					// The function it resolves to, kept in the handler words of
-					// the instruction's operands (never dispatched to).
-					const RunData *target_run = nullptr;
-					KXScriptFunction *const target = inline_call_target(fn, code + ip, &&LBL_DECODE, target_run);
-					if (target != nullptr) {
-						__atomic_store_n(&handlers[ip + 1], static_cast<const void *>(target), __ATOMIC_RELAXED);
-						__atomic_store_n(&handlers[ip + 2], static_cast<const void *>(target_run), __ATOMIC_RELAXED);
-						static const void *const counted_forms[] = { &&LBL_CALL_INLINE, &&LBL_CALL_INLINE_1, &&LBL_CALL_INLINE_2, &&LBL_CALL_INLINE_3 };
-						const int32_t argc = code[ip + 1] - 2;
+			if (is_call_on_class_slot(code + ip, fn->code_size - ip) && (stack_operands || direct_call_operands(code + ip))) {
+				handler = stack_operands ? &&LBL_CALL_OWN_CLASS : &&LBL_CALL_OWN_CLASS_DIRECT;
+				// The function it resolves to, kept in the handler words of the
+				// instruction's operands (never dispatched to).
+				const RunData *target_run = nullptr;
+				KXScriptFunction *const target = inline_call_target(fn, code + ip, &&LBL_DECODE, target_run);
+				if (target != nullptr) {
+					__atomic_store_n(&handlers[ip + 1], static_cast<const void *>(target), __ATOMIC_RELAXED);
+					__atomic_store_n(&handlers[ip + 2], static_cast<const void *>(target_run), __ATOMIC_RELAXED);
+					static const void *const counted_forms[] = { &&LBL_CALL_INLINE, &&LBL_CALL_INLINE_1, &&LBL_CALL_INLINE_2, &&LBL_CALL_INLINE_3 };
+					const int32_t argc = code[ip + 1] - 2;
+					if (!stack_operands) {
+						handler = &&LBL_CALL_INLINE_DIRECT;
+					} else {
 						handler = argc >= 1 && argc <= 3 ? counted_forms[argc] : &&LBL_CALL_INLINE;
 					}
-				} else if (direct_call_operands(code + ip)) {
-					handler = &&LBL_CALL_OWN_CLASS_DIRECT;
 				}
 			}
 		}
@@ -2188,10 +2194,10 @@ LBL_CALL_STACK_OPERANDS:
 	}                                                                                                                                          \
 	if (target == fn) {                                                                                                                        \
 		if (argc == fn->argument_count && calls_inline) {                                                                                      \
-			ENTER_INLINE_FRAME(run, true, m_argument, false)                                                                                   \
+			ENTER_INLINE_FRAME(run, true, m_argument, false, true)                                                                             \
 		}                                                                                                                                      \
 	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && calls_inline) {                \
-		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument, false)                                                     \
+		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument, false, true)                                               \
 	}                                                                                                                                          \
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
@@ -2227,8 +2233,10 @@ LBL_CALL_STACK_OPERANDS:
 // reached (the ordinary call reports it), the callee's frame needs more than
 // its image and the arguments, or an argument needs the parameter's closer
 // check or a conversion. m_verified: the callee's run data is known to allow
-// it (inline_call_target).
-#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_verified)                                                   \
+// it (inline_call_target); m_closer_checks: a parameter of a class or a typed
+// container may take its argument here (else it leaves the call to the
+// general way, which keeps the forms for a known count lean).
+#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_verified, m_closer_checks)                                  \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
 		if (!(m_verified) && unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                              \
@@ -2246,7 +2254,7 @@ LBL_CALL_STACK_OPERANDS:
 		}                                                                                                                  \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
 		int32_t checked = 0;                                                                                               \
-		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_argument(operands[checked])->get_type()))) { \
+		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_argument(operands[checked])->get_type()) || ((m_closer_checks) && checks[checked] == ARGUMENT_CHECKED && argument_taken_as_is(target, checked, *m_argument(operands[checked]))))) { \
 			checked++;                                                                                                     \
 		}                                                                                                                  \
 		if (checked < argc) {                                                                                              \
@@ -2293,7 +2301,7 @@ LBL_CALL_STACK_OPERANDS:
 	// an instance starts it at once; anything else goes the general way.
 	// The forms for one to three arguments know the count (the operands are
 	// the arguments, the class slot and the result).
-#define CALL_INLINE_BODY(m_argc)                                                                                                    \
+#define CALL_INLINE_BODY(m_argc, m_argument, m_closer_checks)                                                                       \
 	if (likely(calls_inline)) {                                                                                                     \
 		/* Pairs with the release of the handler: the kept words are seen. */                                                       \
 		std::atomic_thread_fence(std::memory_order_acquire);                                                                        \
@@ -2303,29 +2311,35 @@ LBL_CALL_STACK_OPERANDS:
 		const int32_t operand_count = argc + 2;                                                                                     \
 		const int32_t *const operands = code + ip + 2;                                                                              \
 		if (target == fn) {                                                                                                         \
-			ENTER_INLINE_FRAME(run, true, STACK_ARGUMENT, true)                                                                     \
+			ENTER_INLINE_FRAME(run, true, m_argument, true, m_closer_checks)                                                        \
 		} else {                                                                                                                    \
-			ENTER_INLINE_FRAME(target_run, false, STACK_ARGUMENT, true)                                                             \
+			ENTER_INLINE_FRAME(target_run, false, m_argument, true, m_closer_checks)                                                \
 		}                                                                                                                           \
 	}
 LBL_CALL_INLINE:
 	do {
-		CALL_INLINE_BODY(code[ip + 1] - 2)
+		CALL_INLINE_BODY(code[ip + 1] - 2, STACK_ARGUMENT, true)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
+	// The same with arguments among the constants too.
+LBL_CALL_INLINE_DIRECT:
+	do {
+		CALL_INLINE_BODY(code[ip + 1] - 2, DIRECT_ARGUMENT, true)
+	} while (0);
+	goto LBL_CALL_OWN_CLASS_DIRECT;
 LBL_CALL_INLINE_1:
 	do {
-		CALL_INLINE_BODY(1)
+		CALL_INLINE_BODY(1, STACK_ARGUMENT, false)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
 LBL_CALL_INLINE_2:
 	do {
-		CALL_INLINE_BODY(2)
+		CALL_INLINE_BODY(2, STACK_ARGUMENT, false)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
 LBL_CALL_INLINE_3:
 	do {
-		CALL_INLINE_BODY(3)
+		CALL_INLINE_BODY(3, STACK_ARGUMENT, false)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
 #undef CALL_INLINE_BODY

@@ -269,12 +269,16 @@ zero, one, many:2, many:3 2.5
 hello! hello! HELLO!
 [1, 2, 0, 1, 2, "end"]
 7
+12 18 6
+0
 22
 waiting
 resumed 1 one
 1800
 )",
-			R"(SCRIPT ERROR: Operator '/' failed: Division by zero error
+			R"(SCRIPT ERROR: Invalid call on a value of type 'KXScript': 'KXScript::total': Cannot convert argument 1 from Array to Array.
+          at: loose_argument (res://static_calls.kx:148)
+SCRIPT ERROR: Operator '/' failed: Division by zero error
           at: divide (res://static_calls.kx:68)
 )",
 			1 },
