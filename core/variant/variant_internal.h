@@ -75,6 +75,15 @@ public:
 	// (zero, empty, identity; a null object for OBJECT). Table code sets a
 	// result's tag with this before it writes through get_ptr.
 	static void initialize(Variant *p_value, Variant::Type p_type);
+	// The same for a value known to hold nothing to release, made an empty
+	// container of an inline handle kind, without the dispatch on the tag.
+	template <typename T>
+	static _FORCE_INLINE_ T *initialize_container(Variant *p_value) {
+		static_assert(std::is_same_v<T, Array> || std::is_same_v<T, Dictionary>, "an inline container handle");
+		memnew_placement(p_value->_data._mem, T);
+		p_value->type = VariantTypeOf<T>::value;
+		return p_value->_as<T>();
+	}
 	// As initialize, but does nothing when the tag is already the one asked
 	// for (the value is kept, to be overwritten).
 	static _FORCE_INLINE_ void ensure_type(Variant *p_value, Variant::Type p_type) {

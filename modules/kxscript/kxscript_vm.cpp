@@ -331,8 +331,7 @@ _FORCE_INLINE_ void move_value(Variant *p_dst, Variant &p_src) {
 // one of the operands, so it is written last.
 template <typename T>
 _FORCE_INLINE_ T &start_container(Variant &p_built) {
-	VariantInternal::initialize(&p_built, VariantTypeOf<T>::value);
-	return *VariantInternal::get_ptr<T>(&p_built);
+	return *VariantInternal::initialize_container<T>(&p_built);
 }
 
 // The saved frame of a suspended call, p_bytes long, and the position it
@@ -1367,6 +1366,10 @@ LBL_DECODE:
 				handler = member_update_handlers[fast];
 			}
 		}
+		// An Array literal with its elements and target on the stack.
+		if (code[ip] == OPC_CONSTRUCT_ARRAY && leading_stack_operands(code + ip + 1, fn->code_size - ip - 1, code[ip + 1])) {
+			handler = &&LBL_CONSTRUCT_ARRAY_STACK;
+		}
 		// "return [a, b]": the elements move into the Array.
 		if (code[ip] == OPC_CONSTRUCT_ARRAY && returned_array_literal(code + ip, fn->code_size - ip)) {
 			handler = &&LBL_CONSTRUCT_ARRAY_RETURNED;
@@ -2111,15 +2114,37 @@ LBL_ASSIGN_MOVE:
 		CONSTRUCT_ARRAY_BODY(append_values, ARGS)
 	} while (0);
 	DISPATCH();
+#undef CONSTRUCT_ARRAY_BODY
 #ifdef KXSCRIPT_VM_THREADED
-	// An Array literal the next instruction returns: its elements move in.
-LBL_CONSTRUCT_ARRAY_RETURNED:
+	// An Array literal whose elements and target are all stack slots: the
+	// slots reached directly, and an empty literal appends nothing.
+#define CONSTRUCT_ARRAY_STACK_BODY(m_append)            \
+		const int32_t operand_count = code[ip + 1];     \
+		const int32_t argc = code[ip + 2 + operand_count]; \
+		for (int32_t i = 0; i < argc; i++) {            \
+			instruction_args[i] = STACK_SLOT(2 + i);    \
+		}                                               \
+		Variant built;                                  \
+		Array &array = start_container<Array>(built);   \
+		if (argc > 0) {                                 \
+			array.m_append(instruction_args, argc);     \
+		}                                               \
+		move_value(STACK_SLOT(2 + argc), built);        \
+		ip += 3 + operand_count;
+LBL_CONSTRUCT_ARRAY_STACK:
 	do {
-		CONSTRUCT_ARRAY_BODY(append_moved_values, instruction_args)
+		CONSTRUCT_ARRAY_STACK_BODY(append_values)
 	} while (0);
 	DISPATCH();
+	// An Array literal the next instruction returns (its operands are stack
+	// slots): its elements move in.
+LBL_CONSTRUCT_ARRAY_RETURNED:
+	do {
+		CONSTRUCT_ARRAY_STACK_BODY(append_moved_values)
+	} while (0);
+	DISPATCH();
+#undef CONSTRUCT_ARRAY_STACK_BODY
 #endif
-#undef CONSTRUCT_ARRAY_BODY
 
 	OPCODE(OPC_CONSTRUCT_TYPED_ARRAY) do {
 		LOAD_INSTRUCTION_ARGS

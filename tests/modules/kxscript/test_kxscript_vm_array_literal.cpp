@@ -1,7 +1,9 @@
 // Array literals and element reads at constant positions: an Array literal
 // returned at once takes its elements without copying them, and gives what
-// the same literal stored in a variable first gives; a read at a constant
-// position gives what the general read gives, faults included.
+// the same literal stored in a variable first gives; a literal of stack
+// slots gives what one with a constant among them gives, and every empty
+// literal is a new Array; a read at a constant position gives what the
+// general read gives, faults included.
 
 #include "kxscript_script_fixture.h"
 
@@ -59,6 +61,21 @@ const char *const SOURCE =
 		"\tvar out := [kept, a]\n"
 		"\tkept.append(2)\n"
 		"\treturn [out, kept]\n"
+		"static func empties() -> Array:\n"
+		"\tvar x := []\n"
+		"\tvar y := []\n"
+		"\tx.append(1)\n"
+		"\treturn [x, y, []]\n"
+		"static func stack_form(a, b) -> Array:\n"
+		"\tvar one = 1\n"
+		"\tvar r := [a, one, b]\n"
+		"\treturn r\n"
+		"static func general_form(a, b) -> Array:\n"
+		"\tvar r := [a, 1, b]\n"
+		"\treturn r\n"
+		"static func into_element(a, b):\n"
+		"\ta = [a, b]\n"
+		"\treturn a\n"
 		"static func first(t: Array):\n"
 		"\treturn t[0]\n"
 		"static func last(t: Array):\n"
@@ -100,7 +117,16 @@ TEST_F(KXScriptArrayLiteralTest, ReturnedLiteralsMatchStoredOnes) {
 			if (args[0].get_type() == Variant::ARRAY) {
 				EXPECT_TRUE(Array(Array(fast)[0]).is_same_instance(inner));
 			}
+			// Operands all on the stack, or a constant among them.
+			const Variant stack = call_with(script, "stack_form", args);
+			EXPECT_EQ(stack, call_with(script, "general_form", args));
+			EXPECT_EQ(stack, Variant(Array({ args[0], 1, args[1] })));
+			EXPECT_EQ(call_with(script, "into_element", args), Variant(Array({ args[0], args[1] })));
 		}
+		// Every empty literal is a new Array.
+		const Array empties = call_with(script, "empties", {});
+		EXPECT_EQ(empties, Array({ Array({ 1 }), Array(), Array() }));
+		EXPECT_FALSE(Array(empties[1]).is_same_instance(empties[2]));
 		EXPECT_EQ(object->get_reference_count(), references);
 		EXPECT_EQ(call_with(script, "twice", { inner }), Variant(Array({ inner, inner })));
 		EXPECT_EQ(call_with(script, "with_constant", { held }), Variant(Array({ held, 1 })));
