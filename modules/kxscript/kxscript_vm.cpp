@@ -29,6 +29,7 @@
 
 #include <alloca.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
