@@ -484,7 +484,9 @@ Error CowData<T>::_append_from(S *const *p_values, Size p_count) {
 		return OK;
 	}
 	const Size cur_size = size();
-	Error err = make_room(cur_size, p_count);
+	// An empty array without a block (a new one, most often) gets the block
+	// make_room would give it, without going through it.
+	Error err = _ptr == nullptr ? _alloc_exact(_grow_capacity(0, (USize)p_count)) : make_room(cur_size, p_count);
 	if (err != OK) {
 		return err;
 	}

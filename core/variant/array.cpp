@@ -47,22 +47,24 @@ struct ArrayData {
 static constexpr uint32_t ARRAY_HASH_START = 1159132174;
 static_assert(hash_murmur3_one_32(Variant::ARRAY, HASH_MURMUR3_SEED) == ARRAY_HASH_START);
 
+// Takes a reference to a block only while it is still alive (count above 0).
+static _FORCE_INLINE_ bool take_array_reference(ArrayData *p_data) {
+	uint32_t count = p_data->refcount.load(std::memory_order_acquire);
+	while (count != 0) {
+		if (p_data->refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+			return true;
+		}
+	}
+	return false;
+}
+
 void Array::_ref(const Array &p_from) const {
 	ArrayData *_fp = p_from._p;
 	ERR_FAIL_NULL(_fp);
 	if (_fp == _p) {
 		return;
 	}
-	// Take the reference only while the block is still alive (count above 0).
-	uint32_t count = _fp->refcount.load(std::memory_order_acquire);
-	bool success = false;
-	while (count != 0) {
-		if (_fp->refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-			success = true;
-			break;
-		}
-	}
-	ERR_FAIL_COND(!success);
+	ERR_FAIL_COND(!take_array_reference(_fp));
 	_unref();
 	_p = _fp;
 }
@@ -752,7 +754,11 @@ Array::Array(const Array &p_base, const ContainerType &p_type) {
 }
 
 Array::Array(const Array &p_from) {
-	_ref(p_from);
+	// _ref without a block of this handle's own to drop.
+	ArrayData *from = p_from._p;
+	ERR_FAIL_NULL(from);
+	ERR_FAIL_COND(!take_array_reference(from));
+	_p = from;
 }
 
 Array &Array::operator=(const Array &p_from) {

@@ -2,7 +2,8 @@
 // Vector<Variant> driven through a sequence of edits that moves its block
 // into, out of and within the pool keeps exactly the sizes, capacities and
 // contents of a Vector<int64_t> (whose blocks are never pooled) under the
-// same edits, shares and copies on write as before, and holds no reference
+// same edits (a first block made by appending several values among them),
+// shares and copies on write as before, and holds no reference
 // to an object once the values are gone.
 
 #include "core/object/ref_counted.h"
@@ -12,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 enum class Edit {
 	PUSH,
+	APPEND_COPIES,
 	INSERT_FRONT,
 	REMOVE_FRONT,
 	REMOVE_BACK,
@@ -38,6 +41,19 @@ void apply(Vector<T> &p_vector, const Step &p_step, int64_t &r_next) {
 				p_vector.push_back(T(r_next++));
 			}
 			break;
+		case Edit::APPEND_COPIES: {
+			// Several values at once, the block grown once.
+			std::vector<T> values;
+			std::vector<const T *> addresses;
+			for (int64_t i = 0; i < p_step.amount; i++) {
+				values.push_back(T(r_next++));
+			}
+			for (const T &value : values) {
+				addresses.push_back(&value);
+			}
+			p_vector.append_copies(addresses.data(), p_step.amount);
+			break;
+		}
 		case Edit::INSERT_FRONT:
 			p_vector.insert(0, T(r_next++));
 			break;
@@ -84,6 +100,11 @@ std::string text_of(const Vector<int64_t> &p_vector) {
 
 TEST(VariantVectorBlocks, PooledBlocksMatchHeapBlocks) {
 	const Step steps[] = {
+		{ Edit::APPEND_COPIES, 1 }, // a first block, pooled
+		{ Edit::RESIZE, 0 },
+		{ Edit::APPEND_COPIES, 3 }, // a first block, from the heap
+		{ Edit::APPEND_COPIES, 2 },
+		{ Edit::RESIZE, 0 },
 		{ Edit::PUSH, 1 }, // pooled, capacity 2
 		{ Edit::PUSH, 1 },
 		{ Edit::COPY_AND_PUSH, 0 },
@@ -117,7 +138,7 @@ TEST(VariantVectorBlocks, PooledBlocksMatchHeapBlocks) {
 		EXPECT_EQ(pooled.capacity(), heap.capacity()) << where;
 		EXPECT_EQ(text_of(pooled), text_of(heap)) << where;
 	}
-	EXPECT_EQ(text_of(pooled), "13 ");
+	EXPECT_EQ(text_of(pooled), "19 ");
 	EXPECT_EQ(pooled.capacity(), 2u);
 }
 
