@@ -4,6 +4,9 @@
 
 #include "kxscript_script_fixture.h"
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 using KXScriptNameCacheTest = KXScriptScriptTest;
@@ -121,6 +124,39 @@ TEST_F(KXScriptNameCacheTest, ReadsAndWritesOfOneNameFollowTheMemberTogether) {
 	EXPECT_EQ(call_with(caller, "bump", reloaded, call_error), Variant(9));
 	EXPECT_EQ(owner->get("x"), Variant(9));
 	EXPECT_EQ(owner->get("w"), Variant(-1));
+	EXPECT_EQ(take_err(), "");
+}
+
+// Threads that run a function for the first time together each resolve its
+// calls of the script's other static functions, and every one of them gets
+// the same results (the resolution kept beside a call is seen whole).
+TEST_F(KXScriptNameCacheTest, ThreadsRunningACallFirstTogetherAgree) {
+	for (int round = 0; round < 8; round++) {
+		Error error = FAILED;
+		Ref<KXScript> script = compile(
+				"static func twice(x: int) -> int:\n"
+				"\treturn x * 2\n"
+				"static func add(a: int, b: int, c: int) -> int:\n"
+				"\treturn a + b + c\n"
+				"static func run() -> int:\n"
+				"\tvar s := 0\n"
+				"\tfor i in range(2000):\n"
+				"\t\ts += twice(i) + add(i, 1, 2)\n"
+				"\treturn s\n",
+				&error);
+		ASSERT_EQ(error, OK) << take_err();
+		std::vector<Variant> results(4);
+		std::vector<std::thread> threads;
+		for (size_t t = 0; t < results.size(); t++) {
+			threads.emplace_back([&script, &results, t]() { results[t] = call(script, "run"); });
+		}
+		for (std::thread &thread : threads) {
+			thread.join();
+		}
+		for (const Variant &result : results) {
+			EXPECT_EQ(result, Variant(int64_t(3 * 1999 * 2000 / 2 + 3 * 2000)));
+		}
+	}
 	EXPECT_EQ(take_err(), "");
 }
 
