@@ -76,11 +76,12 @@ public:
 	// result's tag with this before it writes through get_ptr.
 	static void initialize(Variant *p_value, Variant::Type p_type);
 	// The same for a value known to hold nothing to release, made an empty
-	// container of an inline handle kind, without the dispatch on the tag.
-	template <typename T>
-	static _FORCE_INLINE_ T *initialize_container(Variant *p_value) {
+	// container of an inline handle kind (or a handle sharing p_from's
+	// container), without the dispatch on the tag.
+	template <typename T, typename... From>
+	static _FORCE_INLINE_ T *initialize_container(Variant *p_value, const From &...p_from) {
 		static_assert(std::is_same_v<T, Array> || std::is_same_v<T, Dictionary>, "an inline container handle");
-		memnew_placement(p_value->_data._mem, T);
+		memnew_placement(p_value->_data._mem, T(p_from...));
 		p_value->type = VariantTypeOf<T>::value;
 		return p_value->_as<T>();
 	}

@@ -303,6 +303,25 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 	*p_dst = *p_src;
 }
 
+// Copies an element read out of a container into a slot: an Array over an
+// Array or over plain bits shares the container directly, as the general
+// assignment does after its dispatch on the tags; anything else is
+// assign_value.
+_FORCE_INLINE_ void assign_element(Variant *p_dst, const Variant *p_src) {
+	if (p_src->get_type() == Variant::ARRAY) {
+		const Array &array = *VariantInternal::get_ptr<Array>(p_src);
+		if (p_dst->get_type() == Variant::ARRAY) {
+			*VariantInternal::get_ptr<Array>(p_dst) = array;
+			return;
+		}
+		if (is_plain(*p_dst)) {
+			VariantInternal::initialize_container<Array>(p_dst, array);
+			return;
+		}
+	}
+	assign_value(p_dst, p_src);
+}
+
 // Copies a value into a slot that holds nothing to release (a Nil slot of a
 // fresh frame).
 _FORCE_INLINE_ void copy_into_plain(Variant *p_dst, const Variant *p_src) {
@@ -1701,7 +1720,7 @@ LBL_DECODE:
 		Variant *element_dst = STACK_SLOT(3); \
 		const Variant *element = element_dst != array_base ? array_element(*array_base, *m_index(2)) : nullptr; \
 		if (likely(element != nullptr)) { \
-			assign_value(element_dst, element); \
+			assign_element(element_dst, element); \
 			ip += 5; \
 			break; \
 		} \

@@ -1,13 +1,16 @@
 // Array element reads handed to a variable ("var v = a[i]"): the variable
 // gets the element whatever both held before (plain values, objects, a mix),
 // references are neither lost nor leaked, a read out of range still reports
-// the fault, and a variable that is the array itself still works.
+// the fault, and a variable that is the array itself still works. Reads into
+// a reused temporary give what the general read gives.
 
 #include "kxscript_script_fixture.h"
 
 #include "modules/kxscript/kxscript_opcodes.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,65 @@ TEST_F(KXScriptArrayElementTest, ReadsHandedToAVariable) {
 
 	EXPECT_EQ(call_on_array(script, "pick", items, 6), Variant());
 	EXPECT_EQ(report_heads(take_err()), std::vector<std::string>{ "SCRIPT ERROR: Index 6 is out of bounds of the Array being read." });
+}
+
+// Element reads at constant positions into a temporary that each read
+// reuses, whatever it held before (an Array over an Array, over a plain
+// value, over a string or an object, and the reverse), give what the
+// general read of an untyped base gives, sharing the very Arrays.
+TEST_F(KXScriptArrayElementTest, ReadsIntoReusedTemporaries) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func id(v):\n"
+			"\treturn v\n"
+			"static func typed_reads(a: Array) -> Array:\n"
+			"\tvar r := []\n"
+			"\tr.append(id(a[0]))\n"
+			"\tr.append(id(a[1]))\n"
+			"\tr.append(id(a[0]))\n"
+			"\treturn r\n"
+			"static func general_reads(a) -> Array:\n"
+			"\tvar r := []\n"
+			"\tr.append(id(a[0]))\n"
+			"\tr.append(id(a[1]))\n"
+			"\tr.append(id(a[0]))\n"
+			"\treturn r\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+
+	Ref<RefCounted> object;
+	object.instantiate();
+	const Variant held(object);
+	const Array first({ 1 });
+	const Array second({ first });
+	const std::vector<std::pair<Variant, Variant>> cases = {
+		{ first, second },
+		{ first, first },
+		{ first, "s" },
+		{ "s", first },
+		{ held, first },
+		{ first, held },
+		{ Variant(), first },
+		{ first, Variant() },
+		{ 7, first },
+	};
+	const int references = object->get_reference_count();
+	// Twice: the second run goes through the handlers kept for the positions.
+	for (int run = 0; run < 2; run++) {
+		for (const std::pair<Variant, Variant> &test : cases) {
+			const Array items({ test.first, test.second });
+			const Array typed = call_on_array(script, "typed_reads", items);
+			EXPECT_EQ(typed, Array({ test.first, test.second, test.first }));
+			EXPECT_EQ(typed, Array(call_on_array(script, "general_reads", items)));
+			for (int i = 0; i < typed.size(); i++) {
+				if (typed[i].get_type() == Variant::ARRAY) {
+					EXPECT_TRUE(Array(typed[i]).is_same_instance(items[i == 1 ? 1 : 0]));
+				}
+			}
+		}
+		EXPECT_EQ(object->get_reference_count(), references);
+	}
+	EXPECT_EQ(take_err(), "");
 }
 
 } // namespace
