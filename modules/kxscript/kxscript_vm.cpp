@@ -2226,8 +2226,9 @@ LBL_CALL_STACK_OPERANDS:
 
 	// A call on the frame's own class slot with its operands on the stack
 	// (or, in the second form, its arguments among the constants too): the
-	// static function the name resolves to runs straight away; a name that
-	// resolves to none goes the general way.
+	// static function the name resolves to runs as an ordinary call (the
+	// calls that may run inside the caller have the handlers below); a name
+	// that resolves to none goes the general way.
 #define CALL_OWN_CLASS_BODY(m_argument)                                                                                                        \
 	const int32_t operand_count = code[ip + 1];                                                                                                \
 	const int32_t *const operands = code + ip + 2;                                                                                             \
@@ -2236,13 +2237,6 @@ LBL_CALL_STACK_OPERANDS:
 	KXScriptFunction *target = nullptr;                                                                                                        \
 	if (likely(frame_class_script != nullptr && runtime.static_function_to_call)) {                                                            \
 		target = resolve_call(fn, plain[1], KXScriptNameCache::STATIC_CALL, frame_class_script, fn->global_names_ptr[plain[1]], runtime.static_function_to_call); \
-	}                                                                                                                                          \
-	if (target == fn) {                                                                                                                        \
-		if (argc == fn->argument_count && calls_inline) {                                                                                      \
-			ENTER_INLINE_FRAME(run, true, m_argument, false, true)                                                                             \
-		}                                                                                                                                      \
-	} else if (target != nullptr && target->script == frame_class_script && argc == target->argument_count && calls_inline) {                \
-		ENTER_INLINE_FRAME(target->get_run_data(&&LBL_DECODE), false, m_argument, false, true)                                               \
 	}                                                                                                                                          \
 	for (int32_t i = 0; i < argc; i++) {                                                                                                       \
 		instruction_args[i] = m_argument(operands[i]);                                                                                         \
@@ -2272,21 +2266,18 @@ LBL_CALL_STACK_OPERANDS:
 	frame_bytes = run->frame_bytes;
 
 // Starts a call of a static function of the frame's own script (each
-// argument at m_argument of its operand) in a new frame on the thread's inline call
-// block and goes on with the callee's first instruction; leaves the handler
-// to make an ordinary call when the block has no room, the depth limit is
-// reached (the ordinary call reports it), the callee's frame needs more than
-// its image and the arguments, or an argument needs the parameter's closer
-// check or a conversion. m_verified: the callee's run data is known to allow
-// it (inline_call_target); m_closer_checks: a parameter of a class or a typed
-// container may take its argument here (else it leaves the call to the
-// general way, which keeps the forms for a known count lean).
-#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_verified, m_closer_checks)                                  \
+// argument at m_argument of its operand; its run data allows it, as
+// inline_call_target found when the position first ran) in a new frame on
+// the thread's inline call block and goes on with the callee's first
+// instruction. Leaves the handler to make another attempt or an ordinary
+// call when the block has no room, the depth limit is reached (the ordinary
+// call reports it), or an argument needs the parameter's closer check or a
+// conversion. m_closer_checks: a parameter of a class or a typed container
+// may take its argument here (the forms for a known count leave that to the
+// general form, which keeps them lean).
+#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_closer_checks)                                              \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
-		if (!(m_verified) && unlikely(callee_run == nullptr || !callee_run->inline_calls)) {                              \
-			break;                                                                                                         \
-		}                                                                                                                  \
 		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
 		/* A thread's block is made on its first call that needs it. */                                                    \
 		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes)) {                                      \
@@ -2345,7 +2336,8 @@ LBL_CALL_STACK_OPERANDS:
 	// (inline_call_target, kept beside the handler): an activation without
 	// an instance starts it at once; anything else goes the general way.
 	// The forms for one to three arguments know the count (the operands are
-	// the arguments, the class slot and the result).
+	// the arguments, the class slot and the result) and leave what they
+	// cannot start to the general form.
 #define CALL_INLINE_BODY(m_argc, m_argument, m_closer_checks)                                                                       \
 	if (likely(calls_inline)) {                                                                                                     \
 		/* Pairs with the release of the handler: the kept words are seen. */                                                       \
@@ -2356,9 +2348,9 @@ LBL_CALL_STACK_OPERANDS:
 		const int32_t operand_count = argc + 2;                                                                                     \
 		const int32_t *const operands = code + ip + 2;                                                                              \
 		if (target == fn) {                                                                                                         \
-			ENTER_INLINE_FRAME(run, true, m_argument, true, m_closer_checks)                                                        \
+			ENTER_INLINE_FRAME(run, true, m_argument, m_closer_checks)                                                              \
 		} else {                                                                                                                    \
-			ENTER_INLINE_FRAME(target_run, false, m_argument, true, m_closer_checks)                                                \
+			ENTER_INLINE_FRAME(target_run, false, m_argument, m_closer_checks)                                                      \
 		}                                                                                                                           \
 	}
 LBL_CALL_INLINE:
@@ -2376,17 +2368,17 @@ LBL_CALL_INLINE_1:
 	do {
 		CALL_INLINE_BODY(1, STACK_ARGUMENT, false)
 	} while (0);
-	goto LBL_CALL_OWN_CLASS;
+	goto LBL_CALL_INLINE;
 LBL_CALL_INLINE_2:
 	do {
 		CALL_INLINE_BODY(2, STACK_ARGUMENT, false)
 	} while (0);
-	goto LBL_CALL_OWN_CLASS;
+	goto LBL_CALL_INLINE;
 LBL_CALL_INLINE_3:
 	do {
 		CALL_INLINE_BODY(3, STACK_ARGUMENT, false)
 	} while (0);
-	goto LBL_CALL_OWN_CLASS;
+	goto LBL_CALL_INLINE;
 #undef CALL_INLINE_BODY
 LBL_CALL_OWN_CLASS:
 	do {
