@@ -287,6 +287,49 @@ _FORCE_INLINE_ void copy_record(Variant *p_dst, const Variant *p_src) {
 	memcpy(dst + 16, &high, sizeof(high));
 }
 
+// Starts the slots after the arguments of a call run inside its caller as
+// the callee's image: p_run->inline_image_chunks 16-byte chunks counted back
+// from the end of the slots. A small frame takes unrolled moves: a call of
+// memcpy costs more than the copy, and the dispatch loop would keep its
+// values in memory across the call.
+_FORCE_INLINE_ void copy_inline_image(Variant *p_slots, const KXScriptFunction::RunData *p_run) {
+	unsigned char *const end = reinterpret_cast<unsigned char *>(p_slots) + p_run->stack_bytes;
+	const unsigned char *const image_end = reinterpret_cast<const unsigned char *>(p_run->frame_image) + p_run->stack_bytes;
+	const int32_t chunks = p_run->inline_image_chunks;
+#define COPY_IMAGE_CHUNK(m_k)                                      \
+	case m_k:                                                      \
+		memcpy(end - 16 * (m_k), image_end - 16 * (m_k), 16); \
+		[[fallthrough]];
+	switch (chunks) {
+		COPY_IMAGE_CHUNK(20)
+		COPY_IMAGE_CHUNK(19)
+		COPY_IMAGE_CHUNK(18)
+		COPY_IMAGE_CHUNK(17)
+		COPY_IMAGE_CHUNK(16)
+		COPY_IMAGE_CHUNK(15)
+		COPY_IMAGE_CHUNK(14)
+		COPY_IMAGE_CHUNK(13)
+		COPY_IMAGE_CHUNK(12)
+		COPY_IMAGE_CHUNK(11)
+		COPY_IMAGE_CHUNK(10)
+		COPY_IMAGE_CHUNK(9)
+		COPY_IMAGE_CHUNK(8)
+		COPY_IMAGE_CHUNK(7)
+		COPY_IMAGE_CHUNK(6)
+		COPY_IMAGE_CHUNK(5)
+		COPY_IMAGE_CHUNK(4)
+		COPY_IMAGE_CHUNK(3)
+		COPY_IMAGE_CHUNK(2)
+		COPY_IMAGE_CHUNK(1)
+		case 0:
+			break;
+		default:
+			memcpy(end - 16 * size_t(chunks), image_end - 16 * size_t(chunks), 16 * size_t(chunks));
+			break;
+	}
+#undef COPY_IMAGE_CHUNK
+}
+
 // Marks a record whose value has moved elsewhere as Nil.
 _FORCE_INLINE_ void clear_tag(Variant *p_value) {
 	const int32_t nil = Variant::NIL;
@@ -938,8 +981,10 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 	KXScriptRuntime &runtime = KXScriptRuntime::get();
 	VMThreadState &thread = vm_thread;
 	int32_t &depth = thread.depth;
-	size_t stack_bytes = run->stack_bytes;
-	size_t frame_bytes = run->frame_bytes;
+	// (The loop reads the sizes of the running function's frame from its run
+	// data: they change with the function.)
+	const size_t stack_bytes = run->stack_bytes;
+	const size_t frame_bytes = run->frame_bytes;
 	const bool heap_frame = p_state == nullptr && run->heap_frame;
 	{
 		// A frame on the native stack must fit above the reserve; a resumed
@@ -1106,7 +1151,8 @@ Variant KXScriptFunction::execute(KXScriptInstance *p_instance, const Variant **
 
 	bool awaited = false;
 	Variant *variant_addresses[ADDR_TYPE_MAX] = { stack, const_cast<Variant *>(constants_ptr), members };
-	const Variant *constants = constants_ptr;
+	// The running function's constants: the entry of their address space.
+	Variant *const &constants = variant_addresses[ADDR_TYPE_CONSTANT];
 	const int32_t *code = code_ptr;
 	// The function whose code runs now: this one, or a static function of
 	// the same script called inside this activation (ENTER_INLINE_FRAME).
@@ -1326,11 +1372,16 @@ LBL_DECODE:
 					__atomic_store_n(&handlers[ip + 1], static_cast<const void *>(target), __ATOMIC_RELAXED);
 					__atomic_store_n(&handlers[ip + 2], static_cast<const void *>(target_run), __ATOMIC_RELAXED);
 					static const void *const counted_forms[] = { &&LBL_CALL_INLINE, &&LBL_CALL_INLINE_1, &&LBL_CALL_INLINE_2, &&LBL_CALL_INLINE_3 };
+					// The calls of the running function itself (this position's
+					// code is always that function's).
+					static const void *const counted_self_forms[] = { &&LBL_CALL_INLINE, &&LBL_CALL_INLINE_SELF_1, &&LBL_CALL_INLINE_SELF_2, &&LBL_CALL_INLINE_SELF_3 };
 					const int32_t argc = code[ip + 1] - 2;
 					if (!stack_operands) {
 						handler = &&LBL_CALL_INLINE_DIRECT;
+					} else if (argc >= 1 && argc <= 3) {
+						handler = target == fn ? counted_self_forms[argc] : counted_forms[argc];
 					} else {
-						handler = argc >= 1 && argc <= 3 ? counted_forms[argc] : &&LBL_CALL_INLINE;
+						handler = &&LBL_CALL_INLINE;
 					}
 				}
 			}
@@ -2258,15 +2309,12 @@ LBL_CALL_STACK_OPERANDS:
 // Points the loop's per-function state at fn, whose run data is run.
 #define ENTER_FUNCTION_STATE                                                            \
 	code = fn->code_ptr;                                                                \
-	constants = fn->constants_ptr;                                                      \
-	variant_addresses[ADDR_TYPE_CONSTANT] = const_cast<Variant *>(constants);           \
+	variant_addresses[ADDR_TYPE_CONSTANT] = const_cast<Variant *>(fn->constants_ptr);   \
 	handlers = run_handlers(run);                                                       \
-	slot_offsets = run_slot_offsets(run);                                               \
-	stack_bytes = run->stack_bytes;                                                     \
-	frame_bytes = run->frame_bytes;
+	slot_offsets = run_slot_offsets(run);
 
-// Starts a call of a static function of the frame's own script (each
-// argument at m_argument of its operand; its run data allows it, as
+// Starts a call of a static function of the frame's own script (the
+// operand k of the call at m_operand(k); its run data allows it, as
 // inline_call_target found when the position first ran) in a new frame on
 // the thread's inline call block and goes on with the callee's first
 // instruction. Leaves the handler to make another attempt or an ordinary
@@ -2275,7 +2323,7 @@ LBL_CALL_STACK_OPERANDS:
 // conversion. m_closer_checks: a parameter of a class or a typed container
 // may take its argument here (the forms for a known count leave that to the
 // general form, which keeps them lean).
-#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_argument, m_closer_checks)                                              \
+#define ENTER_INLINE_FRAME(m_callee_run, m_self, m_operand, m_closer_checks)                                                \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
 		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
@@ -2290,7 +2338,7 @@ LBL_CALL_STACK_OPERANDS:
 		}                                                                                                                  \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
 		int32_t checked = 0;                                                                                               \
-		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_argument(operands[checked])->get_type()) || ((m_closer_checks) && checks[checked] == ARGUMENT_CHECKED && argument_taken_as_is(target, checked, *m_argument(operands[checked]))))) { \
+		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_operand(checked)->get_type()) || ((m_closer_checks) && checks[checked] == ARGUMENT_CHECKED && argument_taken_as_is(target, checked, *m_operand(checked))))) { \
 			checked++;                                                                                                     \
 		}                                                                                                                  \
 		if (checked < argc) {                                                                                              \
@@ -2300,19 +2348,18 @@ LBL_CALL_STACK_OPERANDS:
 		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
 		/* The image starts the slots after the arguments; the arguments and */                                            \
 		/* the class slot are written below, the self and nil slots are Nil. */                                           \
-		const size_t written_bytes = sizeof(Variant) * size_t(FIXED_ADDRESSES_MAX + argc);                                 \
-		memcpy(reinterpret_cast<uint8_t *>(callee) + written_bytes, reinterpret_cast<const uint8_t *>(callee_run->frame_image) + written_bytes, callee_run->stack_bytes - written_bytes); \
+		copy_inline_image(callee, callee_run);                                                                             \
 		clear_tag(&callee[ADDR_STACK_SELF]);                                                                               \
 		clear_tag(&callee[ADDR_STACK_NIL]);                                                                                \
 		for (int32_t i = 0; i < argc; i++) {                                                                               \
-			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], m_argument(operands[i]));                                    \
+			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], m_operand(i));                                               \
 		}                                                                                                                  \
 		/* The class slot is borrowed: dropped without a release at the exit. */                                           \
 		memcpy((void *)&callee[ADDR_STACK_CLASS], (const void *)&stack[ADDR_STACK_CLASS], sizeof(Variant));               \
 		frame->caller_function = fn;                                                                                       \
 		frame->caller_stack = stack;                                                                                       \
-		frame->result = code[ip] != OPC_CALL ? stack + operands[argc + 1] : nullptr;                                       \
-		frame->caller_ip = ip + 4 + operand_count;                                                                         \
+		frame->result = code[ip] != OPC_CALL ? m_operand(argc + 1) : nullptr;                                              \
+		frame->caller_ip = ip + 4 + argc + 2;                                                                              \
 		thread.inline_top += inline_bytes;                                                                                 \
 		inline_frames++;                                                                                                   \
 		depth++;                                                                                                           \
@@ -2323,7 +2370,7 @@ LBL_CALL_STACK_OPERANDS:
 			frame_slots = fn->stack_size;                                                                                  \
 		}                                                                                                                  \
 		stack = callee;                                                                                                    \
-		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(callee) + stack_bytes);                \
+		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(callee) + callee_run->stack_bytes);    \
 		variant_addresses[ADDR_TYPE_STACK] = stack;                                                                        \
 		ip = 0;                                                                                                            \
 		default_argument_index = 0;                                                                                        \
@@ -2331,54 +2378,71 @@ LBL_CALL_STACK_OPERANDS:
 	} while (0);
 #define STACK_ARGUMENT(m_address) (stack + (m_address))
 #define DIRECT_ARGUMENT(m_address) stack_or_constant((m_address), stack, constants)
+#define INLINE_STACK_OPERAND(m_k) (stack + operands[m_k])
+#define INLINE_DIRECT_OPERAND(m_k) stack_or_constant(operands[m_k], stack, constants)
+#define INLINE_SLOT_OPERAND(m_k) STACK_SLOT(2 + (m_k))
 	// A call on the class slot, its operands on the stack, of a static
 	// function of the frame's script that may run inside the caller
 	// (inline_call_target, kept beside the handler): an activation without
 	// an instance starts it at once; anything else goes the general way.
-	// The forms for one to three arguments know the count (the operands are
-	// the arguments, the class slot and the result) and leave what they
-	// cannot start to the general form.
-#define CALL_INLINE_BODY(m_argc, m_argument, m_closer_checks)                                                                       \
+#define CALL_INLINE_BODY(m_operand)                                                                                                 \
 	if (likely(calls_inline)) {                                                                                                     \
 		/* Pairs with the release of the handler: the kept words are seen. */                                                       \
 		std::atomic_thread_fence(std::memory_order_acquire);                                                                        \
 		KXScriptFunction *const target = static_cast<KXScriptFunction *>(const_cast<void *>(__atomic_load_n(&handlers[ip + 1], __ATOMIC_RELAXED))); \
 		const RunData *const target_run = static_cast<const RunData *>(__atomic_load_n(&handlers[ip + 2], __ATOMIC_RELAXED));      \
-		const int32_t argc = (m_argc);                                                                                              \
-		const int32_t operand_count = argc + 2;                                                                                     \
+		const int32_t argc = code[ip + 1] - 2;                                                                                      \
 		const int32_t *const operands = code + ip + 2;                                                                              \
 		if (target == fn) {                                                                                                         \
-			ENTER_INLINE_FRAME(run, true, m_argument, m_closer_checks)                                                              \
+			ENTER_INLINE_FRAME(run, true, m_operand, true)                                                                          \
 		} else {                                                                                                                    \
-			ENTER_INLINE_FRAME(target_run, false, m_argument, m_closer_checks)                                                      \
+			ENTER_INLINE_FRAME(target_run, false, m_operand, true)                                                                  \
 		}                                                                                                                           \
 	}
 LBL_CALL_INLINE:
 	do {
-		CALL_INLINE_BODY(code[ip + 1] - 2, STACK_ARGUMENT, true)
+		CALL_INLINE_BODY(INLINE_STACK_OPERAND)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS;
 	// The same with arguments among the constants too.
 LBL_CALL_INLINE_DIRECT:
 	do {
-		CALL_INLINE_BODY(code[ip + 1] - 2, DIRECT_ARGUMENT, true)
+		CALL_INLINE_BODY(INLINE_DIRECT_OPERAND)
 	} while (0);
 	goto LBL_CALL_OWN_CLASS_DIRECT;
-LBL_CALL_INLINE_1:
-	do {
-		CALL_INLINE_BODY(1, STACK_ARGUMENT, false)
-	} while (0);
+	// The forms for one to three arguments know the count (the operands are
+	// the arguments, the class slot and the result, reached through their
+	// scaled offsets) and whether the call is of the running function itself
+	// (the handler belongs to one function's code, so that holds for the
+	// position); they leave what they cannot start to the general form.
+#define CALL_INLINE_COUNTED(m_argc)                                                                                                 \
+	LBL_CALL_INLINE_##m_argc:                                                                                                       \
+	do {                                                                                                                            \
+		if (likely(calls_inline)) {                                                                                                 \
+			std::atomic_thread_fence(std::memory_order_acquire);                                                                    \
+			KXScriptFunction *const target = static_cast<KXScriptFunction *>(const_cast<void *>(__atomic_load_n(&handlers[ip + 1], __ATOMIC_RELAXED))); \
+			const RunData *const target_run = static_cast<const RunData *>(__atomic_load_n(&handlers[ip + 2], __ATOMIC_RELAXED));  \
+			const int32_t argc = (m_argc);                                                                                          \
+			ENTER_INLINE_FRAME(target_run, false, INLINE_SLOT_OPERAND, false)                                                       \
+		}                                                                                                                           \
+	} while (0);                                                                                                                    \
+	goto LBL_CALL_INLINE;                                                                                                           \
+	LBL_CALL_INLINE_SELF_##m_argc:                                                                                                  \
+	do {                                                                                                                            \
+		if (likely(calls_inline)) {                                                                                                 \
+			KXScriptFunction *const target = fn;                                                                                    \
+			const int32_t argc = (m_argc);                                                                                          \
+			ENTER_INLINE_FRAME(run, true, INLINE_SLOT_OPERAND, false)                                                               \
+		}                                                                                                                           \
+	} while (0);                                                                                                                    \
 	goto LBL_CALL_INLINE;
-LBL_CALL_INLINE_2:
-	do {
-		CALL_INLINE_BODY(2, STACK_ARGUMENT, false)
-	} while (0);
-	goto LBL_CALL_INLINE;
-LBL_CALL_INLINE_3:
-	do {
-		CALL_INLINE_BODY(3, STACK_ARGUMENT, false)
-	} while (0);
-	goto LBL_CALL_INLINE;
+	CALL_INLINE_COUNTED(1)
+	CALL_INLINE_COUNTED(2)
+	CALL_INLINE_COUNTED(3)
+#undef CALL_INLINE_COUNTED
+#undef INLINE_STACK_OPERAND
+#undef INLINE_DIRECT_OPERAND
+#undef INLINE_SLOT_OPERAND
 #undef CALL_INLINE_BODY
 LBL_CALL_OWN_CLASS:
 	do {
@@ -2700,7 +2764,7 @@ LBL_ARRAY_IS_EMPTY_STACK:
 		KXScriptCallState *state = nullptr;
 		Object *state_object = runtime.create_function_state(fn, state);
 		Variant state_value(state_object);
-		Variant *saved = make_saved_frame(state, frame_bytes);
+		Variant *saved = make_saved_frame(state, run->frame_bytes);
 		memset((void *)saved, 0, sizeof(Variant) * FIXED_ADDRESSES_MAX);
 		for (int32_t i = FIXED_ADDRESSES_MAX; i < fn->stack_size; i++) {
 			memnew_placement(&saved[i], Variant(stack[i]));
@@ -3459,7 +3523,7 @@ inline_return:
 			frame_slots = fn->stack_size;
 		}
 		stack = frame->caller_stack;
-		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(stack) + stack_bytes);
+		instruction_args = reinterpret_cast<Variant **>(reinterpret_cast<uint8_t *>(stack) + run->stack_bytes);
 		variant_addresses[ADDR_TYPE_STACK] = stack;
 		ip = frame->caller_ip;
 		thread.inline_top = reinterpret_cast<uint8_t *>(frame);

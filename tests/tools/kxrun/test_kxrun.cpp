@@ -282,6 +282,24 @@ SCRIPT ERROR: Operator '/' failed: Division by zero error
           at: divide (res://static_calls.kx:68)
 )",
 			1 },
+	{ "InlineFrames", "inline_frames.kx", nullptr,
+			R"(0 0 0 10
+0 0.0 '' 1 0.5
+0 0 0 11
+0 0.0 '' 3 1.5
+0 0 0 12
+0 0.0 '' 5 2.5
+300
+0 [93, "3.5|4|0"] 0
+0 [378, "8.5|3|0"] 0
+40 55 c3211.75
+[3, [2, [1, ["end"]]]]
+["held", 0]
+2
+3.5 1.5
+)",
+			"",
+			0 },
 	{ "RecompiledLambdas", "recompile_lambdas.kx", nullptr,
 			R"(0
 6 plain one
