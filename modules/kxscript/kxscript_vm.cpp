@@ -204,6 +204,14 @@ bool reserve_inline_stack(VMThreadState &r_thread) {
 	return true;
 }
 
+// Whether a call that needs p_bytes of the thread's inline call block, which
+// has less than that left, finds them: the block is made on the thread's
+// first call that needs it.
+__attribute__((noinline)) bool make_inline_room(size_t p_bytes) {
+	VMThreadState &thread = vm_thread;
+	return thread.inline_base == nullptr && reserve_inline_stack(thread) && size_t(thread.inline_end - thread.inline_top) >= p_bytes;
+}
+
 // What a call run inside its caller's activation keeps of the caller, just
 // below the callee's frame on the thread's inline call block.
 struct InlineFrame {
@@ -419,6 +427,16 @@ _FORCE_INLINE_ const int32_t *run_slot_offsets(const KXScriptFunction::RunData *
 	return p_run->slot_offsets;
 }
 
+// Releases the values of the slots at the byte offsets given that need it.
+__attribute__((noinline)) void release_slots_from(Variant *p_slots, const int32_t *p_offsets, int32_t p_count) {
+	for (int32_t i = 0; i < p_count; i++) {
+		Variant *slot = reinterpret_cast<Variant *>(reinterpret_cast<char *>(p_slots) + p_offsets[i]);
+		if (!is_plain(*slot)) {
+			slot->~Variant();
+		}
+	}
+}
+
 // A frame of p_slot_count slots goes: the values of the slots at the byte
 // offsets given (those that may hold one needing release) are released,
 // their records left as they are.
@@ -439,10 +457,22 @@ _FORCE_INLINE_ void release_slots(Variant *p_slots, const int32_t *p_offsets, in
 #else
 	(void)p_slot_count;
 #endif
+	// Most slots hold plain numbers: the loop only looks at the tags until a
+	// slot holds something else, and the rest of the work is done apart.
 	for (int32_t i = 0; i < p_count; i++) {
-		Variant *slot = reinterpret_cast<Variant *>(reinterpret_cast<char *>(p_slots) + p_offsets[i]);
-		if (!is_plain(*slot)) {
-			slot->~Variant();
+		const Variant *slot = reinterpret_cast<const Variant *>(reinterpret_cast<const char *>(p_slots) + p_offsets[i]);
+		if (unlikely(uint32_t(slot->get_type()) > uint32_t(Variant::FLOAT))) {
+			release_slots_from(p_slots, p_offsets + i, p_count - i);
+			return;
+		}
+	}
+}
+
+// Releases the values of p_count consecutive slots.
+void release_slots_in_order(Variant *p_slots, int32_t p_count) {
+	for (int32_t i = 0; i < p_count; i++) {
+		if (!is_plain(p_slots[i])) {
+			p_slots[i].~Variant();
 		}
 	}
 }
@@ -1407,6 +1437,9 @@ LBL_DECODE:
 		}
 		if (stack_form != nullptr && leading_stack_operands(code + ip, fn->code_size - ip, stack_form_operand_count(code[ip]))) {
 			handler = stack_form;
+			if (code[ip] == OPC_RETURN && is_frame_local(code[ip + 1])) {
+				handler = &&LBL_RETURN_LOCAL;
+			}
 			// A copy between two slots whose source is cleared right after
 			// (a temporary handed to a variable) moves the value instead.
 			if (code[ip] == OPC_ASSIGN && ip + 4 < fn->code_size && code[ip + 3] == OPC_ASSIGN_NULL && code[ip + 4] == code[ip + 2] && code[ip + 1] != code[ip + 2]) {
@@ -2327,21 +2360,10 @@ LBL_CALL_STACK_OPERANDS:
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
 		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
-		/* A thread's block is made on its first call that needs it. */                                                    \
-		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes)) {                                      \
-			if (thread.inline_base != nullptr || !reserve_inline_stack(thread) || size_t(thread.inline_end - thread.inline_top) < inline_bytes) { \
-				break;                                                                                                     \
-			}                                                                                                              \
-		}                                                                                                                  \
-		if (unlikely(depth >= MAX_INTERPRETER_DEPTH)) {                                                                    \
+		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes) && !make_inline_room(inline_bytes)) {   \
 			break;                                                                                                         \
 		}                                                                                                                  \
-		const int8_t *const checks = callee_run->argument_checks;                                                          \
-		int32_t checked = 0;                                                                                               \
-		while (checked < argc && (checks[checked] == ARGUMENT_ANY || checks[checked] == int8_t(m_operand(checked)->get_type()) || ((m_closer_checks) && checks[checked] == ARGUMENT_CHECKED && argument_taken_as_is(target, checked, *m_operand(checked))))) { \
-			checked++;                                                                                                     \
-		}                                                                                                                  \
-		if (checked < argc) {                                                                                              \
+		if (unlikely(depth >= MAX_INTERPRETER_DEPTH)) {                                                                    \
 			break;                                                                                                         \
 		}                                                                                                                  \
 		InlineFrame *const frame = reinterpret_cast<InlineFrame *>(thread.inline_top);                                     \
@@ -2349,11 +2371,30 @@ LBL_CALL_STACK_OPERANDS:
 		/* The image starts the slots after the arguments; the arguments and */                                            \
 		/* the class slot are written below, the self and nil slots are Nil. */                                           \
 		copy_inline_image(callee, callee_run);                                                                             \
+		/* Each argument is checked and taken in one go: a number given to a */                                            \
+		/* parameter of its type is copied as it is. An argument the parameter */                                          \
+		/* does not take as it is drops the copies made and leaves the call to */                                          \
+		/* the ordinary way. */                                                                                            \
+		const int8_t *const checks = callee_run->argument_checks;                                                          \
+		int32_t taken = 0;                                                                                                 \
+		for (; taken < argc; taken++) {                                                                                    \
+			const Variant *const argument = m_operand(taken);                                                              \
+			const Variant::Type type = argument->get_type();                                                               \
+			Variant *const slot = &callee[FIXED_ADDRESSES_MAX + taken];                                                    \
+			if (likely(uint32_t(type) <= uint32_t(Variant::FLOAT) && checks[taken] == int8_t(type))) {                     \
+				copy_record(slot, argument);                                                                               \
+			} else if (checks[taken] == ARGUMENT_ANY || checks[taken] == int8_t(type) || ((m_closer_checks) && checks[taken] == ARGUMENT_CHECKED && argument_taken_as_is(target, taken, *argument))) { \
+				copy_into_plain(slot, argument);                                                                           \
+			} else {                                                                                                       \
+				break;                                                                                                     \
+			}                                                                                                              \
+		}                                                                                                                  \
+		if (unlikely(taken < argc)) {                                                                                      \
+			release_slots_in_order(&callee[FIXED_ADDRESSES_MAX], taken);                                                   \
+			break;                                                                                                         \
+		}                                                                                                                  \
 		clear_tag(&callee[ADDR_STACK_SELF]);                                                                               \
 		clear_tag(&callee[ADDR_STACK_NIL]);                                                                                \
-		for (int32_t i = 0; i < argc; i++) {                                                                               \
-			copy_into_plain(&callee[FIXED_ADDRESSES_MAX + i], m_operand(i));                                               \
-		}                                                                                                                  \
 		/* The class slot is borrowed: dropped without a release at the exit. */                                           \
 		memcpy((void *)&callee[ADDR_STACK_CLASS], (const void *)&stack[ADDR_STACK_CLASS], sizeof(Variant));               \
 		frame->caller_function = fn;                                                                                       \
@@ -2884,7 +2925,7 @@ LBL_ARRAY_IS_EMPTY_STACK:
 #ifdef KXSCRIPT_VM_THREADED
 	// The same from a stack slot: a call run inside this activation puts the
 	// value straight where its caller wants it.
-#define STACK_RETURN_BODY(m_operand)                                                           \
+#define STACK_RETURN_BODY(m_operand, m_take)                                                   \
 	m_operand(value, 1);                                                                       \
 	if (inline_frames > 0) {                                                                   \
 		Variant *const result = reinterpret_cast<InlineFrame *>(reinterpret_cast<uint8_t *>(stack) - sizeof(InlineFrame))->result; \
@@ -2892,13 +2933,28 @@ LBL_ARRAY_IS_EMPTY_STACK:
 			if (!is_plain(*result)) {                                                          \
 				result->~Variant();                                                            \
 			}                                                                                  \
-			take_return_value(result, value, code[ip + 1]);                                    \
+			m_take(result, value);                                                             \
 		}                                                                                      \
 		goto inline_return;                                                                    \
 	}                                                                                          \
-	take_return_value(&retvalue, value, code[ip + 1]);                                         \
+	m_take(&retvalue, value);                                                                  \
 	goto exit_function;
-	STACK_FORM_HANDLER(RETURN, STACK_RETURN_BODY)
+#define TAKE_BY_ADDRESS(m_result, m_value) take_return_value((m_result), (m_value), code[ip + 1])
+#define ANY_STACK_RETURN_BODY(m_operand) STACK_RETURN_BODY(m_operand, TAKE_BY_ADDRESS)
+	STACK_FORM_HANDLER(RETURN, ANY_STACK_RETURN_BODY)
+	// The same from a local or temporary of the frame (known when the
+	// position first ran): the value moves out.
+#define MOVE_OUT(m_result, m_value) \
+	copy_record((m_result), (m_value)); \
+	clear_tag(m_value)
+LBL_RETURN_LOCAL:
+	do {
+		STACK_RETURN_BODY(STACK_OPERAND_PTR, MOVE_OUT)
+	} while (0);
+	DISPATCH();
+#undef MOVE_OUT
+#undef ANY_STACK_RETURN_BODY
+#undef TAKE_BY_ADDRESS
 #undef STACK_RETURN_BODY
 #endif
 #undef RETURN_BODY
