@@ -354,6 +354,58 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 	*p_dst = *p_src;
 }
 
+// Drops the reference a slot's old object record held (the slot no longer
+// names it), deleting the object when that was its last reference, as the
+// value's own release does.
+_FORCE_INLINE_ void release_object_record(const Variant::ObjData &p_old) {
+	if (ObjectID(p_old.id).is_ref_counted() && p_old.obj != nullptr) {
+		RefCounted *counted = static_cast<RefCounted *>(p_old.obj);
+		if (counted->unreference()) {
+			memdelete(counted);
+		}
+	}
+}
+
+// Copies a value holding a reference-counted object over a slot holding
+// plain bits or an object, taking the new reference and dropping the old one
+// directly instead of through the general assignment's layers. The old
+// object is released only after the slot names the new one, so nothing it
+// runs on its way out sees the slot half written. False, with nothing done,
+// for any other value or an object being deleted (the general assignment
+// then runs).
+_FORCE_INLINE_ bool assign_counted_object(Variant *p_dst, const Variant *p_src) {
+	if (p_src->get_type() != Variant::OBJECT) {
+		return false;
+	}
+	const Variant::ObjData &source = VariantInternal::get_object_data(*p_src);
+	const bool replaces_object = p_dst->get_type() == Variant::OBJECT;
+	if (!ObjectID(source.id).is_ref_counted() || source.obj == nullptr || (!replaces_object && !is_plain(*p_dst))) {
+		return false;
+	}
+	const Variant::ObjData old = replaces_object ? VariantInternal::get_object_data(*p_dst) : Variant::ObjData{ 0, nullptr };
+	if (old.id == source.id) {
+		return true;
+	}
+	if (!static_cast<RefCounted *>(source.obj)->reference()) {
+		return false;
+	}
+	copy_record(p_dst, p_src);
+	release_object_record(old);
+	return true;
+}
+
+// Clears a slot; an object it holds is released directly (see
+// assign_counted_object), after the slot is Nil.
+_FORCE_INLINE_ void clear_slot(Variant *p_slot) {
+	if (p_slot->get_type() == Variant::OBJECT) {
+		const Variant::ObjData old = VariantInternal::get_object_data(*p_slot);
+		clear_tag(p_slot);
+		release_object_record(old);
+		return;
+	}
+	p_slot->clear();
+}
+
 // Copies an element read out of a container into a slot: an Array over an
 // Array or over plain bits shares the container directly, as the general
 // assignment does after its dispatch on the tags; anything else is
@@ -1834,7 +1886,9 @@ LBL_GET_ARRAY_ELEMENT_TO_VARIABLE:
 		Variant *variable = STACK_SLOT(6);
 		const Variant *element = element_temporary != array_base && variable != array_base && is_plain(*element_temporary) ? array_element(*array_base, *STACK_SLOT(2)) : nullptr;
 		if (likely(element != nullptr && (is_plain(*variable) || (variable->get_type() == Variant::OBJECT && element->get_type() == Variant::OBJECT)))) {
-			assign_value(variable, element);
+			if (!assign_counted_object(variable, element)) {
+				assign_value(variable, element);
+			}
 			clear_tag(element_temporary);
 			ip += 10;
 			break;
@@ -2044,7 +2098,7 @@ LBL_ASSIGN_MOVE:
 
 	OPCODE(OPC_ASSIGN_NULL) do {
 		GET_VARIANT_PTR(dst, 1);
-		dst->clear();
+		clear_slot(dst);
 		ip += 2;
 	} while (0);
 	DISPATCH();

@@ -259,6 +259,28 @@ SCRIPT ERROR: Stack overflow (stack size: 2048). Check for infinite recursion in
           at: deeper (res://self_recursion.kx:51)
 )",
 			1 },
+	{ "ObjectSlots", "object_slots.kx", nullptr,
+			R"(abc
+kept b
+free b
+now d
+same d
+holding x
+free x
+holding y
+free y
+emptied [<null>, <null>]
+24
+24
+2
+free e
+end
+free a
+free c
+free d
+)",
+			"",
+			0 },
 	{ "StaticCalls", "static_calls.kx", nullptr,
 			R"(true true false
 zero, one, many:2, many:3 2.5
