@@ -254,11 +254,9 @@ public:
 		// the image and the arguments (no initialised temporaries, no rest
 		// parameter).
 		bool inline_calls = false;
-		// For a call run inside its caller: the 16-byte chunks, counted back
-		// from the end of the slots, that cover every slot after the
-		// arguments (the copy may reach into the argument slots, which the
-		// call writes afterwards).
-		int32_t inline_image_chunks = 0;
+		// For a call run inside its caller: the slots after the arguments,
+		// which start as the image.
+		int32_t inline_image_slots = 0;
 		// Bytes of the frame's slots, and of the whole frame (the slots, then
 		// the operand pointers of the instructions).
 		size_t stack_bytes = 0;

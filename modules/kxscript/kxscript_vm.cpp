@@ -296,46 +296,44 @@ _FORCE_INLINE_ void copy_record(Variant *p_dst, const Variant *p_src) {
 }
 
 // Starts the slots after the arguments of a call run inside its caller as
-// the callee's image: p_run->inline_image_chunks 16-byte chunks counted back
-// from the end of the slots. A small frame takes unrolled moves: a call of
-// memcpy costs more than the copy, and the dispatch loop would keep its
-// values in memory across the call.
+// the callee's image: p_run->inline_image_slots slots counted back from the
+// end of the slots. A small frame takes the tag and the first payload word of
+// each slot in one 16-byte move: that is all of the value an image slot
+// holds (Nil, or a number at its zero), and what a slot held before is never
+// read past the value it holds. A call of memcpy would cost more than the
+// copy, and the dispatch loop would keep its values in memory across it.
 _FORCE_INLINE_ void copy_inline_image(Variant *p_slots, const KXScriptFunction::RunData *p_run) {
 	unsigned char *const end = reinterpret_cast<unsigned char *>(p_slots) + p_run->stack_bytes;
 	const unsigned char *const image_end = reinterpret_cast<const unsigned char *>(p_run->frame_image) + p_run->stack_bytes;
-	const int32_t chunks = p_run->inline_image_chunks;
-#define COPY_IMAGE_CHUNK(m_k)                                      \
-	case m_k:                                                      \
-		memcpy(end - 16 * (m_k), image_end - 16 * (m_k), 16); \
+	const int32_t count = p_run->inline_image_slots;
+#define COPY_IMAGE_SLOT(m_k)                                                                  \
+	case m_k:                                                                                 \
+		memcpy(end - sizeof(Variant) * (m_k), image_end - sizeof(Variant) * (m_k), 16); \
 		[[fallthrough]];
-	switch (chunks) {
-		COPY_IMAGE_CHUNK(20)
-		COPY_IMAGE_CHUNK(19)
-		COPY_IMAGE_CHUNK(18)
-		COPY_IMAGE_CHUNK(17)
-		COPY_IMAGE_CHUNK(16)
-		COPY_IMAGE_CHUNK(15)
-		COPY_IMAGE_CHUNK(14)
-		COPY_IMAGE_CHUNK(13)
-		COPY_IMAGE_CHUNK(12)
-		COPY_IMAGE_CHUNK(11)
-		COPY_IMAGE_CHUNK(10)
-		COPY_IMAGE_CHUNK(9)
-		COPY_IMAGE_CHUNK(8)
-		COPY_IMAGE_CHUNK(7)
-		COPY_IMAGE_CHUNK(6)
-		COPY_IMAGE_CHUNK(5)
-		COPY_IMAGE_CHUNK(4)
-		COPY_IMAGE_CHUNK(3)
-		COPY_IMAGE_CHUNK(2)
-		COPY_IMAGE_CHUNK(1)
+	switch (count) {
+		COPY_IMAGE_SLOT(16)
+		COPY_IMAGE_SLOT(15)
+		COPY_IMAGE_SLOT(14)
+		COPY_IMAGE_SLOT(13)
+		COPY_IMAGE_SLOT(12)
+		COPY_IMAGE_SLOT(11)
+		COPY_IMAGE_SLOT(10)
+		COPY_IMAGE_SLOT(9)
+		COPY_IMAGE_SLOT(8)
+		COPY_IMAGE_SLOT(7)
+		COPY_IMAGE_SLOT(6)
+		COPY_IMAGE_SLOT(5)
+		COPY_IMAGE_SLOT(4)
+		COPY_IMAGE_SLOT(3)
+		COPY_IMAGE_SLOT(2)
+		COPY_IMAGE_SLOT(1)
 		case 0:
 			break;
 		default:
-			memcpy(end - 16 * size_t(chunks), image_end - 16 * size_t(chunks), 16 * size_t(chunks));
+			memcpy(end - sizeof(Variant) * size_t(count), image_end - sizeof(Variant) * size_t(count), sizeof(Variant) * size_t(count));
 			break;
 	}
-#undef COPY_IMAGE_CHUNK
+#undef COPY_IMAGE_SLOT
 }
 
 // Marks a record whose value has moved elsewhere as Nil.
@@ -2431,6 +2429,7 @@ LBL_CALL_STACK_OPERANDS:
 		/* the ordinary way. */                                                                                            \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
 		int32_t taken = 0;                                                                                                 \
+		_Pragma("GCC unroll 4")                                                                                            \
 		for (; taken < argc; taken++) {                                                                                    \
 			const Variant *const argument = m_operand(taken);                                                              \
 			const Variant::Type type = argument->get_type();                                                               \
