@@ -331,6 +331,7 @@ const KXScriptFunction::RunData *KXScriptFunction::make_run_data(const void *p_d
 	data->inline_calls = code_ptr != nullptr && !data->initializes_temporaries && rest_parameter_slot < 0;
 	const size_t written_slots = size_t(FIXED_ADDRESSES_MAX) + size_t(std::max(argument_count, int32_t(0)));
 	data->inline_image_slots = image_slots > written_slots ? int32_t(image_slots - written_slots) : 0;
+	data->inline_bytes = INLINE_CALLER_RECORD_BYTES + data->frame_bytes;
 	int32_t *offsets = reinterpret_cast<int32_t *>(block + sizeof(RunData) + handler_count * sizeof(const void *) + image_slots * sizeof(Variant));
 	for (int32_t i = 0; i < code_size; i++) {
 		offsets[i] = int32_t((uint32_t(code_ptr[i]) & uint32_t(ADDR_MASK)) * uint32_t(sizeof(Variant)));

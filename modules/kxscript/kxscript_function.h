@@ -142,6 +142,9 @@ public:
 	// Frames up to this size live on the native stack; larger ones on the
 	// heap.
 	static constexpr size_t MAX_NATIVE_FRAME_BYTES = 4096;
+	// What a call run inside its caller's activation keeps of the caller,
+	// just below its frame.
+	static constexpr size_t INLINE_CALLER_RECORD_BYTES = 32;
 
 	StringName name = "<anonymous>";
 	StringName source;
@@ -255,8 +258,10 @@ public:
 		// parameter).
 		bool inline_calls = false;
 		// For a call run inside its caller: the slots after the arguments,
-		// which start as the image.
+		// which start as the image, and the bytes the call takes of the
+		// thread's block for such calls (the caller's record, then the frame).
 		int32_t inline_image_slots = 0;
+		size_t inline_bytes = 0;
 		// Bytes of the frame's slots, and of the whole frame (the slots, then
 		// the operand pointers of the instructions).
 		size_t stack_bytes = 0;

@@ -229,6 +229,7 @@ struct InlineFrame {
 	// read by the function's first instruction alone.
 };
 static_assert(sizeof(InlineFrame) % alignof(Variant) == 0, "frames after the record stay aligned");
+static_assert(sizeof(InlineFrame) == KXScriptFunction::INLINE_CALLER_RECORD_BYTES, "run data counts the record");
 
 // The message of the run-time error that is ending the innermost activation
 // (kept out of the frame, so a call builds and drops no text when nothing
@@ -295,22 +296,21 @@ _FORCE_INLINE_ void copy_record(Variant *p_dst, const Variant *p_src) {
 	memcpy(dst + 16, &high, sizeof(high));
 }
 
-// Starts the slots after the arguments of a call run inside its caller as
-// the callee's image: p_run->inline_image_slots slots counted back from the
-// end of the slots. A small frame takes the tag and the first payload word of
-// each slot in one 16-byte move: that is all of the value an image slot
-// holds (Nil, or a number at its zero), and what a slot held before is never
-// read past the value it holds. A call of memcpy would cost more than the
-// copy, and the dispatch loop would keep its values in memory across it.
-_FORCE_INLINE_ void copy_inline_image(Variant *p_slots, const KXScriptFunction::RunData *p_run) {
-	unsigned char *const end = reinterpret_cast<unsigned char *>(p_slots) + p_run->stack_bytes;
-	const unsigned char *const image_end = reinterpret_cast<const unsigned char *>(p_run->frame_image) + p_run->stack_bytes;
-	const int32_t count = p_run->inline_image_slots;
-#define COPY_IMAGE_SLOT(m_k)                                                                  \
-	case m_k:                                                                                 \
-		memcpy(end - sizeof(Variant) * (m_k), image_end - sizeof(Variant) * (m_k), 16); \
+// Starts the p_count slots after the arguments of a call run inside its
+// caller (from p_slots on) as the callee's image (from p_image on). A small
+// frame takes the tag and the first payload word of each slot in one 16-byte
+// move: that is all of the value an image slot holds (Nil, or a number at its
+// zero), and what a slot held before is never read past the value it holds.
+// A call of memcpy would cost more than the copy, and the dispatch loop would
+// keep its values in memory across it.
+_FORCE_INLINE_ void copy_inline_image(Variant *p_slots, const Variant *p_image, int32_t p_count) {
+	unsigned char *const to = reinterpret_cast<unsigned char *>(p_slots);
+	const unsigned char *const from = reinterpret_cast<const unsigned char *>(p_image);
+#define COPY_IMAGE_SLOT(m_k)                                                                        \
+	case m_k:                                                                                       \
+		memcpy(to + sizeof(Variant) * ((m_k) - 1), from + sizeof(Variant) * ((m_k) - 1), 16); \
 		[[fallthrough]];
-	switch (count) {
+	switch (p_count) {
 		COPY_IMAGE_SLOT(16)
 		COPY_IMAGE_SLOT(15)
 		COPY_IMAGE_SLOT(14)
@@ -330,7 +330,7 @@ _FORCE_INLINE_ void copy_inline_image(Variant *p_slots, const KXScriptFunction::
 		case 0:
 			break;
 		default:
-			memcpy(end - sizeof(Variant) * size_t(count), image_end - sizeof(Variant) * size_t(count), sizeof(Variant) * size_t(count));
+			memcpy(to, from, sizeof(Variant) * size_t(p_count));
 			break;
 	}
 #undef COPY_IMAGE_SLOT
@@ -2411,7 +2411,7 @@ LBL_CALL_STACK_OPERANDS:
 #define ENTER_INLINE_FRAME(m_callee_run, m_self, m_operand, m_closer_checks)                                                \
 	do {                                                                                                                   \
 		const RunData *const callee_run = (m_callee_run);                                                                  \
-		const size_t inline_bytes = sizeof(InlineFrame) + callee_run->frame_bytes;                                         \
+		const size_t inline_bytes = callee_run->inline_bytes;                                                              \
 		if (unlikely(size_t(thread.inline_end - thread.inline_top) < inline_bytes) && !make_inline_room(inline_bytes)) {   \
 			break;                                                                                                         \
 		}                                                                                                                  \
@@ -2422,7 +2422,7 @@ LBL_CALL_STACK_OPERANDS:
 		Variant *const callee = reinterpret_cast<Variant *>(thread.inline_top + sizeof(InlineFrame));                      \
 		/* The image starts the slots after the arguments; the arguments and */                                            \
 		/* the class slot are written below, the self and nil slots are Nil. */                                           \
-		copy_inline_image(callee, callee_run);                                                                             \
+		copy_inline_image(callee + FIXED_ADDRESSES_MAX + argc, callee_run->frame_image + FIXED_ADDRESSES_MAX + argc, callee_run->inline_image_slots); \
 		/* Each argument is checked and taken in one go: a number given to a */                                            \
 		/* parameter of its type is copied as it is. An argument the parameter */                                          \
 		/* does not take as it is drops the copies made and leaves the call to */                                          \
