@@ -164,6 +164,11 @@ private:
 
 public:
 	void release();
+	// release(), with the elements of a block it frees handed to
+	// p_destroy(elements, count), which destroys them, instead of their
+	// destructors one by one.
+	template <typename F>
+	_FORCE_INLINE_ void release_with(F p_destroy);
 
 	_FORCE_INLINE_ Size size() const { return _ptr ? *_get_size_ptr() : 0; }
 	_FORCE_INLINE_ USize capacity() const { return _ptr ? *_get_capacity_ptr() : 0; }
@@ -278,6 +283,12 @@ Error CowData<T>::_realloc_exact(USize p_capacity) {
 
 template <typename T>
 void CowData<T>::release() {
+	release_with([](T *p_elems, Size p_count) { _destroy_elements(p_elems, p_count); });
+}
+
+template <typename T>
+template <typename F>
+void CowData<T>::release_with(F p_destroy) {
 	if (_ptr == nullptr) {
 		return;
 	}
@@ -294,7 +305,7 @@ void CowData<T>::release() {
 	} else if (__atomic_sub_fetch(refc, 1, __ATOMIC_ACQ_REL) != 0) {
 		return;
 	}
-	_destroy_elements(prev, *(Size *)((uint8_t *)prev - SIZE_OFFSET));
+	p_destroy(prev, *(Size *)((uint8_t *)prev - SIZE_OFFSET));
 	_free_block((uint8_t *)prev - DATA_OFFSET, *(USize *)((uint8_t *)prev - CAPACITY_OFFSET));
 }
 

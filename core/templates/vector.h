@@ -53,6 +53,10 @@ public:
 	Error reserve(Size p_size) { return _cowdata.reserve(p_size); }
 	Error reserve_exact(Size p_size) { return _cowdata.reserve_exact(p_size); }
 	void clear() { _cowdata.resize(0); }
+	// Drops the storage like the destructor, the elements of a block it frees
+	// handed to p_destroy(elements, count), which destroys them.
+	template <typename F>
+	_FORCE_INLINE_ void release_with(F p_destroy) { _cowdata.release_with(p_destroy); }
 
 	_FORCE_INLINE_ Size size() const { return _cowdata.size(); }
 	_FORCE_INLINE_ typename CowData<T>::USize capacity() const { return _cowdata.capacity(); }

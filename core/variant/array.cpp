@@ -69,9 +69,50 @@ void Array::_ref(const Array &p_from) const {
 	_p = _fp;
 }
 
-// Frees a block whose last handle is gone. Kept out of line so that dropping
-// a shared reference, the common case, stays a short function.
-_NO_INLINE_ static void free_array_data(ArrayData *p_data) {
+_FORCE_INLINE_ void Array::_drop_reference(ArrayData *p_data) {
+	// A count of 1 seen through this reference means it is the only one: no
+	// other thread can take a reference without a handle of its own, so the
+	// block is released without an atomic subtraction (the acquiring load
+	// still orders the other handles' earlier drops before the release).
+	if (p_data->refcount.load(std::memory_order_acquire) == 1) {
+		p_data->refcount.store(0, std::memory_order_relaxed);
+		_free_data(p_data);
+		return;
+	}
+	if (p_data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		_free_data(p_data);
+	}
+}
+
+// An element holding an Array drops its reference right here instead of
+// through the general release's dispatch on the tag, so a tree of Arrays is
+// freed with one call per node.
+_FORCE_INLINE_ void Array::_destroy_elements(Variant *p_elements, int64_t p_count) {
+	for (int64_t i = 0; i < p_count; i++) {
+		Variant &element = p_elements[i];
+		if (element.get_type() == Variant::ARRAY) {
+			ArrayData *data = VariantInternal::get_ptr<Array>(&element)->_p;
+			if (data) {
+				_drop_reference(data);
+			}
+		} else {
+			element.~Variant();
+		}
+	}
+}
+
+// Kept out of line so that dropping a shared reference, the common case,
+// stays short.
+_NO_INLINE_ void Array::_free_data(ArrayData *p_data) {
+	ContainerTypeValidate &typed = p_data->typed;
+	if (likely(p_data->read_only == nullptr && typed.type == Variant::NIL && typed.class_name.is_empty() && typed.script.get_type() == Variant::NIL)) {
+		// An untyped block (every block of nested literals): its typing holds
+		// nothing, so once its storage is dropped nothing of it is left to
+		// destroy.
+		p_data->array.release_with([](Variant *p_elements, int64_t p_count) { _destroy_elements(p_elements, p_count); });
+		BlockPool<ArrayData>::free(p_data);
+		return;
+	}
 	if (p_data->read_only) {
 		memdelete(p_data->read_only);
 	}
@@ -84,18 +125,7 @@ void Array::_unref() const {
 		return;
 	}
 	_p = nullptr;
-	// A count of 1 seen through this handle means it is the only one: no other
-	// thread can take a reference without a handle of its own, so the block is
-	// released without an atomic subtraction (the acquiring load still orders
-	// the other handles' earlier drops before the release).
-	if (data->refcount.load(std::memory_order_acquire) == 1) {
-		data->refcount.store(0, std::memory_order_relaxed);
-		free_array_data(data);
-		return;
-	}
-	if (data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-		free_array_data(data);
-	}
+	_drop_reference(data);
 }
 
 int Array::size() const {

@@ -26,6 +26,12 @@ class Array {
 	void _ref(const Array &p_from) const;
 	// Drops this handle's reference; the last one frees the block.
 	void _unref() const;
+	// Drops one reference on a block, freeing it with the last one.
+	static void _drop_reference(ArrayData *p_data);
+	// Frees a block whose last reference is gone.
+	static void _free_data(ArrayData *p_data);
+	// Destroys the elements of a block being freed.
+	static void _destroy_elements(Variant *p_elements, int64_t p_count);
 
 public:
 	int size() const;

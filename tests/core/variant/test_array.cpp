@@ -77,6 +77,71 @@ TEST(ArrayHandles, HandlesDroppedOnManyThreadsReleaseTheBlockOnce) {
 	}
 }
 
+// Writes its number to a log when it is freed.
+class ReleaseProbe : public RefCounted {
+	KXCLASS(ReleaseProbe, RefCounted);
+
+public:
+	std::vector<int> *log = nullptr;
+	int number = 0;
+	~ReleaseProbe() override { log->push_back(number); }
+};
+
+Variant release_probe(std::vector<int> &r_log, int p_number) {
+	ReleaseProbe *probe = memnew(ReleaseProbe);
+	probe->log = &r_log;
+	probe->number = p_number;
+	return Variant(probe);
+}
+
+// Nested Arrays free their elements in order, depth first, whether a block
+// is untyped or typed or read-only; a block still held elsewhere stays whole
+// until its own last handle goes.
+TEST(ArrayHandles, NestedArraysReleaseTheirElementsInOrder) {
+	struct Case {
+		bool typed_outer;
+		bool read_only_first;
+		bool keep_second;
+		std::vector<int> after_outer;
+		std::vector<int> after_kept;
+	};
+	const Case cases[] = {
+		{ false, false, false, { 1, 2, 3, 4, 5 }, {} },
+		{ true, false, false, { 1, 2, 3, 4, 5 }, {} },
+		{ false, true, false, { 1, 2, 3, 4, 5 }, {} },
+		{ true, true, false, { 1, 2, 3, 4, 5 }, {} },
+		{ false, false, true, { 1, 2, 5 }, { 3, 4 } },
+		{ true, true, true, { 1, 2, 5 }, { 3, 4 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "typed " << c.typed_outer << ", read-only " << c.read_only_first << ", kept " << c.keep_second);
+		std::vector<int> log;
+		Array kept;
+		{
+			// [[1, 2], [3, [4]], [5]]
+			Array outer;
+			if (c.typed_outer) {
+				outer.set_typed(Variant::ARRAY, StringName(), Variant());
+			}
+			Array first({ release_probe(log, 1), release_probe(log, 2) });
+			if (c.read_only_first) {
+				first.make_read_only();
+			}
+			Array second({ release_probe(log, 3), Array({ release_probe(log, 4) }) });
+			outer.push_back(first);
+			outer.push_back(second);
+			outer.push_back(Array({ release_probe(log, 5) }));
+			if (c.keep_second) {
+				kept = second;
+			}
+		}
+		EXPECT_EQ(log, c.after_outer);
+		log.clear();
+		kept = Array();
+		EXPECT_EQ(log, c.after_kept);
+	}
+}
+
 TEST_F(ArrayTest, TextFormQuotesStringElements) {
 	EXPECT_EQ(utf8_text(Variant(Array()).stringify()), "[]");
 	const Array a({ 1, 2.0, "a \"b\"", Array({ Variant(), true }) });
