@@ -22,6 +22,7 @@
 #include "core/templates/hashfuncs.h"
 #include "core/templates/sort_array.h"
 #include "core/templates/vector.h"
+#include "core/variant/array_data.h"
 #include "core/variant/callable.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
@@ -30,33 +31,10 @@
 #include <algorithm>
 #include <atomic>
 
-// Blocks come from BlockPool<ArrayData>: Arrays are made and dropped far too
-// often for one C allocator call each.
-struct ArrayData {
-	// Number of Array handles sharing the block; 1 at creation.
-	std::atomic<uint32_t> refcount{ 1 };
-	Vector<Variant> array;
-	// Present once the Array is read-only: receives copies of elements handed
-	// out for writing.
-	Variant *read_only = nullptr;
-	ContainerTypeValidate typed;
-};
-
 // The hash of an Array before its elements: one murmur step of the ARRAY tag
 // over the seed.
 static constexpr uint32_t ARRAY_HASH_START = 1159132174;
 static_assert(hash_murmur3_one_32(Variant::ARRAY, HASH_MURMUR3_SEED) == ARRAY_HASH_START);
-
-// Takes a reference to a block only while it is still alive (count above 0).
-static _FORCE_INLINE_ bool take_array_reference(ArrayData *p_data) {
-	uint32_t count = p_data->refcount.load(std::memory_order_acquire);
-	while (count != 0) {
-		if (p_data->refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-			return true;
-		}
-	}
-	return false;
-}
 
 void Array::_ref(const Array &p_from) const {
 	ArrayData *_fp = p_from._p;
@@ -64,24 +42,9 @@ void Array::_ref(const Array &p_from) const {
 	if (_fp == _p) {
 		return;
 	}
-	ERR_FAIL_COND(!take_array_reference(_fp));
+	ERR_FAIL_COND(!ArrayAccess::take_reference(_fp));
 	_unref();
 	_p = _fp;
-}
-
-_FORCE_INLINE_ void Array::_drop_reference(ArrayData *p_data) {
-	// A count of 1 seen through this reference means it is the only one: no
-	// other thread can take a reference without a handle of its own, so the
-	// block is released without an atomic subtraction (the acquiring load
-	// still orders the other handles' earlier drops before the release).
-	if (p_data->refcount.load(std::memory_order_acquire) == 1) {
-		p_data->refcount.store(0, std::memory_order_relaxed);
-		_free_data(p_data);
-		return;
-	}
-	if (p_data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-		_free_data(p_data);
-	}
 }
 
 // An element holding an Array drops its reference right here instead of
@@ -93,7 +56,7 @@ _FORCE_INLINE_ void Array::_destroy_elements(Variant *p_elements, int64_t p_coun
 		if (element.get_type() == Variant::ARRAY) {
 			ArrayData *data = VariantInternal::get_ptr<Array>(&element)->_p;
 			if (data) {
-				_drop_reference(data);
+				ArrayAccess::drop_reference(data);
 			}
 		} else {
 			element.~Variant();
@@ -125,7 +88,7 @@ void Array::_unref() const {
 		return;
 	}
 	_p = nullptr;
-	_drop_reference(data);
+	ArrayAccess::drop_reference(data);
 }
 
 int Array::size() const {
@@ -787,7 +750,7 @@ Array::Array(const Array &p_from) {
 	// _ref without a block of this handle's own to drop.
 	ArrayData *from = p_from._p;
 	ERR_FAIL_NULL(from);
-	ERR_FAIL_COND(!take_array_reference(from));
+	ERR_FAIL_COND(!ArrayAccess::take_reference(from));
 	_p = from;
 }
 

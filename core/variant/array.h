@@ -20,14 +20,19 @@ struct ContainerType;
 class Callable;
 
 class Array {
+	// The inline handle operations of the hottest paths (array_data.h).
+	friend class ArrayAccess;
+
 	mutable ArrayData *_p = nullptr;
+
+	// A handle on a block whose reference the caller has taken.
+	explicit Array(ArrayData *p_taken) :
+			_p(p_taken) {}
 
 	// Shares the other's block, dropping this one's.
 	void _ref(const Array &p_from) const;
 	// Drops this handle's reference; the last one frees the block.
 	void _unref() const;
-	// Drops one reference on a block, freeing it with the last one.
-	static void _drop_reference(ArrayData *p_data);
 	// Frees a block whose last reference is gone.
 	static void _free_data(ArrayData *p_data);
 	// Destroys the elements of a block being freed.

@@ -30,6 +30,7 @@
 #include "core/math/vector4i.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
+#include "core/variant/array_data.h"
 #include "core/variant/variant_internal.h"
 
 #include <cstring>
@@ -300,7 +301,7 @@ void Variant::_clear_internal() {
 			_as<Dictionary>()->~Dictionary();
 			break;
 		case ARRAY:
-			_as<Array>()->~Array();
+			ArrayAccess::destroy(*_as<Array>());
 			break;
 		default:
 			// Packed arrays: drop the reference on the holder.
@@ -334,6 +335,10 @@ void Variant::copy_from(const Variant &p_other) {
 		return;
 	}
 	clear();
+	_copy_construct(p_other);
+}
+
+void Variant::_copy_construct(const Variant &p_other) {
 	type = p_other.type;
 	if (type <= NIL || type >= VARIANT_MAX) {
 		return;
@@ -376,7 +381,7 @@ void Variant::copy_from(const Variant &p_other) {
 			memnew_placement(_data._mem, Dictionary(*p_other._as<Dictionary>()));
 			break;
 		case ARRAY:
-			memnew_placement(_data._mem, Array(*p_other._as<Array>()));
+			ArrayAccess::copy_construct(_data._mem, *p_other._as<Array>());
 			break;
 		default:
 			// Packed arrays: share the holder, or start an empty one when the

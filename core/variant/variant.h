@@ -212,6 +212,8 @@ private:
 
 	// The per-tag release; callers test needs_release first.
 	void _clear_internal();
+	// Makes this value (holding nothing to release) a copy of the other.
+	void _copy_construct(const Variant &p_other);
 
 	template <typename T>
 	_FORCE_INLINE_ T *_as() { return reinterpret_cast<T *>(_data._mem); }
@@ -636,7 +638,7 @@ public:
 	// A new untyped Array of PLANE values.
 	Variant(const Vector<Plane> &p_array);
 
-	Variant(const Variant &p_other) { copy_from(p_other); }
+	Variant(const Variant &p_other) { _copy_construct(p_other); }
 	// Takes the other's tag and payload bytes as they are and leaves it NIL.
 	Variant(Variant &&p_other) :
 			type(p_other.type), _data(p_other._data) {

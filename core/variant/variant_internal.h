@@ -4,6 +4,7 @@
 // files (hashing, conversions, text, containers). Callers have checked the
 // tag; nothing here checks it again.
 
+#include "core/variant/array_data.h"
 #include "core/variant/variant_type_traits.h"
 
 class VariantInternal {
@@ -81,7 +82,11 @@ public:
 	template <typename T, typename... From>
 	static _FORCE_INLINE_ T *initialize_container(Variant *p_value, const From &...p_from) {
 		static_assert(std::is_same_v<T, Array> || std::is_same_v<T, Dictionary>, "an inline container handle");
-		memnew_placement(p_value->_data._mem, T(p_from...));
+		if constexpr (std::is_same_v<T, Array> && sizeof...(From) == 1) {
+			ArrayAccess::copy_construct(p_value->_data._mem, p_from...);
+		} else {
+			memnew_placement(p_value->_data._mem, T(p_from...));
+		}
 		p_value->type = VariantTypeOf<T>::value;
 		return p_value->_as<T>();
 	}

@@ -18,6 +18,7 @@
 #include "core/object/object.h"
 #include "core/os/memory.h"
 #include "core/os/mutex.h"
+#include "core/variant/array_data.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant_internal.h"
 #include "modules/kxscript/kxscript_lambda_callable.h"
@@ -412,7 +413,7 @@ _FORCE_INLINE_ void assign_element(Variant *p_dst, const Variant *p_src) {
 	if (p_src->get_type() == Variant::ARRAY) {
 		const Array &array = *VariantInternal::get_ptr<Array>(p_src);
 		if (p_dst->get_type() == Variant::ARRAY) {
-			*VariantInternal::get_ptr<Array>(p_dst) = array;
+			ArrayAccess::assign(*VariantInternal::get_ptr<Array>(p_dst), array);
 			return;
 		}
 		if (is_plain(*p_dst)) {
@@ -894,13 +895,13 @@ _FORCE_INLINE_ const Variant *array_element(const Variant &p_base, const Variant
 	if (p_base.get_type() != Variant::ARRAY) {
 		return nullptr;
 	}
-	const Array &array = *VariantInternal::get_ptr<Array>(&p_base);
-	const int64_t size = array.size();
+	const Vector<Variant> &elements = ArrayAccess::get_elements(*VariantInternal::get_ptr<Array>(&p_base));
+	const int64_t size = elements.size();
 	int64_t position = VariantInternal::get_inline<int64_t>(p_position);
 	if (position < 0) {
 		position += size;
 	}
-	return likely(position >= 0 && position < size) ? &array[int(position)] : nullptr;
+	return likely(position >= 0 && position < size) ? elements.ptr() + position : nullptr;
 }
 
 // Whether a validated utility function is the square root, which the
@@ -2677,7 +2678,7 @@ LBL_ARRAY_IS_EMPTY_STACK:
 		Variant *base = STACK_SLOT(2);
 		Variant *dst = STACK_SLOT(3);
 		if (likely(base->get_type() == Variant::ARRAY && dst->get_type() == Variant::BOOL)) {
-			VariantInternal::get_inline<bool>(*dst) = VariantInternal::get_ptr<Array>(base)->is_empty();
+			VariantInternal::get_inline<bool>(*dst) = ArrayAccess::get_elements(*VariantInternal::get_ptr<Array>(base)).is_empty();
 		} else {
 			fn->builtin_methods_ptr[code[ip + 5]](base, nullptr, 0, dst);
 		}

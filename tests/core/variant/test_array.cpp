@@ -65,6 +65,7 @@ TEST(ArrayHandles, HandlesDroppedOnManyThreadsReleaseTheBlockOnce) {
 			for (int t = 0; t < 4; t++) {
 				threads.emplace_back([copy = shared]() {
 					std::vector<Array> copies(200, copy);
+					std::vector<Variant> held(200, Variant(copy));
 					// Handles are dropped here in turn, the last one possibly
 					// after every other thread's and the test's.
 				});

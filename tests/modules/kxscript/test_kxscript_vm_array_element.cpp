@@ -124,34 +124,90 @@ TEST_F(KXScriptArrayElementTest, ReadsIntoReusedTemporaries) {
 	Ref<RefCounted> object;
 	object.instantiate();
 	const Variant held(object);
-	const Array first({ 1 });
-	const Array second({ first });
-	const std::vector<std::pair<Variant, Variant>> cases = {
-		{ first, second },
-		{ first, first },
-		{ first, "s" },
-		{ "s", first },
-		{ held, first },
-		{ first, held },
-		{ Variant(), first },
-		{ first, Variant() },
-		{ 7, first },
-	};
-	const int references = object->get_reference_count();
-	// Twice: the second run goes through the handlers kept for the positions.
-	for (int run = 0; run < 2; run++) {
-		for (const std::pair<Variant, Variant> &test : cases) {
-			const Array items({ test.first, test.second });
-			const Array typed = call_on_array(script, "typed_reads", items);
-			EXPECT_EQ(typed, Array({ test.first, test.second, test.first }));
-			EXPECT_EQ(typed, Array(call_on_array(script, "general_reads", items)));
-			for (int i = 0; i < typed.size(); i++) {
-				if (typed[i].get_type() == Variant::ARRAY) {
-					EXPECT_TRUE(Array(typed[i]).is_same_instance(items[i == 1 ? 1 : 0]));
+	// Held by the first Array only: free again once every handle on that
+	// Array is gone, none lost or left behind by the reads.
+	Ref<RefCounted> inside;
+	inside.instantiate();
+	{
+		const Array first({ 1, inside });
+		const Array second({ first });
+		const std::vector<std::pair<Variant, Variant>> cases = {
+			{ first, second },
+			{ first, first },
+			{ first, "s" },
+			{ "s", first },
+			{ held, first },
+			{ first, held },
+			{ Variant(), first },
+			{ first, Variant() },
+			{ 7, first },
+		};
+		const int references = object->get_reference_count();
+		// Twice: the second run goes through the handlers kept for the positions.
+		for (int run = 0; run < 2; run++) {
+			for (const std::pair<Variant, Variant> &test : cases) {
+				const Array items({ test.first, test.second });
+				const Array typed = call_on_array(script, "typed_reads", items);
+				EXPECT_EQ(typed, Array({ test.first, test.second, test.first }));
+				EXPECT_EQ(typed, Array(call_on_array(script, "general_reads", items)));
+				for (int i = 0; i < typed.size(); i++) {
+					if (typed[i].get_type() == Variant::ARRAY) {
+						EXPECT_TRUE(Array(typed[i]).is_same_instance(items[i == 1 ? 1 : 0]));
+					}
 				}
 			}
+			EXPECT_EQ(object->get_reference_count(), references);
 		}
-		EXPECT_EQ(object->get_reference_count(), references);
+	}
+	EXPECT_EQ(inside->get_reference_count(), 1);
+	EXPECT_EQ(take_err(), "");
+}
+
+// The reads of one expression ("count(t[0]) + count(t[1])") reuse one
+// temporary, each read going over the Array the one before left there:
+// every handle taken is dropped again, whether the Arrays read are untyped,
+// typed or read-only.
+TEST_F(KXScriptArrayElementTest, ReadsOverAnArrayLeftInTheTemporary) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"static func count(t: Array) -> int:\n"
+			"\tif t.size() < 2:\n"
+			"\t\treturn 1\n"
+			"\treturn 1 + count(t[0]) + count(t[1])\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+
+	struct Case {
+		bool typed;
+		bool read_only;
+	};
+	const Case cases[] = { { false, false }, { true, false }, { false, true }, { true, true } };
+	Ref<RefCounted> probe;
+	probe.instantiate();
+	// Twice: the second run goes through the handlers kept for the positions.
+	for (int run = 0; run < 2; run++) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << "typed " << c.typed << ", read-only " << c.read_only);
+			{
+				auto node = [&c](const Array &p_left, const Array &p_right) {
+					Array pair;
+					if (c.typed) {
+						pair.set_typed(Variant::ARRAY, StringName(), Variant());
+					}
+					pair.push_back(p_left);
+					pair.push_back(p_right);
+					if (c.read_only) {
+						pair.make_read_only();
+					}
+					return pair;
+				};
+				const Array leaf({ probe });
+				// Nine nodes: [[leaf, leaf], [leaf, [leaf, leaf]]].
+				const Array tree = node(node(leaf, leaf), node(leaf, node(leaf, leaf)));
+				EXPECT_EQ(call_on_array(script, "count", tree), Variant(9));
+			}
+			EXPECT_EQ(probe->get_reference_count(), 1);
+		}
 	}
 	EXPECT_EQ(take_err(), "");
 }
