@@ -788,6 +788,18 @@ KXScriptFunction *inline_call_target(KXScriptFunction *p_caller, const int32_t *
 	return (r_run != nullptr && r_run->inline_calls) ? target : nullptr;
 }
 
+// Whether one of the first p_argc parameters takes its argument only after
+// the closer look of its type (a class, a typed container): the forms of a
+// call for a known count leave such calls to the general form.
+bool has_checked_parameter(const KXScriptFunction::RunData *p_run, int32_t p_argc) {
+	for (int32_t i = 0; i < p_argc; i++) {
+		if (p_run->argument_checks[i] == KXScriptFunction::ARGUMENT_CHECKED) {
+			return true;
+		}
+	}
+	return false;
+}
+
 // Whether a parameter whose type needs a closer look (a typed container, a
 // class) takes the value as it is, without a conversion.
 __attribute__((noinline)) bool argument_taken_as_is(const KXScriptFunction *p_function, int32_t p_index, const Variant &p_value) {
@@ -1459,7 +1471,7 @@ LBL_DECODE:
 					const int32_t argc = code[ip + 1] - 2;
 					if (!stack_operands) {
 						handler = &&LBL_CALL_INLINE_DIRECT;
-					} else if (argc >= 1 && argc <= 3) {
+					} else if (argc >= 1 && argc <= 3 && !has_checked_parameter(target_run, argc)) {
 						handler = target == fn ? counted_self_forms[argc] : counted_forms[argc];
 					} else {
 						handler = &&LBL_CALL_INLINE;
