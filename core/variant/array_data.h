@@ -5,6 +5,7 @@
 // Array (the Variant's copy and release of an Array, the interpreter's
 // element reads). Everything else goes through Array.
 
+#include "core/os/block_pool.h"
 #include "core/templates/vector.h"
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
@@ -93,4 +94,14 @@ public:
 	}
 
 	static _FORCE_INLINE_ const Vector<Variant> &get_elements(const Array &p_array) { return p_array._p->array; }
+
+	// Makes a new empty Array in the raw memory at p_to, as the default
+	// constructor does.
+	static _FORCE_INLINE_ void construct_empty(void *p_to) { new (p_to) Array(BlockPool<ArrayData>::make()); }
+
+	// Append the values to an Array just made (untyped and writable), as
+	// append_values and append_moved_values do: copies of them, or the values
+	// themselves (each source left Nil).
+	static _FORCE_INLINE_ void append_to_new(Array &p_array, const Variant *const *p_values, int p_count) { p_array._p->array.append_copies(p_values, p_count); }
+	static _FORCE_INLINE_ void move_to_new(Array &p_array, Variant *const *p_values, int p_count) { p_array._p->array.append_moves(p_values, p_count); }
 };

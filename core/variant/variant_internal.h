@@ -84,6 +84,8 @@ public:
 		static_assert(std::is_same_v<T, Array> || std::is_same_v<T, Dictionary>, "an inline container handle");
 		if constexpr (std::is_same_v<T, Array> && sizeof...(From) == 1) {
 			ArrayAccess::copy_construct(p_value->_data._mem, p_from...);
+		} else if constexpr (std::is_same_v<T, Array>) {
+			ArrayAccess::construct_empty(p_value->_data._mem);
 		} else {
 			memnew_placement(p_value->_data._mem, T(p_from...));
 		}

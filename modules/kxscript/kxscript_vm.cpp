@@ -2296,20 +2296,20 @@ LBL_ASSIGN_MOVE:
 		Variant built;                                  \
 		Array &array = start_container<Array>(built);   \
 		if (argc > 0) {                                 \
-			array.m_append(instruction_args, argc);     \
+			ArrayAccess::m_append(array, instruction_args, argc); \
 		}                                               \
 		move_value(STACK_SLOT(2 + argc), built);        \
 		ip += 3 + operand_count;
 LBL_CONSTRUCT_ARRAY_STACK:
 	do {
-		CONSTRUCT_ARRAY_STACK_BODY(append_values)
+		CONSTRUCT_ARRAY_STACK_BODY(append_to_new)
 	} while (0);
 	DISPATCH();
 	// An Array literal the next instruction returns (its operands are stack
 	// slots): its elements move in.
 LBL_CONSTRUCT_ARRAY_RETURNED:
 	do {
-		CONSTRUCT_ARRAY_STACK_BODY(append_moved_values)
+		CONSTRUCT_ARRAY_STACK_BODY(move_to_new)
 	} while (0);
 	DISPATCH();
 #undef CONSTRUCT_ARRAY_STACK_BODY
