@@ -270,6 +270,12 @@ Variant::Type Variant::get_type_by_name(const String &p_type_name) {
 // Release, copy, assignment.
 
 void Variant::_clear_internal() {
+	// Arrays first, without the jump through the table: script frames and
+	// containers release them more than any other kind.
+	if (type == ARRAY) {
+		ArrayAccess::destroy(*_as<Array>());
+		return;
+	}
 	switch (type) {
 		case STRING:
 			_as<String>()->~String();
@@ -299,9 +305,6 @@ void Variant::_clear_internal() {
 			break;
 		case DICTIONARY:
 			_as<Dictionary>()->~Dictionary();
-			break;
-		case ARRAY:
-			ArrayAccess::destroy(*_as<Array>());
 			break;
 		default:
 			// Packed arrays: drop the reference on the holder.
@@ -340,6 +343,11 @@ void Variant::copy_from(const Variant &p_other) {
 
 void Variant::_copy_construct(const Variant &p_other) {
 	type = p_other.type;
+	// Arrays first, as in the release.
+	if (type == ARRAY) {
+		ArrayAccess::copy_construct(_data._mem, *p_other._as<Array>());
+		return;
+	}
 	if (type <= NIL || type >= VARIANT_MAX) {
 		return;
 	}
@@ -379,9 +387,6 @@ void Variant::_copy_construct(const Variant &p_other) {
 			break;
 		case DICTIONARY:
 			memnew_placement(_data._mem, Dictionary(*p_other._as<Dictionary>()));
-			break;
-		case ARRAY:
-			ArrayAccess::copy_construct(_data._mem, *p_other._as<Array>());
 			break;
 		default:
 			// Packed arrays: share the holder, or start an empty one when the
