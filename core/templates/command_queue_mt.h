@@ -127,9 +127,9 @@ private:
 		}
 	}
 
-	// Waits, under the lock of the push that queued a synchronised command,
-	// until that command has run.
-	void _wait_for_sync(MutexLock<BinaryMutex> &p_lock) {
+	// Waits, with the lock held (by the push that queued a synchronised
+	// command), until that command has run.
+	void _wait_for_sync() {
 		syncs_queued++;
 		sync_waiters++;
 		const uint32_t goal = syncs_queued;
@@ -141,10 +141,17 @@ private:
 			syncs_done = 0;
 			syncs_queued = 0;
 		}
-		(void)p_lock;
 	}
 
 	void _no_op() {}
+
+	// Queues a no-op that tells when it has run and waits for it, the lock
+	// held from the caller's look at the queue until the wait: a flush seen
+	// running cannot end before the no-op is queued behind its commands.
+	void _sync_locked() {
+		_append<Command<CommandQueueMT, void (CommandQueueMT::*)(), true>>(this, &CommandQueueMT::_no_op);
+		_wait_for_sync();
+	}
 
 public:
 	template <typename T, typename M, typename... Args>
@@ -157,14 +164,14 @@ public:
 	void push_wait(T *p_instance, M p_method, Args &&...p_args) {
 		MutexLock<BinaryMutex> mlock(lock);
 		_append<Command<T, M, true>>(p_instance, p_method, std::forward<Args>(p_args)...);
-		_wait_for_sync(mlock);
+		_wait_for_sync();
 	}
 
 	template <typename T, typename M, typename R, typename... Args>
 	void push_ret(T *p_instance, M p_method, R *r_ret, Args &&...p_args) {
 		MutexLock<BinaryMutex> mlock(lock);
 		_append<CommandRet<T, M, R>>(p_instance, p_method, r_ret, std::forward<Args>(p_args)...);
-		_wait_for_sync(mlock);
+		_wait_for_sync();
 	}
 
 	// Runs every queued command, in push order; commands pushed meanwhile
@@ -178,9 +185,13 @@ public:
 		in_flush = true;
 		lock.lock();
 		if (read_offset != 0) {
-			lock.unlock();
-			sync();
+			// Another thread is flushing: wait for it to reach what was
+			// pushed before this call, without letting go of the lock until
+			// the wait (were it let go, that flush could end first and
+			// leave the wait with no one to run it).
+			_sync_locked();
 			in_flush = false;
+			lock.unlock();
 			return;
 		}
 		if (buffer.size() > 0) {
