@@ -47,16 +47,29 @@ void Array::_ref(const Array &p_from) const {
 	_p = _fp;
 }
 
+// Whether a block is untyped and writable: its typing holds nothing, so once
+// its storage is dropped nothing of it is left to destroy (every block of
+// nested literals).
+static _FORCE_INLINE_ bool is_bare_block(const ArrayData *p_data) {
+	const ContainerTypeValidate &typed = p_data->typed;
+	return p_data->read_only == nullptr && typed.type == Variant::NIL && typed.class_name.is_empty() && typed.script.get_type() == Variant::NIL;
+}
+
 // An element holding an Array drops its reference right here instead of
 // through the general release's dispatch on the tag, so a tree of Arrays is
-// freed with one call per node.
+// freed with one call per node; a bare block without storage (a tree's
+// empty leaf) is freed without a call at all.
 _FORCE_INLINE_ void Array::_destroy_elements(Variant *p_elements, int64_t p_count) {
 	for (int64_t i = 0; i < p_count; i++) {
 		Variant &element = p_elements[i];
 		if (element.get_type() == Variant::ARRAY) {
 			ArrayData *data = VariantInternal::get_ptr<Array>(&element)->_p;
-			if (data) {
-				ArrayAccess::drop_reference(data);
+			if (data && ArrayAccess::release_reference(data)) {
+				if (data->array.ptr() == nullptr && is_bare_block(data)) {
+					BlockPool<ArrayData>::free(data);
+				} else {
+					_free_data(data);
+				}
 			}
 		} else {
 			element.~Variant();
@@ -67,11 +80,7 @@ _FORCE_INLINE_ void Array::_destroy_elements(Variant *p_elements, int64_t p_coun
 // Kept out of line so that dropping a shared reference, the common case,
 // stays short.
 _NO_INLINE_ void Array::_free_data(ArrayData *p_data) {
-	ContainerTypeValidate &typed = p_data->typed;
-	if (likely(p_data->read_only == nullptr && typed.type == Variant::NIL && typed.class_name.is_empty() && typed.script.get_type() == Variant::NIL)) {
-		// An untyped block (every block of nested literals): its typing holds
-		// nothing, so once its storage is dropped nothing of it is left to
-		// destroy.
+	if (likely(is_bare_block(p_data))) {
 		p_data->array.release_with([](Variant *p_elements, int64_t p_count) { _destroy_elements(p_elements, p_count); });
 		BlockPool<ArrayData>::free(p_data);
 		return;

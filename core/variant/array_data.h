@@ -40,8 +40,9 @@ public:
 		return false;
 	}
 
-	// Drops one reference on a block, freeing it with the last one.
-	static _FORCE_INLINE_ void drop_reference(ArrayData *p_data) {
+	// Drops one reference on a block: true when it was the last one, and the
+	// caller frees the block.
+	static _FORCE_INLINE_ bool release_reference(ArrayData *p_data) {
 		// A count of 1 seen through this reference means it is the only one:
 		// no other thread can take a reference without a handle of its own,
 		// so the block is released without an atomic subtraction (the
@@ -49,10 +50,14 @@ public:
 		// the release).
 		if (p_data->refcount.load(std::memory_order_acquire) == 1) {
 			p_data->refcount.store(0, std::memory_order_relaxed);
-			Array::_free_data(p_data);
-			return;
+			return true;
 		}
-		if (p_data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		return p_data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1;
+	}
+
+	// Drops one reference on a block, freeing it with the last one.
+	static _FORCE_INLINE_ void drop_reference(ArrayData *p_data) {
+		if (release_reference(p_data)) {
 			Array::_free_data(p_data);
 		}
 	}

@@ -96,8 +96,8 @@ Variant release_probe(std::vector<int> &r_log, int p_number) {
 }
 
 // Nested Arrays free their elements in order, depth first, whether a block
-// is untyped or typed or read-only; a block still held elsewhere stays whole
-// until its own last handle goes.
+// is untyped or typed or read-only, empty or not (a leak is reported); a
+// block still held elsewhere stays whole until its own last handle goes.
 TEST(ArrayHandles, NestedArraysReleaseTheirElementsInOrder) {
 	struct Case {
 		bool typed_outer;
@@ -119,12 +119,16 @@ TEST(ArrayHandles, NestedArraysReleaseTheirElementsInOrder) {
 		std::vector<int> log;
 		Array kept;
 		{
-			// [[1, 2], [3, [4]], [5]]
+			// [[1, [], [] read-only, [] typed, 2], [3, [4]], [5]]
 			Array outer;
 			if (c.typed_outer) {
 				outer.set_typed(Variant::ARRAY, StringName(), Variant());
 			}
-			Array first({ release_probe(log, 1), release_probe(log, 2) });
+			Array read_only_empty;
+			read_only_empty.make_read_only();
+			Array typed_empty;
+			typed_empty.set_typed(Variant::INT, StringName(), Variant());
+			Array first({ release_probe(log, 1), Array(), read_only_empty, typed_empty, release_probe(log, 2) });
 			if (c.read_only_first) {
 				first.make_read_only();
 			}
