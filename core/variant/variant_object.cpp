@@ -15,6 +15,7 @@
 #include "core/object/object_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/script_language.h"
+#include "core/variant/variant_object_release.h"
 
 namespace variant_object {
 
@@ -26,16 +27,6 @@ Object *resolve(uint64_t p_id) {
 		return nullptr;
 	}
 	return ObjectDB::get_instance(ObjectID(p_id));
-}
-
-// Drops the reference an id with bit 63 holds on its object.
-void release(const Variant::ObjData &p_data) {
-	if ((p_data.id & REF_COUNTED_ID_BIT) && p_data.obj) {
-		RefCounted *ref = static_cast<RefCounted *>(p_data.obj);
-		if (ref->unreference()) {
-			memdelete(ref);
-		}
-	}
 }
 
 // The script attached to a live object, or null.

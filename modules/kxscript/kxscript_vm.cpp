@@ -21,6 +21,7 @@
 #include "core/variant/array_data.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_object_release.h"
 #include "modules/kxscript/kxscript_lambda_callable.h"
 #include "modules/kxscript/kxscript_opcodes.h"
 #include "modules/kxscript/kxscript_utility_functions.h"
@@ -353,18 +354,6 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 	*p_dst = *p_src;
 }
 
-// Drops the reference a slot's old object record held (the slot no longer
-// names it), deleting the object when that was its last reference, as the
-// value's own release does.
-_FORCE_INLINE_ void release_object_record(const Variant::ObjData &p_old) {
-	if (ObjectID(p_old.id).is_ref_counted() && p_old.obj != nullptr) {
-		RefCounted *counted = static_cast<RefCounted *>(p_old.obj);
-		if (counted->unreference()) {
-			memdelete(counted);
-		}
-	}
-}
-
 // Copies a value holding a reference-counted object over a slot holding
 // plain bits or an object, taking the new reference and dropping the old one
 // directly instead of through the general assignment's layers. The old
@@ -389,7 +378,7 @@ _FORCE_INLINE_ bool assign_counted_object(Variant *p_dst, const Variant *p_src) 
 		return false;
 	}
 	copy_record(p_dst, p_src);
-	release_object_record(old);
+	variant_object::release(old);
 	return true;
 }
 
@@ -399,7 +388,7 @@ _FORCE_INLINE_ void clear_slot(Variant *p_slot) {
 	if (p_slot->get_type() == Variant::OBJECT) {
 		const Variant::ObjData old = VariantInternal::get_object_data(*p_slot);
 		clear_tag(p_slot);
-		release_object_record(old);
+		variant_object::release(old);
 		return;
 	}
 	p_slot->clear();
