@@ -33,6 +33,21 @@ public:
 	bool reference();
 	// True: the caller must delete the object.
 	bool unreference();
+	// The two steps without the script instance's release hooks, for callers
+	// that have told the object's instance runs none (see
+	// variant_object::runs_release_hooks). reference_held: one more
+	// reference on an object the caller already holds one on, so its count
+	// cannot be 0 and one atomic add does. unreference_without_hooks: as
+	// unreference, true when the caller must delete the object.
+	_FORCE_INLINE_ void reference_held() { reference_count.fetch_add(1, std::memory_order_acq_rel); }
+	_FORCE_INLINE_ bool unreference_without_hooks() {
+		if (reference_count.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+			return false;
+		}
+		while (pending_unreferences.load(std::memory_order_acquire) != 0) {
+		}
+		return true;
+	}
 	int get_reference_count() const { return int(reference_count.load(std::memory_order_acquire)); }
 	// Whether an owner took the object over (its birth reference is gone).
 	bool is_owned() const { return initial_reference.load(std::memory_order_acquire) == 0; }
