@@ -271,7 +271,7 @@ const Variant nil_value;
 static_assert(Variant::NIL == 0 && Variant::BOOL == 1 && Variant::INT == 2 && Variant::FLOAT == 3, "scalar type tags");
 _FORCE_INLINE_ bool is_plain(const Variant &p_value) {
 	const Variant::Type type = p_value.get_type();
-	return uint32_t(type) <= uint32_t(Variant::FLOAT) || !VariantInternal::needs_release(type);
+	return likely(uint32_t(type) <= uint32_t(Variant::FLOAT)) || !VariantInternal::needs_release(type);
 }
 
 // A value record is a 4-byte tag and a 16-byte payload at offset 8.
@@ -347,7 +347,7 @@ _FORCE_INLINE_ void clear_tag(Variant *p_value) {
 // Copies a value into a slot. Plain bits over plain bits is a copy of the
 // record, without the general assignment.
 _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
-	if (is_plain(*p_dst) && is_plain(*p_src)) {
+	if (likely(is_plain(*p_dst) && is_plain(*p_src))) {
 		copy_record(p_dst, p_src);
 		return;
 	}
@@ -359,8 +359,8 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 // directly instead of through the general assignment's layers. The old
 // object is released only after the slot names the new one, so nothing it
 // runs on its way out sees the slot half written. False, with nothing done,
-// for any other value or an object being deleted (the general assignment
-// then runs).
+// for any other value (the general assignment
+// then runs). The source is a live value (it holds a reference).
 _FORCE_INLINE_ bool assign_counted_object(Variant *p_dst, const Variant *p_src) {
 	if (p_src->get_type() != Variant::OBJECT) {
 		return false;
@@ -374,9 +374,8 @@ _FORCE_INLINE_ bool assign_counted_object(Variant *p_dst, const Variant *p_src) 
 	if (old.id == source.id) {
 		return true;
 	}
-	if (!static_cast<RefCounted *>(source.obj)->reference()) {
-		return false;
-	}
+	// The source holds a reference, so the object is alive.
+	variant_object::reference_held(static_cast<RefCounted *>(source.obj));
 	copy_record(p_dst, p_src);
 	variant_object::release(old);
 	return true;
@@ -922,19 +921,20 @@ bool is_array_is_empty(Variant::ValidatedBuiltinMethod p_method) {
 // The KXScript instance of the reference-counted object a value holds (alive
 // as long as the value holds it); null for any other value.
 _FORCE_INLINE_ KXScriptInstance *held_instance(const Variant &p_value) {
-	if (p_value.get_type() != Variant::OBJECT) {
+	if (unlikely(p_value.get_type() != Variant::OBJECT)) {
 		return nullptr;
 	}
 	const Variant::ObjData &data = VariantInternal::get_object_data(p_value);
-	return ObjectID(data.id).is_ref_counted() ? kxscript_instance_of_object(data.obj) : nullptr;
+	return likely(ObjectID(data.id).is_ref_counted()) ? kxscript_instance_of_object(data.obj) : nullptr;
 }
 
 // The member slot an access by name on an instance goes straight to, when
 // the caller's member cache already knows the member for the instance's
 // script and the instance has the slot; false for anything else (the general
 // path then resolves the access and fills the cache). p_value: the written
-// value, which the member must take as it is.
-_FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value, Variant *&r_slot) {
+// value, which the member must take as it is; r_rule, when given, receives a
+// write's rule.
+_FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value, Variant *&r_slot, int32_t *r_rule = nullptr) {
 	KXScriptMemberCache::Entry *entry = p_caller->get_member_cache_entry(p_access, p_name_index);
 	int64_t packed = 0;
 	if (unlikely(entry == nullptr || !entry->find(p_instance->get_kxscript(), packed))) {
@@ -945,6 +945,9 @@ _FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInsta
 		const int32_t rule = int32_t(uint64_t(packed) >> 32);
 		if (rule != MEMBER_WRITE_ANY && rule != int32_t(p_value->get_type())) {
 			return false;
+		}
+		if (r_rule != nullptr) {
+			*r_rule = rule;
 		}
 	}
 	// An index past the instance's values (an instance older than its
@@ -977,6 +980,18 @@ struct FastOperator;
 KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_TRAITS)
 #undef KXSCRIPT_FAST_OPERATOR_TRAITS
 
+// What the UPDATE entry of a member update's name keeps for a script, once
+// both of its accesses went straight to member slots: the read's member
+// index (bits 0 to 23), the write's (bits 24 to 47) and the write's rule
+// (bits 48 to 63, signed), so an update looks its member up once.
+constexpr int UPDATE_WRITE_SHIFT = 24;
+constexpr int UPDATE_RULE_SHIFT = 48;
+constexpr uint64_t UPDATE_INDEX_MASK = (uint64_t(1) << UPDATE_WRITE_SHIFT) - 1;
+
+_FORCE_INLINE_ int64_t pack_update(uint32_t p_read_index, uint32_t p_write_index, int32_t p_rule) {
+	return int64_t(uint64_t(p_read_index) | (uint64_t(p_write_index) << UPDATE_WRITE_SHIFT) | (uint64_t(uint16_t(int16_t(p_rule))) << UPDATE_RULE_SHIFT));
+}
+
 // A member update found by member_update_operator at p_code (its operand
 // offsets at p_offsets): the read into a temporary, the operator from it
 // into a second temporary and the write of that one back. When both member
@@ -988,6 +1003,9 @@ KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_TRAITS)
 // ran but the write, which the cache does not know, is left to run as its
 // own instruction. Kept out of the dispatch loop, whose register use it
 // would otherwise disturb.
+//
+// The update's own cache entry (see pack_update) is tried first; the read's
+// and the write's entries after it, which fill it when both hit.
 template <KXScriptFastOperator OP>
 __attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function, const int32_t *p_code, const int32_t *p_offsets, Variant *p_stack, const Variant *p_constants) {
 	using Op = FastOperator<OP>;
@@ -995,29 +1013,75 @@ __attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function
 		return reinterpret_cast<Variant *>(const_cast<char *>(reinterpret_cast<const char *>(p_base)) + p_offsets[p_operand]);
 	};
 	KXScriptInstance *instance = held_instance(*slot(p_stack, 1));
-	Variant *read_slot = nullptr;
-	if (Op::LEFT != Op::RESULT || instance == nullptr || !cached_member_slot(p_function, instance, KXScriptMemberCache::READ, p_code[3], nullptr, read_slot)) {
+	if (Op::LEFT != Op::RESULT || instance == nullptr) {
 		return 0;
 	}
 	Variant *old_value = slot(p_stack, 2);
 	const Variant *operand = slot(address_space(p_code[6]) == KXScriptFunction::ADDR_TYPE_CONSTANT ? static_cast<const void *>(p_constants) : p_stack, 6);
 	Variant *result_value = slot(p_stack, 7);
-	if (read_slot->get_type() != Op::LEFT || operand->get_type() != Op::RIGHT || result_value->get_type() != Op::RESULT || !is_plain(*old_value)) {
+	if (operand->get_type() != Op::RIGHT || result_value->get_type() != Op::RESULT || !is_plain(*old_value)) {
 		return 0;
 	}
+	const uint64_t generation = KXScriptNameCache::generation();
+	KXScriptMemberCache::Entry *update_entry = p_function->get_member_cache_entry(KXScriptMemberCache::UPDATE, p_code[3]);
+	int64_t packed = 0;
+	Variant *read_slot = nullptr;
+	Variant *write_slot = nullptr;
+	if (likely(update_entry != nullptr && update_entry->find(instance->get_kxscript(), packed))) {
+		const uint32_t read_index = uint32_t(uint64_t(packed) & UPDATE_INDEX_MASK);
+		const uint32_t write_index = uint32_t((uint64_t(packed) >> UPDATE_WRITE_SHIFT) & UPDATE_INDEX_MASK);
+		const int32_t rule = int16_t(uint16_t(uint64_t(packed) >> UPDATE_RULE_SHIFT));
+		const Vector<Variant> &members = instance->get_members();
+		const uint32_t size = uint32_t(members.size());
+		// An index past the instance's values: an instance older than its
+		// script's last reload, which the general way handles.
+		if (unlikely(read_index >= size || write_index >= size)) {
+			return 0;
+		}
+		read_slot = const_cast<Variant *>(members.ptr()) + read_index;
+		if (read_slot->get_type() != Op::LEFT) {
+			return 0;
+		}
+		const typename Op::Left a = VariantInternal::get_inline<typename Op::Left>(*read_slot);
+		const typename Op::Right b = VariantInternal::get_inline<typename Op::Right>(*operand);
+		copy_record(old_value, read_slot);
+		const typename Op::Result result = Op::compute(a, b);
+		VariantInternal::get_inline<typename Op::Result>(*result_value) = result;
+		if (rule != MEMBER_WRITE_ANY && rule != int32_t(Op::RESULT)) {
+			return 9;
+		}
+		write_slot = instance->get_member_values() + write_index;
+		if (likely(write_slot->get_type() == Op::RESULT)) {
+			VariantInternal::get_inline<typename Op::Result>(*write_slot) = result;
+		} else {
+			assign_value(write_slot, result_value);
+		}
+		return 13;
+	}
+	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::READ, p_code[3], nullptr, read_slot)) {
+		return 0;
+	}
+	if (read_slot->get_type() != Op::LEFT) {
+		return 0;
+	}
+	const uint32_t read_index = uint32_t(read_slot - instance->get_members().ptr());
 	const typename Op::Left a = VariantInternal::get_inline<typename Op::Left>(*read_slot);
 	const typename Op::Right b = VariantInternal::get_inline<typename Op::Right>(*operand);
 	copy_record(old_value, read_slot);
 	const typename Op::Result result = Op::compute(a, b);
 	VariantInternal::get_inline<typename Op::Result>(*result_value) = result;
-	Variant *write_slot = nullptr;
-	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::WRITE, p_code[12], result_value, write_slot)) {
+	int32_t rule = MEMBER_WRITE_NONE;
+	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::WRITE, p_code[12], result_value, write_slot, &rule)) {
 		return 9;
 	}
 	if (likely(write_slot->get_type() == Op::RESULT)) {
 		VariantInternal::get_inline<typename Op::Result>(*write_slot) = result;
 	} else {
 		assign_value(write_slot, result_value);
+	}
+	const uint32_t write_index = uint32_t(write_slot - instance->get_members().ptr());
+	if (update_entry != nullptr && read_index <= UPDATE_INDEX_MASK && write_index <= UPDATE_INDEX_MASK && rule >= INT16_MIN && rule <= INT16_MAX) {
+		update_entry->store(instance->get_kxscript(), pack_update(read_index, write_index, rule), generation);
 	}
 	return 13;
 }
