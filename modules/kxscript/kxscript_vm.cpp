@@ -1584,6 +1584,10 @@ LBL_DECODE:
 			const KXScriptFastOperator fast = member_update_operator(code + ip, fn->code_size - ip, fn->operator_evaluators_ptr);
 			if (fast != KXSCRIPT_FAST_OPERATOR_MAX) {
 				handler = member_update_handlers[fast];
+			} else if (ip + 6 < fn->code_size && code[ip + 4] == OPC_ASSIGN && code[ip + 6] == code[ip + 2] && code[ip + 5] != code[ip + 2] && address_space(code[ip + 5]) == KXScriptFunction::ADDR_TYPE_STACK) {
+				// A member read into a temporary that the next instruction
+				// copies to a variable ("var v = o.x").
+				handler = &&LBL_GET_NAMED_TO_VARIABLE;
 			}
 		}
 		// An Array literal with its elements and target on the stack.
@@ -2056,6 +2060,23 @@ LBL_STACK_FORM_GET_NAMED:
 			}
 		}
 		GET_NAMED_BODY(STACK_OPERAND_PTR)
+	} while (0);
+	DISPATCH();
+	// The same read followed by the copy of its temporary to a variable: both
+	// run here when the read goes straight to the member; otherwise the read
+	// runs as above and the copy as its own instruction.
+LBL_GET_NAMED_TO_VARIABLE:
+	do {
+		KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
+		Variant *read_slot = nullptr;
+		if (likely(read_instance != nullptr && cached_member_slot(fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
+			Variant *temporary = STACK_SLOT(2);
+			assign_value(temporary, read_slot);
+			assign_value(STACK_SLOT(5), temporary);
+			ip += 7;
+			break;
+		}
+		goto LBL_STACK_FORM_GET_NAMED;
 	} while (0);
 	DISPATCH();
 	// The member update ("o.x += v"), chosen at the read: run in one go when

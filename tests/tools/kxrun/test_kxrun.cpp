@@ -387,6 +387,27 @@ SCRIPT ERROR: Invalid call on a value of type 'RefCounted': 'RefCounted::nothing
           at: missing (res://by_name_access.kx:70)
 )",
 			1 },
+	{ "MemberReads", "member_reads.kx", nullptr,
+			R"(1 [1, 2]
+bee [3]
+70 <null>
+1 [1, 2]
+bee [3]
+1 [1, 2]
+bee [3]
+70 <null>
+1 [1, 2]
+bee [3]
+[1, 2] [9]
+0.5
+1.5
+2.5
+
+)",
+			R"(SCRIPT ERROR: Cannot read member 'x' of a value of type 'RefCounted'.
+          at: read (res://member_reads.kx:29)
+)",
+			1 },
 	{ "Health", "health.kx", nullptr,
 			R"(["100->70", "70->100", "100->0", "died"]
 false 0 100
