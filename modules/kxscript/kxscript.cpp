@@ -23,6 +23,17 @@ KXScript::KXScript() :
 		language->script_list.add(&script_list);
 	}
 	path = "kxscript://" + String::num_uint64(uint64_t(get_instance_id())) + ".kx";
+	member_layout_changed();
+}
+
+void KXScript::member_layout_changed() {
+	// Numbers are never used twice: once they run out every script has 0,
+	// which names no layout.
+	static std::atomic<uint32_t> next_key{ 1 };
+	uint32_t key = next_key.load(std::memory_order_relaxed);
+	while (key != 0 && !next_key.compare_exchange_weak(key, key + 1, std::memory_order_relaxed)) {
+	}
+	member_layout_key.store(key, std::memory_order_release);
 }
 
 KXScript::~KXScript() {
@@ -62,6 +73,7 @@ KXScript::~KXScript() {
 void KXScript::clear() {
 	// What calls by name resolve to on this script is about to change.
 	KXScriptNameCache::changed();
+	member_layout_changed();
 	if (clearing) {
 		return;
 	}
@@ -553,6 +565,7 @@ Error KXScript::reload(bool p_keep_state) {
 	const bool was_valid = valid;
 	valid = false;
 	KXScriptNameCache::changed();
+	member_layout_changed();
 
 	KXScriptParser parser;
 	Error err = binary_tokens.is_empty() ? parser.parse(source, path) : parser.parse_binary(binary_tokens, path);

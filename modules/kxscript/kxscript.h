@@ -21,6 +21,7 @@
 #include "core/templates/rb_set.h"
 #include "core/templates/self_list.h"
 
+#include <atomic>
 #include <typeinfo>
 
 class KXScriptFunctionState;
@@ -51,6 +52,10 @@ public:
 		bool use_self = false;
 	};
 
+private:
+	std::atomic<uint32_t> member_layout_key{ 0 };
+
+public:
 	bool tool = false;
 	bool valid = false;
 	bool reloading = false;
@@ -70,6 +75,18 @@ public:
 	HashMap<StringName, MethodInfo> signals;
 	Dictionary rpc_config;
 	HashMap<KXScriptFunction *, LambdaInfo> lambda_info;
+
+	// A number that names the script's member layout as it stands (its
+	// member indices, accessors and types, and whether it is valid): a new
+	// one, never used before, each time any of them may have changed. 0 once
+	// the numbers ran out, and never a layout's. The interpreter keeps it
+	// beside a member access that went straight to a member slot, so the
+	// access goes there again while the number is the same.
+	_FORCE_INLINE_ uint32_t get_member_layout_key() const { return member_layout_key.load(std::memory_order_acquire); }
+	// Gives the script a new layout number; called after the name caches'
+	// generation moved on, so whoever sees the new number also sees the new
+	// generation.
+	void member_layout_changed();
 
 	KXScriptFunction *initializer = nullptr;
 	KXScriptFunction *implicit_initializer = nullptr;

@@ -1,10 +1,9 @@
 #pragma once
 
 // The interpreter's side cache of member accesses by name on KXScript
-// instances: for each name of a function's name pool, one entry for reads,
-// one for writes and one for updates (a read and a write of the same
-// member), holding what the access resolved to on the script it last met (a
-// packed member index and write rule, or both indices of an update). It is checked on every
+// instances: for each name of a function's name pool, one entry for reads
+// and one for writes, holding what the access resolved to on the script it
+// last met (a packed member index and write rule). It is checked on every
 // access, so an entry is three words read without a lock.
 //
 // The stamp of an entry holds the script generation it was filled in (the
@@ -25,9 +24,7 @@ public:
 	enum Access : int32_t {
 		READ = 0,
 		WRITE = 1,
-		// A member update ("o.x += v"): its read and its write together.
-		UPDATE = 2,
-		ACCESS_COUNT = 3,
+		ACCESS_COUNT = 2,
 	};
 
 	class Entry {

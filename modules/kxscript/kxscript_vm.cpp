@@ -962,6 +962,88 @@ _FORCE_INLINE_ bool cached_member_slot(KXScriptFunction *p_caller, KXScriptInsta
 	return true;
 }
 
+// A member access position keeps, in the handler word of its first operand
+// (never dispatched to), where its last straight access went: the member
+// layout key of the instance's script (bits 32 to 63), a write's rule plus
+// one (bits 24 to 31) and the member index (bits 0 to 23). It is one word, so
+// a reader on another thread never takes half of one access and half of
+// another; 0 until the first such access (no layout has key 0). While the
+// script keeps that layout key, the access goes to that slot without the
+// member cache.
+constexpr int POSITION_KEY_SHIFT = 32;
+constexpr int POSITION_RULE_SHIFT = 24;
+constexpr uint64_t POSITION_INDEX_MASK = (uint64_t(1) << POSITION_RULE_SHIFT) - 1;
+constexpr int32_t POSITION_RULE_MAX = 254;
+
+// The word of the position (read after the position's handler, which was
+// published after the word was cleared).
+_FORCE_INLINE_ uint64_t position_word(const void **p_word) {
+	std::atomic_thread_fence(std::memory_order_acquire);
+	return uint64_t(reinterpret_cast<uintptr_t>(__atomic_load_n(p_word, __ATOMIC_RELAXED)));
+}
+
+// Empties a word before its position's handler is published (the word held
+// the first-run handler until then).
+_FORCE_INLINE_ void clear_position_word(const void **p_word) {
+	__atomic_store_n(p_word, static_cast<const void *>(nullptr), __ATOMIC_RELAXED);
+}
+
+// The member slot a position word names on p_instance; null when the word
+// was recorded for another layout (or none), the instance lacks the slot, or
+// a write's value is not one the member takes as it is.
+_FORCE_INLINE_ Variant *position_member_slot(uint64_t p_word, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, const Variant *p_value) {
+	const KXScript *script = p_instance->get_kxscript();
+	const uint32_t key = uint32_t(p_word >> POSITION_KEY_SHIFT);
+	if (unlikely(script == nullptr || key != script->get_member_layout_key() || key == 0)) {
+		return nullptr;
+	}
+	const uint32_t index = uint32_t(p_word & POSITION_INDEX_MASK);
+	if (p_access == KXScriptMemberCache::WRITE) {
+		const int32_t rule = int32_t((p_word >> POSITION_RULE_SHIFT) & 0xff) - 1;
+		if (rule != MEMBER_WRITE_ANY && rule != int32_t(p_value->get_type())) {
+			return nullptr;
+		}
+	}
+	// An index past the instance's values: an instance older than its
+	// script's last reload, which the general way handles.
+	const Vector<Variant> &members = p_instance->get_members();
+	if (unlikely(index >= uint32_t(members.size()))) {
+		return nullptr;
+	}
+	return (p_access == KXScriptMemberCache::WRITE ? p_instance->get_member_values() : const_cast<Variant *>(members.ptr())) + index;
+}
+
+// The member slot of an access the position word does not know, from the
+// member cache (see cached_member_slot); a hit is recorded in the word, with
+// the layout key the script had before the cache was asked (a layout that
+// changes meanwhile gets a new key, so the word never names the new layout
+// with an index of the old one).
+__attribute__((noinline)) Variant *member_slot_from_cache(const void **p_word, KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value) {
+	const KXScript *script = p_instance->get_kxscript();
+	const uint32_t key = script != nullptr ? script->get_member_layout_key() : 0;
+	Variant *slot = nullptr;
+	int32_t rule = MEMBER_WRITE_NONE;
+	if (!cached_member_slot(p_caller, p_instance, p_access, p_name_index, p_value, slot, &rule)) {
+		return nullptr;
+	}
+	const uint32_t index = uint32_t(slot - p_instance->get_members().ptr());
+	if (key != 0 && index <= POSITION_INDEX_MASK && rule >= MEMBER_WRITE_NONE && rule <= POSITION_RULE_MAX) {
+		const uint64_t word = (uint64_t(key) << POSITION_KEY_SHIFT) | (uint64_t(uint32_t(rule + 1)) << POSITION_RULE_SHIFT) | uint64_t(index);
+		__atomic_store_n(p_word, reinterpret_cast<const void *>(uintptr_t(word)), __ATOMIC_RELAXED);
+	}
+	return slot;
+}
+
+// The member slot an access by name at a position goes straight to: the
+// position's word, else the member cache; null when neither knows it.
+_FORCE_INLINE_ Variant *straight_member_slot(const void **p_word, KXScriptFunction *p_caller, KXScriptInstance *p_instance, KXScriptMemberCache::Access p_access, int32_t p_name_index, const Variant *p_value) {
+	Variant *slot = position_member_slot(position_word(p_word), p_instance, p_access, p_value);
+	if (likely(slot != nullptr)) {
+		return slot;
+	}
+	return member_slot_from_cache(p_word, p_caller, p_instance, p_access, p_name_index, p_value);
+}
+
 // The types and the computation of each fast operator, for code outside the
 // dispatch loop.
 template <KXScriptFastOperator OP>
@@ -980,34 +1062,21 @@ struct FastOperator;
 KXSCRIPT_FAST_OPERATOR_LIST(KXSCRIPT_FAST_OPERATOR_TRAITS)
 #undef KXSCRIPT_FAST_OPERATOR_TRAITS
 
-// What the UPDATE entry of a member update's name keeps for a script, once
-// both of its accesses went straight to member slots: the read's member
-// index (bits 0 to 23), the write's (bits 24 to 47) and the write's rule
-// (bits 48 to 63, signed), so an update looks its member up once.
-constexpr int UPDATE_WRITE_SHIFT = 24;
-constexpr int UPDATE_RULE_SHIFT = 48;
-constexpr uint64_t UPDATE_INDEX_MASK = (uint64_t(1) << UPDATE_WRITE_SHIFT) - 1;
-
-_FORCE_INLINE_ int64_t pack_update(uint32_t p_read_index, uint32_t p_write_index, int32_t p_rule) {
-	return int64_t(uint64_t(p_read_index) | (uint64_t(p_write_index) << UPDATE_WRITE_SHIFT) | (uint64_t(uint16_t(int16_t(p_rule))) << UPDATE_RULE_SHIFT));
-}
-
 // A member update found by member_update_operator at p_code (its operand
-// offsets at p_offsets): the read into a temporary, the operator from it
-// into a second temporary and the write of that one back. When both member
-// accesses are cached, the member holds the operator's left type (its result
-// type too) and the right operand and the temporaries have the types the
-// operator's own handler computes in place, the three run here with the same
-// effect on every slot, and 13 (the words they take) is returned. 0 when
-// nothing ran (the read cannot run here); 9 when the read and the operator
-// ran but the write, which the cache does not know, is left to run as its
-// own instruction. Kept out of the dispatch loop, whose register use it
-// would otherwise disturb.
-//
-// The update's own cache entry (see pack_update) is tried first; the read's
-// and the write's entries after it, which fill it when both hit.
+// offsets at p_offsets, its handler words at p_words): the read into a
+// temporary, the operator from it into a second temporary and the write of
+// that one back. When both member accesses go straight to member slots (the
+// read's position word is its first operand's, the write's its second's),
+// the member holds the operator's left type (its result type too) and the
+// right operand and the temporaries have the types the operator's own
+// handler computes in place, the three run here with the same effect on
+// every slot, and 13 (the words they take) is returned. 0 when nothing ran
+// (the read cannot run here); 9 when the read and the operator ran but the
+// write, which the caches do not know, is left to run as its own
+// instruction. Kept out of the dispatch loop, whose register use it would
+// otherwise disturb.
 template <KXScriptFastOperator OP>
-__attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function, const int32_t *p_code, const int32_t *p_offsets, Variant *p_stack, const Variant *p_constants) {
+__attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function, const int32_t *p_code, const int32_t *p_offsets, const void **p_words, Variant *p_stack, const Variant *p_constants) {
 	using Op = FastOperator<OP>;
 	const auto slot = [p_offsets](const void *p_base, int32_t p_operand) {
 		return reinterpret_cast<Variant *>(const_cast<char *>(reinterpret_cast<const char *>(p_base)) + p_offsets[p_operand]);
@@ -1022,66 +1091,23 @@ __attribute__((noinline)) int32_t run_member_update(KXScriptFunction *p_function
 	if (operand->get_type() != Op::RIGHT || result_value->get_type() != Op::RESULT || !is_plain(*old_value)) {
 		return 0;
 	}
-	const uint64_t generation = KXScriptNameCache::generation();
-	KXScriptMemberCache::Entry *update_entry = p_function->get_member_cache_entry(KXScriptMemberCache::UPDATE, p_code[3]);
-	int64_t packed = 0;
-	Variant *read_slot = nullptr;
-	Variant *write_slot = nullptr;
-	if (likely(update_entry != nullptr && update_entry->find(instance->get_kxscript(), packed))) {
-		const uint32_t read_index = uint32_t(uint64_t(packed) & UPDATE_INDEX_MASK);
-		const uint32_t write_index = uint32_t((uint64_t(packed) >> UPDATE_WRITE_SHIFT) & UPDATE_INDEX_MASK);
-		const int32_t rule = int16_t(uint16_t(uint64_t(packed) >> UPDATE_RULE_SHIFT));
-		const Vector<Variant> &members = instance->get_members();
-		const uint32_t size = uint32_t(members.size());
-		// An index past the instance's values: an instance older than its
-		// script's last reload, which the general way handles.
-		if (unlikely(read_index >= size || write_index >= size)) {
-			return 0;
-		}
-		read_slot = const_cast<Variant *>(members.ptr()) + read_index;
-		if (read_slot->get_type() != Op::LEFT) {
-			return 0;
-		}
-		const typename Op::Left a = VariantInternal::get_inline<typename Op::Left>(*read_slot);
-		const typename Op::Right b = VariantInternal::get_inline<typename Op::Right>(*operand);
-		copy_record(old_value, read_slot);
-		const typename Op::Result result = Op::compute(a, b);
-		VariantInternal::get_inline<typename Op::Result>(*result_value) = result;
-		if (rule != MEMBER_WRITE_ANY && rule != int32_t(Op::RESULT)) {
-			return 9;
-		}
-		write_slot = instance->get_member_values() + write_index;
-		if (likely(write_slot->get_type() == Op::RESULT)) {
-			VariantInternal::get_inline<typename Op::Result>(*write_slot) = result;
-		} else {
-			assign_value(write_slot, result_value);
-		}
-		return 13;
-	}
-	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::READ, p_code[3], nullptr, read_slot)) {
+	const Variant *read_slot = straight_member_slot(p_words + 1, p_function, instance, KXScriptMemberCache::READ, p_code[3], nullptr);
+	if (read_slot == nullptr || read_slot->get_type() != Op::LEFT) {
 		return 0;
 	}
-	if (read_slot->get_type() != Op::LEFT) {
-		return 0;
-	}
-	const uint32_t read_index = uint32_t(read_slot - instance->get_members().ptr());
 	const typename Op::Left a = VariantInternal::get_inline<typename Op::Left>(*read_slot);
 	const typename Op::Right b = VariantInternal::get_inline<typename Op::Right>(*operand);
 	copy_record(old_value, read_slot);
 	const typename Op::Result result = Op::compute(a, b);
 	VariantInternal::get_inline<typename Op::Result>(*result_value) = result;
-	int32_t rule = MEMBER_WRITE_NONE;
-	if (!cached_member_slot(p_function, instance, KXScriptMemberCache::WRITE, p_code[12], result_value, write_slot, &rule)) {
+	Variant *write_slot = straight_member_slot(p_words + 2, p_function, instance, KXScriptMemberCache::WRITE, p_code[12], result_value);
+	if (write_slot == nullptr) {
 		return 9;
 	}
 	if (likely(write_slot->get_type() == Op::RESULT)) {
 		VariantInternal::get_inline<typename Op::Result>(*write_slot) = result;
 	} else {
 		assign_value(write_slot, result_value);
-	}
-	const uint32_t write_index = uint32_t(write_slot - instance->get_members().ptr());
-	if (update_entry != nullptr && read_index <= UPDATE_INDEX_MASK && write_index <= UPDATE_INDEX_MASK && rule >= INT16_MIN && rule <= INT16_MAX) {
-		update_entry->store(instance->get_kxscript(), pack_update(read_index, write_index, rule), generation);
 	}
 	return 13;
 }
@@ -1616,6 +1642,15 @@ LBL_DECODE:
 				handler = assigned ? fast_operator_assign_tables[form][fast] : fast_operator_tables[form][fast];
 			}
 		}
+		// A member access by name keeps where it went in its first operand's
+		// handler word (an update the write's in its second's), empty at
+		// first.
+		if (handler == &&LBL_STACK_FORM_GET_NAMED || handler == &&LBL_GET_NAMED_TO_VARIABLE || handler == &&LBL_STACK_FORM_SET_NAMED) {
+			clear_position_word(&handlers[ip + 1]);
+		} else if (code[ip] == OPC_GET_NAMED && std::find(std::begin(member_update_handlers), std::end(member_update_handlers), handler) != std::end(member_update_handlers)) {
+			clear_position_word(&handlers[ip + 1]);
+			clear_position_word(&handlers[ip + 2]);
+		}
 		// Released: a handler that reads words kept beside it sees them.
 		__atomic_store_n(&handlers[ip], handler, __ATOMIC_RELEASE);
 		goto *handler;
@@ -2000,8 +2035,8 @@ LBL_STACK_FORM_SET_NAMED:
 		{
 			KXScriptInstance *write_instance = held_instance(*STACK_SLOT(1));
 			const Variant *written = STACK_SLOT(2);
-			Variant *write_slot = nullptr;
-			if (likely(write_instance != nullptr && cached_member_slot(fn, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written, write_slot))) {
+			Variant *write_slot = write_instance != nullptr ? straight_member_slot(&handlers[ip + 1], fn, write_instance, KXScriptMemberCache::WRITE, code[ip + 3], written) : nullptr;
+			if (likely(write_slot != nullptr)) {
 				assign_value(write_slot, written);
 				ip += 4;
 				break;
@@ -2052,8 +2087,8 @@ LBL_STACK_FORM_GET_NAMED:
 	do {
 		{
 			KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
-			Variant *read_slot = nullptr;
-			if (likely(read_instance != nullptr && cached_member_slot(fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
+			const Variant *read_slot = read_instance != nullptr ? straight_member_slot(&handlers[ip + 1], fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr) : nullptr;
+			if (likely(read_slot != nullptr)) {
 				assign_value(STACK_SLOT(2), read_slot);
 				ip += 4;
 				break;
@@ -2068,8 +2103,8 @@ LBL_STACK_FORM_GET_NAMED:
 LBL_GET_NAMED_TO_VARIABLE:
 	do {
 		KXScriptInstance *read_instance = held_instance(*STACK_SLOT(1));
-		Variant *read_slot = nullptr;
-		if (likely(read_instance != nullptr && cached_member_slot(fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr, read_slot))) {
+		const Variant *read_slot = read_instance != nullptr ? straight_member_slot(&handlers[ip + 1], fn, read_instance, KXScriptMemberCache::READ, code[ip + 3], nullptr) : nullptr;
+		if (likely(read_slot != nullptr)) {
 			Variant *temporary = STACK_SLOT(2);
 			assign_value(temporary, read_slot);
 			assign_value(STACK_SLOT(5), temporary);
@@ -2086,7 +2121,7 @@ LBL_GET_NAMED_TO_VARIABLE:
 #define KXSCRIPT_MEMBER_UPDATE_HANDLER(m_name, ...)                                                                                \
 	LBL_MEMBER_UPDATE_##m_name:                                                                                                  \
 	do {                                                                                                                        \
-		const int32_t advance = run_member_update<KXSCRIPT_FAST_##m_name>(fn, code + ip, slot_offsets + ip, stack, constants); \
+		const int32_t advance = run_member_update<KXSCRIPT_FAST_##m_name>(fn, code + ip, slot_offsets + ip, handlers + ip, stack, constants); \
 		if (unlikely(advance == 0)) {                                                                                           \
 			goto LBL_STACK_FORM_GET_NAMED;                                                                                      \
 		}                                                                                                                       \

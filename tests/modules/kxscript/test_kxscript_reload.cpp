@@ -185,6 +185,60 @@ TEST_F(KXScriptReloadTest, KeptStateReloadCarriesMembersOverByName) {
 	EXPECT_EQ(take_err(), "");
 }
 
+// Reads, writes and updates by name in another script that went straight to
+// a member before a kept-state reload of the instance's script follow the
+// member to its new place, and through the setter and getter the reload
+// gave it.
+TEST_F(KXScriptReloadTest, MemberAccessesByNameFollowAReloadedLayout) {
+	Error error = FAILED;
+	Ref<KXScript> script = compile(
+			"var x: float = 1.0\n"
+			"var y: float = 2.0\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Ref<KXScript> caller = compile(
+			"static func touch(o, v: float):\n"
+			"\tvar before = o.x\n"
+			"\to.x += v\n"
+			"\to.y = v\n"
+			"\treturn [before, o.x, o.y]\n",
+			&error);
+	ASSERT_EQ(error, OK) << take_err();
+	Callable::CallError call_error;
+	const Variant made = script->_new(nullptr, 0, call_error);
+	Object *object = made;
+	ASSERT_NE(object, nullptr);
+	const auto touch = [&](double p_value) {
+		const Variant value = p_value;
+		const Variant *args[2] = { &made, &value };
+		Callable::CallError error_of_call;
+		return caller->call_method("touch", args, 2, error_of_call);
+	};
+	for (int i = 0; i < 2; i++) {
+		touch(0.5);
+	}
+	const auto values = [](double p_before, double p_x, double p_y) {
+		Array array;
+		array.push_back(p_before);
+		array.push_back(p_x);
+		array.push_back(p_y);
+		return Variant(array);
+	};
+	EXPECT_EQ(touch(0.5), values(2.0, 2.5, 0.5));
+
+	script->set_source_code(
+			"var pad: float = 9.0\n"
+			"var y: float = 2.0:\n"
+			"\tset(v):\n"
+			"\t\ty = v * 10.0\n"
+			"var x: float = 1.0:\n"
+			"\tget:\n"
+			"\t\treturn x + 100.0\n");
+	ASSERT_EQ(script->reload(true), OK) << take_err();
+	EXPECT_EQ(touch(1.0), values(102.5, 203.5, 10.0));
+	EXPECT_EQ(take_err(), "");
+}
+
 // The instances of an inner class follow the layout its recompile made,
 // as those of the file's main class do.
 TEST_F(KXScriptReloadTest, KeptStateReloadCarriesInnerClassMembersOverByName) {
