@@ -456,6 +456,7 @@ KXScriptFunction *KXScriptByteCodeGenerator::finish_function() {
 	}
 
 	function->stack_size = max_locals + temporaries.size() + KXScriptFunction::FIXED_ADDRESSES_MAX;
+	function->first_temporary_slot = KXScriptFunction::FIXED_ADDRESSES_MAX + max_locals;
 	function->instruction_args_size = instr_args_max;
 
 	function->code_lines.resize(code_lines.size());

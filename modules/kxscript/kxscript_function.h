@@ -158,6 +158,10 @@ public:
 	int32_t argument_count = 0;
 	int32_t rest_parameter_slot = -1;
 	int32_t stack_size = 0;
+	// The first slot of the expression temporaries (they follow the fixed
+	// slots and the locals); INT32_MAX when not known. A temporary handed to
+	// a call as an argument is never read again, so a call may move it.
+	int32_t first_temporary_slot = INT32_MAX;
 	int32_t instruction_args_size = 0;
 	Vector<Pair<int32_t, int32_t>> typed_temporaries;
 	List<KXScriptStackDebugEntry> stack_debug;

@@ -507,15 +507,6 @@ _FORCE_INLINE_ void release_slots(Variant *p_slots, const int32_t *p_offsets, in
 	}
 }
 
-// Releases the values of p_count consecutive slots.
-void release_slots_in_order(Variant *p_slots, int32_t p_count) {
-	for (int32_t i = 0; i < p_count; i++) {
-		if (!is_plain(p_slots[i])) {
-			p_slots[i].~Variant();
-		}
-	}
-}
-
 // The kind of slot an operand address names (KXScriptFunction::ADDR_TYPE_*).
 _FORCE_INLINE_ uint32_t address_space(int32_t p_address) {
 	return uint32_t(p_address) >> KXScriptFunction::ADDR_BITS;
@@ -2550,22 +2541,40 @@ LBL_CALL_STACK_OPERANDS:
 		/* does not take as it is drops the copies made and leaves the call to */                                          \
 		/* the ordinary way. */                                                                                            \
 		const int8_t *const checks = callee_run->argument_checks;                                                          \
+		/* An argument in one of the caller's temporaries, which the caller */                                            \
+		/* never reads again, is moved instead of copied (bit k of moved: */                                               \
+		/* argument k), sparing its reference count two changes. */                                                       \
+		uint32_t moved = 0;                                                                                                \
 		int32_t taken = 0;                                                                                                 \
 		_Pragma("GCC unroll 4")                                                                                            \
 		for (; taken < argc; taken++) {                                                                                    \
-			const Variant *const argument = m_operand(taken);                                                              \
+			Variant *const argument = const_cast<Variant *>(static_cast<const Variant *>(m_operand(taken)));              \
 			const Variant::Type type = argument->get_type();                                                               \
 			Variant *const slot = &callee[FIXED_ADDRESSES_MAX + taken];                                                    \
 			if (likely(uint32_t(type) <= uint32_t(Variant::FLOAT) && checks[taken] == int8_t(type))) {                     \
 				copy_record(slot, argument);                                                                               \
 			} else if (checks[taken] == ARGUMENT_ANY || checks[taken] == int8_t(type) || ((m_closer_checks) && checks[taken] == ARGUMENT_CHECKED && argument_taken_as_is(target, taken, *argument))) { \
-				copy_into_plain(slot, argument);                                                                           \
+				if (!is_plain(*argument) && taken < 32 && argument >= stack + std::min(fn->first_temporary_slot, fn->stack_size) && argument < stack + fn->stack_size) { \
+					copy_record(slot, argument);                                                                           \
+					clear_tag(argument);                                                                                   \
+					moved |= uint32_t(1) << taken;                                                                         \
+				} else {                                                                                                   \
+					copy_into_plain(slot, argument);                                                                       \
+				}                                                                                                          \
 			} else {                                                                                                       \
 				break;                                                                                                     \
 			}                                                                                                              \
 		}                                                                                                                  \
 		if (unlikely(taken < argc)) {                                                                                      \
-			release_slots_in_order(&callee[FIXED_ADDRESSES_MAX], taken);                                                   \
+			/* Moved arguments go back where they were; copies are dropped. */                                             \
+			for (int32_t k = 0; k < taken; k++) {                                                                          \
+				Variant *const slot = &callee[FIXED_ADDRESSES_MAX + k];                                                    \
+				if (moved & (uint32_t(1) << k)) {                                                                          \
+					copy_record(const_cast<Variant *>(static_cast<const Variant *>(m_operand(k))), slot);                  \
+				} else if (!is_plain(*slot)) {                                                                             \
+					slot->~Variant();                                                                                      \
+				}                                                                                                          \
+			}                                                                                                              \
 			break;                                                                                                         \
 		}                                                                                                                  \
 		clear_tag(&callee[ADDR_STACK_SELF]);                                                                               \

@@ -408,6 +408,21 @@ bee [3]
           at: read (res://member_reads.kx:29)
 )",
 			1 },
+	{ "MovedArguments", "moved_arguments.kx", nullptr,
+			R"(15
+1 2
+a!
+free a
+after a
+b?
+after b
+7
+free b
+)",
+			R"(SCRIPT ERROR: Invalid call on a value of type 'KXScript': 'KXScript::pair': Cannot convert argument 2 from String to int.
+          at: main (res://moved_arguments.kx:46)
+)",
+			1 },
 	{ "Health", "health.kx", nullptr,
 			R"(["100->70", "70->100", "100->0", "died"]
 false 0 100
