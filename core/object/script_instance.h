@@ -47,13 +47,18 @@ public:
 	// when it is made, and a reference-counted owner then takes and drops
 	// references without them (a release is then one atomic step).
 	bool has_refcount_hooks() const { return refcount_hooks; }
+	// The address the language that made the instance chose to mark its
+	// instances with (null when it chose none): its own code tells them from
+	// others' with one comparison, without a virtual call or type records.
+	const void *get_language_mark() const { return language_mark; }
 
-	explicit ScriptInstance(bool p_refcount_hooks = true) :
-			refcount_hooks(p_refcount_hooks) {}
+	explicit ScriptInstance(bool p_refcount_hooks = true, const void *p_language_mark = nullptr) :
+			refcount_hooks(p_refcount_hooks), language_mark(p_language_mark) {}
 	virtual ~ScriptInstance() {}
 
 private:
 	bool refcount_hooks = true;
+	const void *language_mark = nullptr;
 };
 
 class PlaceHolderScriptInstance : public ScriptInstance {

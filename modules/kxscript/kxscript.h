@@ -22,7 +22,6 @@
 #include "core/templates/self_list.h"
 
 #include <atomic>
-#include <typeinfo>
 
 class KXScriptFunctionState;
 class KXScriptInstance;
@@ -301,27 +300,21 @@ public:
 	Variant get_rpc_config() const override;
 	ScriptLanguage *get_language() override;
 
+	// What every KXScript instance carries as its language mark.
+	static const char LANGUAGE_MARK;
+
 	KXScriptInstance();
 	~KXScriptInstance() override;
 };
 
-// Whether a script instance's exact type is `KXScriptInstance`, told apart
-// from any other by the type record's address first (the one record the
-// program normally holds) and, only when that differs, by its name.
-bool kxscript_is_instance_type(const std::type_info &p_type);
-
 // The KXScript instance of an object; null when it has none (no script, or
-// another language's). The instance is told by its exact type, which costs
-// no virtual call (the class is final): the interpreter asks on every access
-// to another object's members.
+// another language's). The instance is told by the language mark every
+// KXScript instance carries, which costs no virtual call and no type record:
+// the interpreter asks on every access to another object's members.
 _FORCE_INLINE_ KXScriptInstance *kxscript_instance_of_object(Object *p_object) {
 	ScriptInstance *instance = p_object != nullptr ? p_object->get_script_instance() : nullptr;
-	if (instance == nullptr) {
+	if (instance == nullptr || instance->get_language_mark() != &KXScriptInstance::LANGUAGE_MARK) {
 		return nullptr;
 	}
-	const std::type_info &type = typeid(*instance);
-	if (likely(&type == &typeid(KXScriptInstance)) || kxscript_is_instance_type(type)) {
-		return static_cast<KXScriptInstance *>(instance);
-	}
-	return nullptr;
+	return static_cast<KXScriptInstance *>(instance);
 }

@@ -7,8 +7,6 @@
 #include "core/object/class_db.h"
 #include "core/object/object_db.h"
 
-#include <typeinfo>
-
 // Creation ---------------------------------------------------------------
 
 const KXScript *KXScript::_get_root_class() const {
@@ -159,8 +157,10 @@ Variant KXScript::_new(const Variant **p_args, int p_argcount, Callable::CallErr
 
 // The reference hooks do nothing for a KXScript instance, so its owner's
 // references are taken and dropped without them.
+const char KXScriptInstance::LANGUAGE_MARK = 0;
+
 KXScriptInstance::KXScriptInstance() :
-		ScriptInstance(false),
+		ScriptInstance(false, &LANGUAGE_MARK),
 		instance_list_entry(this) {
 }
 
@@ -557,10 +557,6 @@ Ref<Script> KXScriptInstance::get_script() const {
 
 Variant KXScriptInstance::get_rpc_config() const {
 	return script->get_rpc_config();
-}
-
-bool kxscript_is_instance_type(const std::type_info &p_type) {
-	return p_type == typeid(KXScriptInstance);
 }
 
 ScriptLanguage *KXScriptInstance::get_language() {
