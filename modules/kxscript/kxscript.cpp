@@ -23,17 +23,22 @@ KXScript::KXScript() :
 		language->script_list.add(&script_list);
 	}
 	path = "kxscript://" + String::num_uint64(uint64_t(get_instance_id())) + ".kx";
-	member_layout_changed();
+	member_layout_key.store(take_member_layout_key(), std::memory_order_release);
 }
 
-void KXScript::member_layout_changed() {
+uint32_t KXScript::take_member_layout_key() {
 	// Numbers are never used twice: once they run out every script has 0,
 	// which names no layout.
 	static std::atomic<uint32_t> next_key{ 1 };
 	uint32_t key = next_key.load(std::memory_order_relaxed);
 	while (key != 0 && !next_key.compare_exchange_weak(key, key + 1, std::memory_order_relaxed)) {
 	}
-	member_layout_key.store(key, std::memory_order_release);
+	return key;
+}
+
+void KXScript::member_layout_changed() {
+	KXScriptNameCache::changed();
+	member_layout_key.store(take_member_layout_key(), std::memory_order_release);
 }
 
 KXScript::~KXScript() {
@@ -72,7 +77,6 @@ KXScript::~KXScript() {
 
 void KXScript::clear() {
 	// What calls by name resolve to on this script is about to change.
-	KXScriptNameCache::changed();
 	member_layout_changed();
 	if (clearing) {
 		return;
@@ -564,7 +568,6 @@ Error KXScript::reload(bool p_keep_state) {
 
 	const bool was_valid = valid;
 	valid = false;
-	KXScriptNameCache::changed();
 	member_layout_changed();
 
 	KXScriptParser parser;

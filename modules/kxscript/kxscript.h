@@ -53,6 +53,8 @@ public:
 
 private:
 	std::atomic<uint32_t> member_layout_key{ 0 };
+	// A layout number never given before; 0 once they ran out.
+	static uint32_t take_member_layout_key();
 
 public:
 	bool tool = false;
@@ -82,8 +84,8 @@ public:
 	// beside a member access that went straight to a member slot, so the
 	// access goes there again while the number is the same.
 	_FORCE_INLINE_ uint32_t get_member_layout_key() const { return member_layout_key.load(std::memory_order_acquire); }
-	// Gives the script a new layout number; called after the name caches'
-	// generation moved on, so whoever sees the new number also sees the new
+	// Moves the name caches' generation on, then gives the script a new
+	// layout number: whoever sees the new number also sees the new
 	// generation.
 	void member_layout_changed();
 

@@ -356,7 +356,6 @@ Error KXScriptCompiler::compile_class(KXScript *p_script, const KXScriptParser::
 	}
 
 	p_script->valid = true;
-	KXScriptNameCache::changed();
 	p_script->member_layout_changed();
 	return OK;
 }

@@ -5,7 +5,6 @@
 
 #include "modules/kxscript/kxscript.h"
 #include "modules/kxscript/kxscript_cache.h"
-#include "modules/kxscript/kxscript_function_cache.h"
 #include "modules/kxscript/kxscript_language.h"
 
 #include "core/object/class_db.h"
@@ -49,7 +48,6 @@ static void reset_script(KXScript *p_script) {
 	p_script->rpc_config.clear();
 	p_script->lambda_info.clear();
 	// Member accesses resolved on the old layout go the general way from now.
-	KXScriptNameCache::changed();
 	p_script->member_layout_changed();
 }
 

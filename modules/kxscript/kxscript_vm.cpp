@@ -359,8 +359,8 @@ _FORCE_INLINE_ void assign_value(Variant *p_dst, const Variant *p_src) {
 // directly instead of through the general assignment's layers. The old
 // object is released only after the slot names the new one, so nothing it
 // runs on its way out sees the slot half written. False, with nothing done,
-// for any other value (the general assignment
-// then runs). The source is a live value (it holds a reference).
+// for any other value (the general assignment then runs). The source is a
+// live value (it holds a reference).
 _FORCE_INLINE_ bool assign_counted_object(Variant *p_dst, const Variant *p_src) {
 	if (p_src->get_type() != Variant::OBJECT) {
 		return false;
@@ -1635,10 +1635,8 @@ LBL_DECODE:
 		}
 		// A member access by name keeps where it went in its first operand's
 		// handler word (an update the write's in its second's), empty at
-		// first.
-		if (handler == &&LBL_STACK_FORM_GET_NAMED || handler == &&LBL_GET_NAMED_TO_VARIABLE || handler == &&LBL_STACK_FORM_SET_NAMED) {
-			clear_position_word(&handlers[ip + 1]);
-		} else if (code[ip] == OPC_GET_NAMED && std::find(std::begin(member_update_handlers), std::end(member_update_handlers), handler) != std::end(member_update_handlers)) {
+		// first; no other handler of these instructions reads those words.
+		if ((code[ip] == OPC_GET_NAMED || code[ip] == OPC_SET_NAMED) && ip + 2 < fn->code_size) {
 			clear_position_word(&handlers[ip + 1]);
 			clear_position_word(&handlers[ip + 2]);
 		}
